@@ -1,0 +1,39 @@
+# The two entry points of a fresh machine: `make test` and `make run`.
+# Both install what is missing first, then build with CMake and Ninja in build/.
+
+JOBS ?= $(shell nproc)
+BUILD := build
+SANITIZE_BUILD := build/sanitize
+
+.PHONY: all deps build sanitize-build test run bench clean format
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+sanitize-build: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+# Every test, first in the normal build, then under AddressSanitizer and UBSan.
+test: build sanitize-build
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/dist/ZARN.EXE ]; then $(BUILD)/dist/ZARN.EXE; \
+	else echo "ZARN.EXE is not part of the build yet."; fi
+
+bench: build
+	@bash bench/run.sh $(BUILD)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,34 @@
+// Text windows and video output: texts written straight into video memory,
+// rectangles blanked, scrolled, saved and restored, frames, cursor shape, keys.
+//
+// Columns 1..80 and rows 1..25, rectangles by inclusive corners. A saved
+// rectangle is the caller's buffer of (x2 - x1 + 1) * 2 bytes per row,
+// character then attribute, rows y1..y2 without gaps. Nothing is clipped.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "library/screen/key_pair.h"
+#include "library/support/dos_memory.h"
+
+// Set once by InitVideo.
+extern FarPointer VideoBase;
+extern uint16_t CursorHidden;
+extern uint16_t CursorNormal;
+// Set by the console start-up: copies wait for the retrace (a real CGA only).
+extern bool SnowCheck;
+
+void InitVideo();
+uint8_t GetVideoMode();
+void SetCursorShape(uint16_t shape);
+void ScrollBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, int16_t lines, uint8_t attr);
+void ClearBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+void WriteAt(uint8_t x, uint8_t y, uint8_t attr, std::string_view text);
+void SaveRect(uint8_t* buffer, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+void RestoreRect(const uint8_t* buffer, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+void CopyToScreen(const uint8_t* source, uint8_t* destination, uint16_t bytes);
+void CopyFromScreen(const uint8_t* source, uint8_t* destination, uint16_t bytes);
+void DrawFrame(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, std::string_view style,
+               uint8_t attr, std::string_view title);
+KeyPair ReadKeyPair();

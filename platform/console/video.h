@@ -1,0 +1,34 @@
+// The PC text screen as the video BIOS and video memory present it.
+//
+// Video memory is 80 x 25 cells of two bytes (character in code page 437, then
+// attribute), row after row; the cell of 0-based (col, row) is at byte
+// (row * 80 + col) * 2. The BIOS video mode is 3 (colour) or 7 (monochrome).
+// Coordinates of the BIOS calls are 0-based, as the BIOS takes them.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+constexpr int kVideoBytes = kScreenColumns * kScreenRows * 2;
+
+// The 4,000 bytes of video memory.
+uint8_t* VideoMemory();
+// The BIOS data area byte at 0040:0049: the current video mode.
+uint8_t BiosDataVideoMode();
+// Int 10h function 0Fh.
+uint8_t BiosGetVideoMode();
+// Int 10h function 00h: sets the mode and clears the screen.
+void BiosSetVideoMode(uint8_t mode);
+// Int 10h function 01h: high byte start line, low byte end line; bit 5 of the
+// start line hides the cursor.
+void BiosSetCursorShape(uint16_t shape);
+uint16_t BiosGetCursorShape();
+// Int 10h functions 02h and 03h, page 0.
+void BiosSetCursorPosition(uint8_t row, uint8_t col);
+void BiosGetCursorPosition(uint8_t* row, uint8_t* col);
+// Int 10h functions 06h (up) and 07h (down): lines 0 blanks the rectangle.
+void BiosScrollUp(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
+                  uint8_t right);
+void BiosScrollDown(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
+                    uint8_t right);

@@ -1,0 +1,10 @@
+// Absolute disk read (interrupt 25h): used to tell whether a drive holds a disk.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dos/errors.h"
+
+// Reads `count` sectors of 512 bytes from `sector` of drive (0 = A) into buffer.
+// Succeeds when the drive is mapped and its host directory can be read.
+DosError DosAbsoluteDiskRead(uint8_t drive, uint32_t sector, uint16_t count, void* buffer);

@@ -1,0 +1,32 @@
+// Drives and directories of the session. Paths are DOS paths: drive letter and
+// colon optional, backslashes, 8.3 names or aliases, case-insensitive; a DOS
+// path over 64 characters is refused with kDosPathNotFound.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/errors.h"
+
+// Function 19h: current drive, 0 = A.
+uint8_t DosGetCurrentDrive();
+// Function 0Eh: selects drive (0 = A); returns the number of drive letters (26).
+// An unmapped drive leaves the current drive unchanged.
+uint8_t DosSelectDrive(uint8_t drive);
+// Function 47h: current directory of drive (0 = default, 1 = A) without the
+// drive and the leading backslash ("" at the root, "DOS\UTIL" below it).
+DosError DosGetCurrentDirectory(uint8_t drive, std::string* path);
+// Function 3Bh.
+DosError DosChangeDirectory(std::string_view path);
+// Function 39h: the host directory is created in lower case.
+DosError DosMakeDirectory(std::string_view path);
+// Function 3Ah.
+DosError DosRemoveDirectory(std::string_view path);
+// True when the letter is mapped to a host directory.
+bool DosDriveMapped(char letter);
+// Host path of a DOS path (for handing to host programs); empty when it
+// cannot be resolved. Names that do not exist yet are mapped in lower case.
+std::string DosHostPath(std::string_view dosPath);
+// DOS path of a host path when it lies on a mapped drive; empty otherwise.
+std::string DosPathOfHost(std::string_view hostPath);

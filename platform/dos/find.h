@@ -1,0 +1,34 @@
+// Find first / find next (functions 4Eh and 4Fh) with DOS's rules: the
+// attribute mask adds hidden (0x02), system (0x04) and directory (0x10)
+// entries to the normal ones; "." and ".." come first in every directory but a
+// root; the rest follow in a stable order, by DOS name; wildcards match per
+// 8-character name and 3-character extension field.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/dos/errors.h"
+
+constexpr uint8_t kAttrReadOnly = 0x01;
+constexpr uint8_t kAttrHidden = 0x02;
+constexpr uint8_t kAttrSystem = 0x04;
+constexpr uint8_t kAttrVolume = 0x08;
+constexpr uint8_t kAttrDirectory = 0x10;
+constexpr uint8_t kAttrArchive = 0x20;
+
+#pragma pack(push, 1)
+// The disk transfer area of a search, as DOS lays it out (43 bytes).
+struct DosFindRecord {
+  uint8_t reserved[21];  // the platform's search state
+  uint8_t attribute;
+  uint16_t time;  // packed DOS time
+  uint16_t date;  // packed DOS date
+  uint32_t size;
+  char name[13];  // 8.3 name, zero-terminated
+};
+#pragma pack(pop)
+static_assert(sizeof(DosFindRecord) == 43);
+
+DosError DosFindFirst(std::string_view pattern, uint8_t attributeMask, DosFindRecord* record);
+DosError DosFindNext(DosFindRecord* record);
