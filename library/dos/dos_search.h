@@ -1,0 +1,20 @@
+// The directory search as the programs use it: find first / find next over a
+// search record; the outcome of every call is left in lastDosError (0 found,
+// 18 no more entries, any other code a failure that also ends the search).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "library/support/text.h"
+
+struct SearchRecord {
+  uint8_t fill[21] = {};  // kept for DOS between calls
+  uint8_t attr = 0;
+  uint32_t time = 0;  // packed DOS date (high word) and time (low word)
+  uint32_t size = 0;
+  Text<12> name;
+};
+
+void FindFirst(std::string_view pattern, uint8_t attributeMask, SearchRecord& record);
+void FindNext(SearchRecord& record);
