@@ -54,7 +54,7 @@ struct NavigationPass {
 
 // Operations on the state shared by the navigation screen and the commands.
 // The driveSelections entry of currentDrive (after filling); empty if none.
-Text<12> currentSelection();
+LongText currentSelection();
 // True when entry 1 of markList equals currentDirectory exactly.
 bool marksAreHere();
 // Changes to a listed directory name, "..", "\" or a drive path, and updates
