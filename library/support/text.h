@@ -71,11 +71,13 @@ class Text {
   }
   // Keeps the first n characters (n larger than the length changes nothing).
   void truncate(int n) {
-    if (n < length_) length_ = static_cast<uint8_t>(std::max(n, 0));
+    if (n < length_)
+      length_ = static_cast<uint8_t>(std::max(n, 0));
   }
 
   friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
   friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const Text& a, const char* b) { return a.view() == std::string_view(b); }
 
  private:
   void assign(std::string_view s) {
@@ -119,15 +121,18 @@ LongText operator+(const char* a, const Text<A>& b) {
 
 // Position of sub in s, 1-based; 0 if absent; an empty sub is found at 1.
 inline int TextPos(std::string_view sub, std::string_view s) {
-  if (sub.empty()) return 1;
+  if (sub.empty())
+    return 1;
   size_t p = s.find(sub);
   return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
 }
 
 // Characters k..k+n-1 of s, cut short at its end; empty when k > length(s).
 inline std::string_view TextCopy(std::string_view s, int k, int n) {
-  if (k < 1) k = 1;
-  if (n <= 0 || k > static_cast<int>(s.size())) return {};
+  if (k < 1)
+    k = 1;
+  if (n <= 0 || k > static_cast<int>(s.size()))
+    return {};
   return s.substr(k - 1, n);
 }
 
