@@ -21,8 +21,12 @@ LongText PadLeft(std::string_view s, int16_t n);
 LongText PadRight(std::string_view s, int16_t n);
 LongText Center(std::string_view s, int16_t n);
 // Replaces find repeatedly, searching again from the start after each
-// replacement; find must be non-empty and replacement must not contain it.
+// replacement, so text a replacement produces is searched too. Where that
+// could never end, it does not loop: an empty find changes nothing, and a
+// replacement that contains find is put in once per occurrence, left to right.
 LongText ReplaceAll(std::string_view find, std::string_view replacement, std::string_view s);
 int LastPos(std::string_view sub, std::string_view s);
 bool Occurs(std::string_view sub, std::string_view s);
+// "?" is one name character, "*" a run; case counts. Name characters left when
+// the pattern is used up are accepted unless the pattern ended in "?".
 bool WildcardMatch(std::string_view pattern, std::string_view name);
