@@ -1,0 +1,31 @@
+// Inside the console: what the host-independent units need from the host
+// terminal (terminal_posix.cpp, presenter_posix.cpp). Not for use outside
+// platform/console.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/console/console.h"
+
+// The video mode chosen at start-up (3 or 7).
+uint8_t ConsoleStartMode();
+
+// True when standard input and output are both a terminal.
+bool HostTerminalAvailable();
+// Takes the terminal: raw mode, alternate screen, signal handlers. Returns the
+// video mode (3 colour, 7 monochrome), `mode` forcing either.
+uint8_t HostOpen(ConsoleMode mode);
+// Gives the terminal back exactly as it was found. Safe to call twice.
+void HostClose();
+void HostPresent();
+void HostRingBell();
+// Appends the bytes the terminal has sent to `input`, waiting up to
+// `timeoutMs` for the first (-1: no limit, 0: only what is there). Returns
+// false when none came. A resize of the terminal is handled while waiting.
+bool HostReadBytes(std::string& input, int timeoutMs);
+// Asks the terminal to report Ctrl-I, Ctrl-M and the other modified keys
+// apart from Tab and Enter, or to stop doing so.
+void HostSetExtendedKeys(bool on);
+// The terminal description's string capability `name` (nullptr when absent).
+const char* HostKeyCapability(const char* name);
