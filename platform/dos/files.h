@@ -12,13 +12,14 @@ using DosHandle = uint16_t;
 enum class DosOpenMode : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum class DosSeekOrigin : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
-DosError DosDeleteFile(std::string_view path);                               // 41h
-DosError DosRenameFile(std::string_view from, std::string_view to);          // 56h
-DosError DosCreateFile(std::string_view path, uint8_t attributes, DosHandle* handle);  // 3Ch
-DosError DosOpenFile(std::string_view path, DosOpenMode mode, DosHandle* handle);      // 3Dh
-DosError DosCloseFile(DosHandle handle);                                               // 3Eh
-DosError DosReadFile(DosHandle handle, void* buffer, uint16_t count, uint16_t* done);  // 3Fh
+DosError DosDeleteFile(std::string_view path);                                                // 41h
+DosError DosRenameFile(std::string_view from, std::string_view to);                           // 56h
+DosError DosCreateFile(std::string_view path, uint8_t attributes, DosHandle* handle);         // 3Ch
+DosError DosOpenFile(std::string_view path, DosOpenMode mode, DosHandle* handle);             // 3Dh
+DosError DosCloseFile(DosHandle handle);                                                      // 3Eh
+DosError DosReadFile(DosHandle handle, void* buffer, uint16_t count, uint16_t* done);         // 3Fh
 DosError DosWriteFile(DosHandle handle, const void* buffer, uint16_t count, uint16_t* done);  // 40h
-DosError DosSeekFile(DosHandle handle, int32_t offset, DosSeekOrigin origin, uint32_t* position);  // 42h
+DosError DosSeekFile(DosHandle handle, int32_t offset, DosSeekOrigin origin,
+                     uint32_t* position);  // 42h
 // Function 43h: attributes of a file or directory.
 DosError DosGetFileAttributes(std::string_view path, uint8_t* attributes);

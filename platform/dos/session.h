@@ -6,6 +6,10 @@
 // programs that it runs attach to it through the inherited descriptor named in
 // the environment. Every program calls DosSessionStart before anything else of
 // the DOS platform.
+//
+// The descriptor's number travels in ZARN_SESSION_FD; a variable that does
+// not name a live session (stale, or a foreign descriptor) counts as a start
+// from a Unix shell. Owners of memory blocks are process ids.
 #pragma once
 
 #include <cstdint>
@@ -24,3 +28,12 @@ void DosSessionStart(const DosSessionOptions& options);
 uint16_t DosProgramSegment();
 // True when this process booted the session (it was started from a Unix shell).
 bool DosSessionBootedHere();
+
+// Leaves the session: unmaps it and forgets this process's handles, searches
+// and caches. A later DosSessionStart boots afresh (as tests do, after setting
+// ZARN_DRIVES and the working directory) unless ZARN_SESSION_FD is set again.
+void DosSessionShutdown();
+// For the child side of an exec, between fork and exec of a host program
+// (one that is not ours): closes the session's descriptor, which such a
+// program must not inherit. Async-signal-safe.
+void DosSessionPrepareHostChild();

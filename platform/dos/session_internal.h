@@ -1,0 +1,16 @@
+// Hooks between the session and the units that keep state (internal to
+// platform/dos).
+#pragma once
+
+struct SharedSession;
+
+// Boot: fills the drive table and the boot drive and directory from
+// ZARN_DRIVES and the host working directory.
+void DosBootDrives(SharedSession& session);
+// Every start (boot or attach): brings the host working directory to the
+// session's current directory.
+void DosAttachDrives();
+// Every start: builds the DOS environment block from the process environment.
+void DosInitEnvironment();
+// Forgets the per-process state of every unit (handles, searches, caches).
+void DosResetProcessState();

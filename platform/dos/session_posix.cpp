@@ -1,0 +1,175 @@
+// Boot and attach of the DOS session over a memfd shared with our children.
+#include "platform/dos/session.h"
+
+#include <errno.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/dos/memory.h"
+#include "platform/dos/session_internal.h"
+#include "platform/dos/session_shared.h"
+
+namespace {
+
+constexpr uint32_t kMagic = 0x4E52415A;  // "ZARN"
+constexpr uint32_t kLayoutVersion = 1;
+constexpr const char* kSessionVariable = "ZARN_SESSION_FD";
+
+struct SessionState {
+  int fd = -1;
+  SharedSession* shared = nullptr;
+  bool bootedHere = false;
+  uint16_t programSegment = 0;
+};
+SessionState session;
+
+void InitMutex(pthread_mutex_t* mutex) {
+  pthread_mutexattr_t attr;
+  pthread_mutexattr_init(&attr);
+  pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+  pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+  pthread_mutex_init(mutex, &attr);
+  pthread_mutexattr_destroy(&attr);
+}
+
+SharedSession* MapSession(int fd) {
+  void* p = mmap(nullptr, sizeof(SharedSession), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  return p == MAP_FAILED ? nullptr : static_cast<SharedSession*>(p);
+}
+
+// The inherited session, when the variable names a descriptor that really
+// holds one; anything else (a stale variable, a foreign descriptor) is treated
+// as a start from a Unix shell.
+bool Attach() {
+  const char* value = getenv(kSessionVariable);
+  if (value == nullptr || *value == '\0')
+    return false;
+  char* end = nullptr;
+  long fd = strtol(value, &end, 10);
+  if (*end != '\0' || fd < 0 || fd > 65535)
+    return false;
+  struct stat st;
+  if (fstat(static_cast<int>(fd), &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_size != static_cast<off_t>(sizeof(SharedSession)))
+    return false;
+  SharedSession* shared = MapSession(static_cast<int>(fd));
+  if (shared == nullptr)
+    return false;
+  if (shared->magic != kMagic || shared->layoutVersion != kLayoutVersion ||
+      shared->bytes != sizeof(SharedSession)) {
+    munmap(shared, sizeof(SharedSession));
+    return false;
+  }
+  session.fd = static_cast<int>(fd);
+  session.shared = shared;
+  session.bootedHere = false;
+  return true;
+}
+
+void Boot() {
+  // Not close-on-exec: the descriptor is what our children attach through.
+  int fd = memfd_create("zarn-session", 0);
+  if (fd < 0)
+    DosFatal("cannot create the DOS session");
+  if (ftruncate(fd, sizeof(SharedSession)) != 0)
+    DosFatal("cannot size the DOS session");
+  SharedSession* shared = MapSession(fd);
+  if (shared == nullptr)
+    DosFatal("cannot map the DOS session");
+  new (shared) SharedSession();
+  InitMutex(&shared->mutex);
+  shared->bytes = sizeof(SharedSession);
+  shared->layoutVersion = kLayoutVersion;
+  DosInitConventionalMemory(*shared);
+  session.fd = fd;
+  session.shared = shared;
+  session.bootedHere = true;
+  DosBootDrives(*shared);
+  shared->magic = kMagic;
+  setenv(kSessionVariable, std::to_string(fd).c_str(), 1);
+}
+
+}  // namespace
+
+void DosFatal(const char* message) {
+  fprintf(stderr, "ZARN: %s\n", message);
+  fflush(stderr);
+  _exit(255);
+}
+
+SharedSession& DosShared() {
+  if (session.shared == nullptr)
+    DosFatal("the DOS session has not been started");
+  return *session.shared;
+}
+
+bool DosSessionActive() {
+  return session.shared != nullptr;
+}
+
+SessionLock::SessionLock() {
+  pthread_mutex_t* mutex = &DosShared().mutex;
+  if (pthread_mutex_lock(mutex) == EOWNERDEAD)
+    pthread_mutex_consistent(mutex);
+}
+
+SessionLock::~SessionLock() {
+  pthread_mutex_unlock(&session.shared->mutex);
+}
+
+void DosSessionStart(const DosSessionOptions& options) {
+  if (session.shared != nullptr)
+    DosFatal("the DOS session was started twice");
+  if (!Attach())
+    Boot();
+  DosAttachDrives();
+  DosInitEnvironment();
+  if (options.imageParagraphs == 0)
+    return;
+  uint16_t segment = 0;
+  if (DosAllocateMemory(options.imageParagraphs, &segment, nullptr) != kDosOk)
+    DosFatal("Program too big to fit in memory");
+  session.programSegment = segment;
+  uint8_t* image = DosSegmentAddress(segment);
+  uint32_t imageBytes = uint32_t{options.imageParagraphs} * 16;
+  uint32_t copied = options.imageDataBytes < imageBytes ? options.imageDataBytes : imageBytes;
+  if (options.imageData != nullptr && copied > 0)
+    memcpy(image, options.imageData, copied);
+}
+
+uint32_t DosCurrentOwner() {
+  return static_cast<uint32_t>(getpid());
+}
+
+uint16_t DosProgramSegment() {
+  return session.programSegment;
+}
+
+bool DosSessionBootedHere() {
+  return session.bootedHere;
+}
+
+void DosSessionShutdown() {
+  if (session.shared == nullptr)
+    return;
+  DosResetProcessState();
+  munmap(session.shared, sizeof(SharedSession));
+  close(session.fd);
+  unsetenv(kSessionVariable);
+  session = SessionState{};
+}
+
+void DosSessionPrepareHostChild() {
+  if (session.fd >= 0)
+    close(session.fd);
+}
+
+void DosResetProcessState() {}

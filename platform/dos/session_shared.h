@@ -1,0 +1,68 @@
+// The layout of the session's shared memory object and the guard around it
+// (internal to platform/dos).
+//
+// Every program of the session maps the same object, so everything here is
+// plain data with fixed sizes: no pointers, no host objects except the
+// process-shared mutex. Code that reads or changes the shared record holds a
+// SessionLock for the few instructions it needs, never across host I/O it can
+// avoid.
+//
+// Why a lock at all, when a parent waits for its child: the command processor
+// may run two of our programs side by side (a pipe), and a robust mutex costs
+// nothing in the usual case while keeping the memory chain and the drive table
+// whole even then. A holder that dies leaves the mutex to the next locker.
+#pragma once
+
+#include <pthread.h>
+
+#include <cstdint>
+
+constexpr int kHostPathMax = 4096;
+constexpr int kDriveCount = 26;
+// The longest DOS path: drive, colon, backslash and the directories ("C:\A\B").
+constexpr int kDosPathMax = 64;
+constexpr uint32_t kConventionalBytes = 640 * 1024;
+
+struct SharedDrive {
+  char hostRoot[kHostPathMax] = {};  // empty: the letter is not mapped
+  // The drive's current directory without drive and leading backslash ("" at
+  // the root), and the same directory relative to hostRoot, '/'-separated.
+  // Both always name the same number of components.
+  char dosDir[kDosPathMax + 1] = {};
+  char hostRel[kHostPathMax] = {};
+};
+
+struct SharedSession {
+  uint32_t magic = 0;
+  uint32_t layoutVersion = 0;
+  uint32_t bytes = 0;
+  pthread_mutex_t mutex;
+  // Bumped whenever the current drive or a current directory changes, so each
+  // process can bring its host working directory along.
+  uint32_t directoryGeneration = 0;
+  uint8_t currentDrive = 2;  // 0 = A
+  SharedDrive drives[kDriveCount];
+  // Host PATH entries of the boot environment that no drive can name, handed
+  // back to host programs after the converted DOS PATH.
+  char unmappedHostPath[8192] = {};
+  alignas(16) uint8_t memory[kConventionalBytes] = {};
+};
+
+// The session of this process; stops the program when there is none.
+SharedSession& DosShared();
+// True when DosSessionStart has run (and DosSessionShutdown has not).
+bool DosSessionActive();
+
+class SessionLock {
+ public:
+  SessionLock();
+  ~SessionLock();
+  SessionLock(const SessionLock&) = delete;
+  SessionLock& operator=(const SessionLock&) = delete;
+};
+
+// Stops the program with a message (a broken invariant or environment).
+[[noreturn]] void DosFatal(const char* message);
+
+// Boot-time set-up and per-process reset of the units that keep state.
+void DosInitConventionalMemory(SharedSession& session);
