@@ -1,0 +1,78 @@
+#include "navigator/user_input.h"
+
+#include "library/screen/line_editor.h"
+#include "library/screen/video.h"
+#include "navigator/navigator_state.h"
+#include "navigator/number_format.h"
+
+UserInputState userInput;
+
+namespace {
+
+constexpr uint8_t kEditAttr = 0x70;
+constexpr uint8_t kDoneAttr = 0x07;
+constexpr uint8_t kPromptFrameAttr = 0x87;
+constexpr int16_t kFieldWidth = 78;
+constexpr uint8_t kEnter = 13, kEsc = 27, kTab = 9;
+
+struct PlaceholderKey {
+  KeyPair key;
+  char letter;
+};
+
+const PlaceholderKey kPlaceholderKeys[] = {
+    {{2, 48}, 'B'}, {{9, 23}, 'I'}, {{10, 36}, 'J'}, {{13, 50}, 'M'}, {{16, 25}, 'P'},
+};
+
+const CharSet kTypedChars{{32, 126}};
+const CharSet kEndChars{kEnter, kEsc, kTab};
+const CharSet kFunctionKeys{{59, 68}, {104, 113}};
+
+}  // namespace
+
+KeyPair readCommandKey() {
+  if (!userInput.placeholderKeys.empty()) {
+    KeyPair next{static_cast<uint8_t>(userInput.placeholderKeys.at(1)), 0};
+    userInput.placeholderKeys = userInput.placeholderKeys.view().substr(1);
+    return next;
+  }
+  KeyPair key = ReadKeyPair();
+  for (const PlaceholderKey& p : kPlaceholderKeys) {
+    if (key == p.key) {
+      userInput.placeholderKeys += p.letter;
+      return KeyPair{'^', key.scan};
+    }
+  }
+  return key;
+}
+
+void editCommandLine(Text<78>& line, uint8_t row, const CharSet& extraScans) {
+  CharSet exitScans = kFunctionKeys;
+  for (int s = 0; s < 256; ++s) {
+    if (extraScans.contains(static_cast<uint8_t>(s)))
+      exitScans.add(static_cast<uint8_t>(s));
+  }
+  LongText text(line);
+  EditLine(text, navigator.lastKey, kTypedChars, kEndChars, exitScans, false, false, 2, row,
+           static_cast<int16_t>(text.length() + 1), 0, kFieldWidth, kEditAttr, kDoneAttr,
+           readCommandKey);
+  for (int i = 1; i < text.length(); ++i) {
+    if (text.at(i) == '^' && text.at(i + 1) >= 'a' && text.at(i + 1) <= 'z') {
+      text.setAt(i + 1, static_cast<char>(text.at(i + 1) - 'a' + 'A'));
+    }
+  }
+  line = text;
+}
+
+Text<78> askUserInput(int n) {
+  uint8_t saved[80 * 5 * 2];
+  SaveRect(saved, 1, 21, 80, 25);
+  ClearBox(1, 21, 80, 25);
+  DrawFrame(1, 23, 80, 25, "\xC9", kPromptFrameAttr, ("User Input " + formatNumber(n)).view());
+  LongText text;
+  EditLine(text, navigator.lastKey, kTypedChars, kEndChars, CharSet{{32, 126}}, false, false, 2, 24,
+           1, 0, kFieldWidth, kEditAttr, kDoneAttr, ReadKeyPair);
+  RestoreRect(saved, 1, 21, 80, 25);
+  navigator.lastUserInput = text;
+  return navigator.lastUserInput;
+}
