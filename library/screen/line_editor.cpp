@@ -233,19 +233,19 @@ void EditLine(LongText& text, KeyPair& exitKey, const CharSet& acceptChars,
               bool exitWhenFull, uint8_t column, uint8_t row, int16_t startPos, int16_t minLength,
               int16_t width, uint8_t editAttr, uint8_t doneAttr, ReadKeyFunction readKey) {
   int w = std::abs(static_cast<int>(width));
-  Edit e{text,
-         exitKey,
-         acceptChars,
-         exitChars,
-         exitScans,
-         exitAtEdges,
-         exitWhenFull,
-         column,
-         row,
-         w,
-         width < 0,
-         editAttr,
-         LongText(std::string(std::min(w, LongText::kMax), ' '))};
+  Edit e{.text = text,
+         .exitKey = exitKey,
+         .acceptChars = acceptChars,
+         .exitChars = exitChars,
+         .exitScans = exitScans,
+         .exitAtEdges = exitAtEdges,
+         .exitWhenFull = exitWhenFull,
+         .column = column,
+         .row = row,
+         .w = w,
+         .rightAligned = width < 0,
+         .editAttr = editAttr,
+         .blank = LongText(std::string(std::min(w, LongText::kMax), ' '))};
   exitKey = KeyPair{0, 0};
   e.pos = text.length() >= startPos ? std::max<int>(startPos, 1) : text.length() + 1;
   Wipe(e);
