@@ -89,6 +89,12 @@ class Text {
   char chars_[Max] = {};
 };
 
+// Texts of different maxima compare by their characters.
+template <int A, int B>
+requires(A != B) bool operator==(const Text<A>& a, const Text<B>& b) {
+  return a.view() == b.view();
+}
+
 // A join of texts is at most 255 characters long, whatever its parts were.
 using LongText = Text<255>;
 

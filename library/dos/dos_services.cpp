@@ -1,0 +1,106 @@
+#include "library/dos/dos_services.h"
+
+#include <cstring>
+
+#include "library/dos/dos_search.h"
+#include "library/support/string_utils.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/environment.h"
+#include "platform/dos/files.h"
+#include "platform/dos/find.h"
+
+Text<128> commandProcessorPath;
+uint16_t lastDosError = 0;
+
+namespace {
+
+constexpr uint8_t kAnyEntry = 63;  // read-only, hidden, system, volume, directory, archive
+constexpr uint8_t kOrdinaryFiles = 0;
+
+// The n-th zero-terminated string of the block (1-based), or null past its end.
+const char* environmentEntry(int n) {
+  const char* p = DosEnvironmentBlock();
+  if (p == nullptr || n < 1)
+    return nullptr;
+  for (; n > 1 && *p != '\0'; --n)
+    p += std::strlen(p) + 1;
+  return *p == '\0' ? nullptr : p;
+}
+
+bool searchFinds(std::string_view path, uint8_t mask, SearchRecord& found) {
+  FindFirst(path, mask, found);
+  return lastDosError == kDosOk;
+}
+
+}  // namespace
+
+void readCommandProcessorPath() {
+  commandProcessorPath = getEnvironment("COMSPEC");
+}
+
+LongText getEnvironment(std::string_view name) {
+  // A stored string is at most 255 characters, so it cannot hold such a name and "=".
+  if (name.size() >= LongText::kMax)
+    return LongText();
+  LongText key = UpperCase(name) + "=";
+  for (int n = 1, count = environmentCount(); n <= count; ++n) {
+    LongText entry = environmentString(n);
+    if (UpperCase(entry.view()).view().starts_with(key.view()))
+      return LongText(entry.view().substr(name.size() + 1));
+  }
+  return LongText();
+}
+
+int environmentCount() {
+  int count = 0;
+  while (environmentEntry(count + 1) != nullptr)
+    ++count;
+  return count;
+}
+
+LongText environmentString(int n) {
+  const char* entry = environmentEntry(n);
+  return entry == nullptr ? LongText() : LongText(entry);
+}
+
+char currentDriveLetter() {
+  return static_cast<char>('A' + DosGetCurrentDrive());
+}
+
+Text<65> directoryOfDrive(char letter) {
+  char upper = UpperCase(std::string_view(&letter, 1)).at(1);
+  LongText directory = LongText(std::string_view(&upper, 1)) + ":\\";
+  std::string path;
+  if (upper >= 'A' && upper <= 'Z' &&
+      DosGetCurrentDirectory(static_cast<uint8_t>(upper - 'A' + 1), &path) == kDosOk)
+    directory += path;
+  directory += '\\';
+  return ReplaceAll("\\\\", "\\", directory.view());
+}
+
+uint16_t deleteFile(std::string_view name) {
+  return DosDeleteFile(name);
+}
+
+bool isRootPath(std::string_view path) {
+  if (!path.empty() && path.back() == '\\')
+    path.remove_suffix(1);
+  return path.empty() || (path.size() == 2 && path[1] == ':');
+}
+
+bool pathExists(std::string_view path) {
+  SearchRecord found;
+  return isRootPath(path) || searchFinds(path, kAnyEntry, found);
+}
+
+bool fileExists(std::string_view path) {
+  SearchRecord found;
+  return searchFinds(path, kOrdinaryFiles, found);
+}
+
+bool directoryExists(std::string_view path) {
+  SearchRecord found;
+  if (isRootPath(path))
+    return true;
+  return searchFinds(path, kAttrDirectory, found) && (found.attr & kAttrDirectory) != 0;
+}
