@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "library/support/dos_memory.h"
 #include "library/support/text.h"
 
 #pragma pack(push, 1)
@@ -48,9 +49,16 @@ static_assert(kConfigTransferBytes == 3724);
 
 // The live block: ZARN's copy in its image block of conventional memory,
 // which every reader uses (the customizer may change it while ZARN waits).
+// The image block starts with the block, so the marker lies at offset 90 of
+// the program's segment. A length byte above its field's maximum reads as
+// the whole field (PackedText::text), so a damaged block cannot overrun.
 ConfigBlock& config();
+// Segment:offset of configMarker's length byte in the live copy.
+FarPointer configMarkerAddress();
 // The shipped values, as initialised data of the program file.
 extern const ConfigBlock shippedConfig;
 
-// The template that Enter runs on a file of this name (the extension lookup).
+// The template that Enter runs on a file of this name: the command of the
+// first entry whose extension equals the upper-cased text after the name's
+// first '.', skipping entries with an empty command; else fallbackCommand.
 Text<78> commandForExtension(std::string_view fileName);

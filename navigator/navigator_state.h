@@ -50,16 +50,51 @@ struct NavigationPass {
   uint8_t normalColours[2] = {0x07, 0x09};
   uint8_t highlightColours[2] = {0x70, 0xF0};
   Text<12> savedPattern;
+  // Set by the reading when the directory held more entries than the
+  // listing has room for (the rest were not stored).
+  bool listingCut = false;
 };
 
+// What a key's action asks of the pass: go on reading keys, go back to the
+// rebuild point (highlight by name, everything below the path line drawn
+// again, the directory not read again), or end the pass.
+enum class PassStep : uint8_t { kContinue, kRebuild, kEnd };
+
+// Entry i of the listing (a directory for 0..255, a file for 256..5039).
+Text<12> listingEntry(const NavigationPass& pass, int16_t index);
+void setListingEntry(NavigationPass& pass, int16_t index, std::string_view name);
+
 // Operations on the state shared by the navigation screen and the commands.
+
+// Start-up steps of the state, after the title run: the current drive and
+// directory, the defaults of every field and the four lists.
+void startNavigatorState();
+// Appends empty entries to driveSelections until the entry of currentDrive
+// exists; false when the heap refused an append (the filling stops there and
+// that drive's entry counts as empty).
+bool fillDriveSelections();
 // The driveSelections entry of currentDrive (after filling); empty if none.
 LongText currentSelection();
+// Stores the highlighted name of the pass (or the empty text when nothing is
+// highlighted) as the entry of currentDrive.
+void rememberSelection(const NavigationPass& pass);
+// Puts the highlight on the remembered name (the text behind its last
+// backslash), compared exactly with the directories and then the files;
+// otherwise on the first directory, the first file, or nowhere (-1).
+void restoreSelection(NavigationPass& pass);
+// Levels of a directory form below its root: 0 for C:\, 2 for C:\DOS\UTIL\.
+int16_t directoryDepth(std::string_view directory);
+// Changes the DOS current drive and directory to a path ("D:" alone changes
+// only the drive) and reads currentDrive and currentDirectory back. When DOS
+// refuses, the refusal is shown with ShowError, the drive and directory stay
+// as they were and the result is false.
+bool enterDirectory(std::string_view path);
 // True when entry 1 of markList equals currentDirectory exactly.
 bool marksAreHere();
 // Changes to a listed directory name, "..", "\" or a drive path, and updates
-// currentDrive and currentDirectory; false (and nothing changed) when DOS
-// refuses the change.
+// currentDrive and currentDirectory; the entry of the new drive in
+// driveSelections becomes the directory left by "..", else empty. False (and
+// nothing changed, the refusal shown with ShowError) when DOS refuses.
 bool changeDirectory(std::string_view target);
 // Empties markList (frees and re-creates it with capacity 256).
 void clearMarks();

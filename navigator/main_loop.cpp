@@ -1,0 +1,53 @@
+#include "navigator/main_loop.h"
+
+#include "library/dos/dos_services.h"
+#include "library/screen/video.h"
+#include "library/support/heap.h"
+#include "library/support/string_list.h"
+#include "navigator/commands.h"
+#include "navigator/config_block.h"
+#include "navigator/navigation_screen.h"
+#include "navigator/navigator_state.h"
+#include "platform/console/console.h"
+#include "platform/dos/environment.h"
+#include "platform/dos/session.h"
+
+namespace {
+
+using Screen = void (*)();
+
+// Indexed by screenMode.
+constexpr Screen kScreens[] = {runNavigationScreen, runCommandScreen, runAutomenu};
+
+}  // namespace
+
+void startZarn(int argc, char** argv) {
+  ConsoleStart(ConsoleOptions{});
+  DosSetArguments(argc, argv);
+  DosSessionOptions session;
+  session.imageData = &shippedConfig;
+  session.imageDataBytes = sizeof shippedConfig;
+  session.imageParagraphs =
+      static_cast<uint16_t>((sizeof shippedConfig + 15) / 16 + kExtraParagraphs);
+  DosSessionStart(session);
+  HeapInit(kHeapBytes);
+  ListError = 0;
+  InitVideo();
+  readCommandProcessorPath();
+  runTitle();
+  startNavigatorState();
+}
+
+void runScreensUntilCommand() {
+  navigator.pendingCommand.clear();
+  do {
+    kScreens[navigator.screenMode < 3 ? navigator.screenMode : 0]();
+  } while (navigator.pendingCommand.empty());
+}
+
+void runMainLoop() {
+  for (;;) {
+    runScreensUntilCommand();
+    executePendingCommand();
+  }
+}

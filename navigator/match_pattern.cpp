@@ -1,0 +1,46 @@
+#include "navigator/match_pattern.h"
+
+#include "library/screen/line_editor.h"
+#include "library/screen/video.h"
+#include "navigator/directory_panes.h"
+
+namespace {
+
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEsc = 27;
+
+struct PatternRewrite {
+  std::string_view typed;
+  std::string_view stored;
+};
+
+constexpr PatternRewrite kRewrites[] = {{"", "*.*"}, {"!", "*.!"}, {".!", "*.!"}};
+
+}  // namespace
+
+bool editMatchPattern(NavigationPass& pass) {
+  pass.savedPattern = navigator.matchPattern;
+  ClearBox(1, 21, 80, 25);
+  SetCursorShape(CursorNormal);
+  DrawFrame(1, 23, 14, 25, "\xC9", 0x87, "Edit PATTERN");
+  LongText text(navigator.matchPattern);
+  const CharSet accepted{CharRange(0x21, 0xFF)};
+  const CharSet exits{kEnter, kEsc};
+  EditLine(text, navigator.lastKey, accepted, exits, CharSet(), false, false, 2, 24,
+           static_cast<int16_t>(text.length() + 1), 0, 12, 0x70, 0x00, ReadKeyPair);
+  navigator.matchPattern = text;
+  drawKeyBox();
+  if (navigator.lastKey.code == kEsc) {
+    navigator.matchPattern = pass.savedPattern;
+  } else {
+    for (const PatternRewrite& rewrite : kRewrites) {
+      if (navigator.matchPattern == rewrite.typed)
+        navigator.matchPattern = rewrite.stored;
+    }
+  }
+  if (navigator.matchPattern == pass.savedPattern) {
+    SetCursorShape(CursorHidden);
+    return false;
+  }
+  return true;
+}

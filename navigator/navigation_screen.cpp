@@ -1,0 +1,269 @@
+#include "navigator/navigation_screen.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "library/dos/dos_services.h"
+#include "library/screen/message_box.h"
+#include "library/screen/video.h"
+#include "navigator/commands.h"
+#include "navigator/config_block.h"
+#include "navigator/directory_panes.h"
+#include "navigator/file_operations.h"
+#include "navigator/marks.h"
+#include "navigator/match_pattern.h"
+#include "navigator/movement.h"
+#include "platform/console/crt.h"
+
+namespace {
+
+constexpr uint8_t kTab = 9;
+
+using Action = PassStep (*)(NavigationPass&);
+
+bool nothingHighlighted(const NavigationPass& pass) {
+  return pass.cursorIndex < 0;
+}
+
+PassStep beepKey(NavigationPass&) {
+  Beep();
+  return PassStep::kContinue;
+}
+
+PassStep letterCommand(NavigationPass&) {
+  navigator.pendingCommand = config().letterCommands[navigator.lastKey.code - 'A'].text();
+  return PassStep::kContinue;
+}
+
+PassStep enterItem(NavigationPass& pass) {
+  if (nothingHighlighted(pass))
+    return beepKey(pass);
+  if (pass.cursorIndex < kFirstFileIndex) {
+    changeDirectory(listingEntry(pass, pass.cursorIndex).view());
+    return PassStep::kEnd;
+  }
+  commandForFile(pass);
+  return PassStep::kContinue;
+}
+
+PassStep commandScreen(NavigationPass&) {
+  CrtClearScreen();
+  navigator.screenMode = 1;
+  navigator.pendingCommand.clear();
+  return PassStep::kEnd;
+}
+
+PassStep editPattern(NavigationPass& pass) {
+  return editMatchPattern(pass) ? PassStep::kEnd : PassStep::kContinue;
+}
+
+PassStep rootward(NavigationPass& pass, std::string_view target) {
+  if (pass.directoryDepth == 0) {
+    ShowError("Already at root directory.");
+    return PassStep::kContinue;
+  }
+  changeDirectory(target);
+  return PassStep::kEnd;
+}
+PassStep toRoot(NavigationPass& pass) {
+  return rootward(pass, "\\");
+}
+PassStep toParent(NavigationPass& pass) {
+  return rootward(pass, "..");
+}
+
+void drawBothPanes(const NavigationPass& pass) {
+  drawDirectoriesPane(pass);
+  drawFilesPane(pass);
+}
+
+PassStep mark(NavigationPass& pass) {
+  if (nothingHighlighted(pass))
+    return beepKey(pass);
+  markItem(pass);
+  drawBothPanes(pass);
+  return PassStep::kContinue;
+}
+
+PassStep unmark(NavigationPass& pass) {
+  if (nothingHighlighted(pass))
+    return beepKey(pass);
+  unmarkItem(pass);
+  drawBothPanes(pass);
+  return PassStep::kContinue;
+}
+
+struct CharacterKey {
+  uint8_t first;
+  uint8_t last;
+  Action action;
+};
+
+constexpr CharacterKey kCharacterKeys[] = {
+    {'A', 'Z', letterCommand}, {13, 13, enterItem},     {kTab, kTab, commandScreen},
+    {'*', '*', editPattern},   {'?', '?', editPattern}, {'\\', '\\', toRoot},
+    {'/', '/', toRoot},        {'.', '.', toParent},    {'+', '+', mark},
+    {'-', '-', unmark},
+};
+
+PassStep marksJump(NavigationPass&) {
+  jumpToMarks();
+  return PassStep::kEnd;
+}
+
+PassStep dropMarks(NavigationPass& pass) {
+  if (dropAllMarks())
+    drawBothPanes(pass);
+  return PassStep::kContinue;
+}
+
+PassStep toggleSafety(NavigationPass&) {
+  navigator.deleteSafety = !navigator.deleteSafety;
+  return PassStep::kContinue;
+}
+
+PassStep customizer(NavigationPass&) {
+  launchCustomizer();
+  return PassStep::kEnd;
+}
+
+PassStep deleteItem(NavigationPass& pass) {
+  if (nothingHighlighted(pass))
+    return beepKey(pass);
+  return deleteHighlighted(pass);
+}
+
+struct ExtendedKey {
+  uint8_t scan;
+  Action action;
+};
+
+constexpr ExtendedKey kExtendedKeys[] = {
+    {0x32, marksJump},     // Alt-M
+    {0x16, dropMarks},     // Alt-U
+    {0x52, toggleSafety},  // Ins
+    {0x0F, customizer},    // Shift-Tab
+    {0x53, deleteItem},    // Del
+};
+
+PassStep move(NavigationPass& pass) {
+  Movement m = moveCursor(navigator.lastKey.scan, pass.cursorIndex, navigator.lastDirIndex,
+                          navigator.lastFileIndex);
+  if (m.beep) {
+    Beep();
+    return PassStep::kContinue;
+  }
+  pass.cursorIndex = m.cursor;
+  if (m.redraw & kRedrawDirectories)
+    drawDirectoriesPane(pass);
+  if (m.redraw & kRedrawFiles)
+    drawFilesPane(pass);
+  return PassStep::kContinue;
+}
+
+PassStep dispatch(NavigationPass& pass) {
+  const KeyPair key = navigator.lastKey;
+  if (key.code != 0) {
+    auto it = std::find_if(
+        std::begin(kCharacterKeys), std::end(kCharacterKeys),
+        [&](const CharacterKey& k) { return key.code >= k.first && key.code <= k.last; });
+    return it == std::end(kCharacterKeys) ? beepKey(pass) : it->action(pass);
+  }
+  auto it = std::find_if(std::begin(kExtendedKeys), std::end(kExtendedKeys),
+                         [&](const ExtendedKey& k) { return key.scan == k.scan; });
+  if (it != std::end(kExtendedKeys))
+    return it->action(pass);
+  if (isMovementKey(key.scan)) {
+    // With nothing listed there is nothing to move over.
+    if (nothingHighlighted(pass))
+      return beepKey(pass);
+    return move(pass);
+  }
+  return PassStep::kContinue;
+}
+
+char upperCode(uint8_t c) {
+  return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+}
+
+// Reads and acts on keys until an action asks for the rebuild point or the end
+// of the pass; `actionKey` is the key that did.
+PassStep keyLoop(NavigationPass& pass, KeyPair& actionKey) {
+  for (;;) {
+    if (!(navigator.matchPattern == "*.*")) {
+      WriteAt(1, 2, 0x07, ("Current matching PATTERN = " + navigator.matchPattern).view());
+    }
+    drawSafetyStatus();
+    drawItem(pass, pass.highlightColours);
+    navigator.lastKey = ReadKeyPair();
+    navigator.lastKey.code = static_cast<uint8_t>(upperCode(navigator.lastKey.code));
+    actionKey = navigator.lastKey;
+    drawItem(pass, pass.normalColours);
+    PassStep step = dispatch(pass);
+    if (step != PassStep::kContinue)
+      return step;
+    if (!navigator.pendingCommand.empty())
+      return PassStep::kEnd;
+  }
+}
+
+// Everything below the path line, with the highlight placed by name.
+void buildView(NavigationPass& pass) {
+  restoreSelection(pass);
+  if (currentSelection().empty())
+    rememberSelection(pass);
+  drawDirectoriesPane(pass);
+  drawFilesPane(pass);
+  drawKeyBox();
+}
+
+// Without its listing the screen cannot show anything; the command line still
+// works (EXIT, MEM, commands that free memory), so the navigator goes there.
+void runWithoutListing() {
+  CrtClearScreen();
+  ShowError("Not enough memory for the directory listing.");
+  navigator.screenMode = 1;
+  navigator.pendingCommand.clear();
+}
+
+}  // namespace
+
+void commandForFile(NavigationPass& pass) {
+  rememberSelection(pass);
+  navigator.pendingCommand = commandForExtension(currentSelection().view());
+}
+
+void runNavigationScreen() {
+  NavigationPass pass;
+  DosAlloc(pass.listingBuffer, kListingBytes);
+  if (pass.listingBuffer.isNull()) {
+    runWithoutListing();
+    return;
+  }
+  navigator.currentDrive = currentDriveLetter();
+  navigator.currentDirectory = directoryOfDrive(navigator.currentDrive);
+  pass.directoryDepth = directoryDepth(navigator.currentDirectory.view());
+  CrtClearScreen();
+  SetCursorShape(CursorHidden);
+  WriteAt(1, 1, 0x0A, navigator.currentDirectory.view());
+  readDirectories(pass);
+  readFiles(pass);
+  fillDriveSelections();
+
+  KeyPair actionKey;
+  PassStep step = PassStep::kRebuild;
+  while (step == PassStep::kRebuild) {
+    buildView(pass);
+    if (pass.listingCut) {
+      ShowMessage("Too many entries: only 256 directories and 4784 files are listed.");
+      pass.listingCut = false;
+    }
+    step = keyLoop(pass, actionKey);
+  }
+
+  if (!navigator.pendingCommand.empty() || actionKey.code == kTab)
+    rememberSelection(pass);
+  SetCursorShape(CursorNormal);
+  DosFree(pass.listingBuffer);
+  CrtClearScreen();
+}
