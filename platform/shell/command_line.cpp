@@ -1,0 +1,142 @@
+#include "platform/shell/command_line.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+bool endsRedirectName(char c) {
+  return isBlank(c) || c == '<' || c == '>' || c == '|';
+}
+
+std::string trimmed(std::string_view s) {
+  size_t first = 0;
+  while (first < s.size() && isBlank(s[first]))
+    ++first;
+  size_t last = s.size();
+  while (last > first && isBlank(s[last - 1]))
+    --last;
+  return std::string(s.substr(first, last - first));
+}
+
+// Reads the file name after a redirection operator at line[pos]; empty when none.
+std::string readRedirectName(std::string_view line, size_t& pos) {
+  while (pos < line.size() && isBlank(line[pos]))
+    ++pos;
+  size_t start = pos;
+  while (pos < line.size() && !endsRedirectName(line[pos]))
+    ++pos;
+  return std::string(line.substr(start, pos - start));
+}
+
+bool isArgumentDelimiter(char c) {
+  return isBlank(c) || c == ',' || c == ';' || c == '=';
+}
+
+}  // namespace
+
+ParsedLine parseCommandLine(std::string_view line) {
+  ParsedLine parsed;
+  PipelineStage stage;
+  std::string text;
+  auto closeStage = [&]() {
+    stage.text = trimmed(text);
+    if (stage.text.empty())
+      parsed.syntaxError = true;
+    parsed.stages.push_back(stage);
+    stage = PipelineStage();
+    text.clear();
+  };
+  size_t pos = 0;
+  while (pos < line.size()) {
+    char c = line[pos];
+    if (c == '|') {
+      ++pos;
+      closeStage();
+    } else if (c == '<' || c == '>') {
+      bool append = c == '>' && pos + 1 < line.size() && line[pos + 1] == '>';
+      pos += append ? 2 : 1;
+      std::string name = readRedirectName(line, pos);
+      if (name.empty())
+        parsed.syntaxError = true;
+      if (c == '<') {
+        stage.redirection.input = name;
+      } else {
+        stage.redirection.output = name;
+        stage.redirection.append = append;
+      }
+      // The operator separates like a blank: "echo a>x b" is "echo a b".
+      text += ' ';
+    } else {
+      text += c;
+      ++pos;
+    }
+  }
+  if (!parsed.stages.empty() || !trimmed(text).empty() || !stage.redirection.input.empty() ||
+      !stage.redirection.output.empty()) {
+    closeStage();
+  }
+  return parsed;
+}
+
+bool isNameDelimiter(char c) {
+  return isArgumentDelimiter(c) || c == '/';
+}
+
+CommandWords splitCommandName(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size() && isBlank(text[start]))
+    ++start;
+  size_t end = start;
+  while (end < text.size() && !isNameDelimiter(text[end]))
+    ++end;
+  return {std::string(text.substr(start, end - start)), std::string(text.substr(end))};
+}
+
+std::vector<std::string> splitArguments(std::string_view tail) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : tail) {
+    if (isArgumentDelimiter(c) || (c == '/' && !word.empty())) {
+      if (!word.empty())
+        words.push_back(word);
+      word.clear();
+    }
+    if (!isArgumentDelimiter(c))
+      word += c;
+  }
+  if (!word.empty())
+    words.push_back(word);
+  return words;
+}
+
+std::vector<std::string> splitHostWords(std::string_view tail) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : tail) {
+    if (isBlank(c)) {
+      if (!word.empty())
+        words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty())
+    words.push_back(word);
+  return words;
+}
+
+std::string upperCase(std::string_view s) {
+  std::string r(s);
+  std::transform(r.begin(), r.end(), r.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+  return r;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && upperCase(a) == upperCase(b);
+}

@@ -1,0 +1,54 @@
+// Command lines as the command processor reads them.
+//
+// There is no quoting: blanks and tabs separate words, '|' separates the
+// commands of a pipeline, and '<', '>' and '>>' take the next word as a file
+// name wherever they stand. The command name ends at a blank, a tab, one of
+// ",;=" or the switch character '/', so "dir/w" is DIR with the tail "/w".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Redirection {
+  std::string input;   // empty: standard input as inherited
+  std::string output;  // empty: standard output as inherited
+  bool append = false;
+};
+
+// One command of a pipeline: its text without the redirections, trimmed.
+struct PipelineStage {
+  std::string text;
+  Redirection redirection;
+};
+
+struct ParsedLine {
+  std::vector<PipelineStage> stages;  // empty for a blank line
+  bool syntaxError = false;           // a redirection without a name, an empty stage
+};
+
+ParsedLine parseCommandLine(std::string_view line);
+
+// The command name and everything after it. The tail keeps its first
+// character, the delimiter that ended the name (" foo", "/w", ".."), or is empty.
+struct CommandWords {
+  std::string name;
+  std::string tail;
+};
+
+CommandWords splitCommandName(std::string_view text);
+
+// Blank, tab, ',', ';', '=' and '/': the characters that end a command name.
+bool isNameDelimiter(char c);
+
+// Words of a tail for the internal commands: blanks, tabs, ',', ';' and '='
+// separate, and a '/' inside a word starts a new word ("*.txt/w" gives
+// "*.txt" and "/w").
+std::vector<std::string> splitArguments(std::string_view tail);
+
+// Words of a tail for a host program: only blanks and tabs separate.
+std::vector<std::string> splitHostWords(std::string_view tail);
+
+// Upper-cases ASCII letters (code page 437 letters keep their case, as DOS did).
+std::string upperCase(std::string_view s);
+bool equalsIgnoreCase(std::string_view a, std::string_view b);

@@ -1,0 +1,93 @@
+#include "platform/shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct StageCase {
+  const char* text;
+  const char* input;
+  const char* output;
+  bool append;
+};
+
+struct LineCase {
+  const char* line;
+  bool syntaxError;
+  std::vector<StageCase> stages;
+};
+
+TEST(ParseCommandLine, RedirectionsPipesAndErrors) {
+  const LineCase cases[] = {
+      {"", false, {}},
+      {"   ", false, {}},
+      {"dir", false, {{"dir", "", "", false}}},
+      {"  echo  two  blanks  ", false, {{"echo  two  blanks", "", "", false}}},
+      {"COPY AUTOEXEC.BAT AUTOEXEC.BAK >NUL",
+       false,
+       {{"COPY AUTOEXEC.BAT AUTOEXEC.BAK", "", "NUL", false}}},
+      {"echo a>x b", false, {{"echo a  b", "", "x", false}}},
+      {"echo hi >> log.txt", false, {{"echo hi", "", "log.txt", true}}},
+      {"sort<in.txt>out.txt", false, {{"sort", "in.txt", "out.txt", false}}},
+      {"type a > one > two", false, {{"type a", "", "two", false}}},
+      {"dir | sort", false, {{"dir", "", "", false}, {"sort", "", "", false}}},
+      {"type x|sort|more>y",
+       false,
+       {{"type x", "", "", false}, {"sort", "", "", false}, {"more", "", "y", false}}},
+      {"dir >", true, {{"dir", "", "", false}}},
+      {"sort <", true, {{"sort", "", "", false}}},
+      {"dir |", true, {{"dir", "", "", false}, {"", "", "", false}}},
+      {"| sort", true, {{"", "", "", false}, {"sort", "", "", false}}},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    ParsedLine parsed = parseCommandLine(c.line);
+    EXPECT_EQ(parsed.syntaxError, c.syntaxError);
+    ASSERT_EQ(parsed.stages.size(), c.stages.size());
+    for (size_t i = 0; i < c.stages.size(); ++i) {
+      EXPECT_EQ(parsed.stages[i].text, c.stages[i].text);
+      EXPECT_EQ(parsed.stages[i].redirection.input, c.stages[i].input);
+      EXPECT_EQ(parsed.stages[i].redirection.output, c.stages[i].output);
+      EXPECT_EQ(parsed.stages[i].redirection.append, c.stages[i].append);
+    }
+  }
+}
+
+TEST(SplitCommandName, NameEndsAtDelimitersAndSwitch) {
+  const struct {
+    const char* text;
+    const char* name;
+    const char* tail;
+  } cases[] = {
+      {"dir", "dir", ""},           {"  dir/w", "dir", "/w"},
+      {"cd..", "cd..", ""},         {"echo  hello world", "echo", "  hello world"},
+      {"set=x", "set", "=x"},       {"a:", "a:", ""},
+      {"copy,a b", "copy", ",a b"}, {"SUB\\PROG.EXE /x", "SUB\\PROG.EXE", " /x"},
+  };
+  for (const auto& c : cases) {
+    CommandWords words = splitCommandName(c.text);
+    EXPECT_EQ(words.name, c.name) << c.text;
+    EXPECT_EQ(words.tail, c.tail) << c.text;
+  }
+}
+
+TEST(SplitArguments, DosDelimitersAndSwitchesVersusHostWords) {
+  using Words = std::vector<std::string>;
+  const struct {
+    const char* tail;
+    Words internal;
+    Words host;
+  } cases[] = {
+      {" *.txt/w", {"*.txt", "/w"}, {"*.txt/w"}},
+      {" /w/p", {"/w", "/p"}, {"/w/p"}},
+      {" a,b;c=d\te", {"a", "b", "c", "d", "e"}, {"a,b;c=d", "e"}},
+      {"   ", {}, {}},
+      {" x;touch pwned", {"x", "touch", "pwned"}, {"x;touch", "pwned"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(splitArguments(c.tail), c.internal) << c.tail;
+    EXPECT_EQ(splitHostWords(c.tail), c.host) << c.tail;
+  }
+}
+
+}  // namespace

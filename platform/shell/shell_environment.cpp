@@ -1,0 +1,62 @@
+#include "platform/shell/shell_environment.h"
+
+#include <cstring>
+
+#include "platform/shell/command_line.h"
+
+namespace {
+
+struct ShellEnvironment {
+  std::vector<std::string> strings;
+};
+ShellEnvironment environment;
+
+// Position of the string holding name, or strings.size().
+size_t findVariable(std::string_view name) {
+  std::string key = upperCase(name) + "=";
+  for (size_t i = 0; i < environment.strings.size(); ++i) {
+    if (upperCase(std::string_view(environment.strings[i]).substr(0, key.size())) == key)
+      return i;
+  }
+  return environment.strings.size();
+}
+
+}  // namespace
+
+void loadShellEnvironment(const char* block) {
+  environment.strings.clear();
+  if (block == nullptr)
+    return;
+  for (const char* s = block; *s != '\0'; s += std::strlen(s) + 1)
+    environment.strings.push_back(s);
+}
+
+std::string shellVariable(std::string_view name) {
+  size_t i = findVariable(name);
+  if (i == environment.strings.size())
+    return {};
+  return environment.strings[i].substr(name.size() + 1);
+}
+
+bool shellVariableSet(std::string_view name) {
+  return findVariable(name) != environment.strings.size();
+}
+
+void setShellVariable(std::string_view name, std::string_view value) {
+  size_t i = findVariable(name);
+  if (value.empty()) {
+    if (i != environment.strings.size())
+      environment.strings.erase(environment.strings.begin() + i);
+    return;
+  }
+  std::string entry = std::string(name) + "=" + std::string(value);
+  if (i == environment.strings.size()) {
+    environment.strings.push_back(entry);
+  } else {
+    environment.strings[i] = entry;
+  }
+}
+
+const std::vector<std::string>& shellEnvironmentStrings() {
+  return environment.strings;
+}
