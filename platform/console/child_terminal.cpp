@@ -1,0 +1,573 @@
+// The child terminal's interpreter: libvterm's state layer, whose callbacks
+// write straight into video memory. The screen layer is not used, so that no
+// second copy of the cells exists to drift from what the parent drew.
+#include <vterm.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/console/child_terminal.h"
+#include "platform/console/console_host.h"
+#include "platform/console/pc_keyboard.h"
+#include "platform/console/video.h"
+
+namespace {
+
+constexpr uint8_t kMonochromeMode = 7;
+constexpr uint16_t kCursorHidden = 0x2000;
+constexpr char kEscape = 0x1B;
+
+// Code page 437 as Unicode: the glyphs of 00-1F and 7F, then 80-FF.
+constexpr char32_t kLowGlyphs[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+constexpr char32_t kHouse = 0x2302;
+constexpr char32_t kHighGlyphs[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+// Glyphs 437 lacks that programs commonly draw, with the 437 glyph a PC showed.
+struct Substitute {
+  char32_t codePoint;
+  uint8_t code;
+};
+constexpr Substitute kSubstitutes[] = {
+    {0x03B2, 0xE1}, {0x2126, 0xEA}, {0x256D, 0xDA}, {0x256E, 0xBF}, {0x256F, 0xD9},
+    {0x2570, 0xC0}, {0x2205, 0xED}, {0x2208, 0xEE}, {0x2016, 0xBA}, {0x25CF, 0x07},
+};
+
+// The PC's sixteen colours as the CGA showed them, in attribute order.
+constexpr std::array<std::array<uint8_t, 3>, 16> kPcColours = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+// The terminal's eight colours (black, red, green, yellow, blue, magenta,
+// cyan, white) in the PC's order of bits (blue, green, red).
+constexpr uint8_t kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct Pen {
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  bool underline = false;
+  VTermColor foreground{};
+  VTermColor background{};
+};
+
+struct ChildTerminalRecord {
+  VTerm* vt = nullptr;
+  VTermState* state = nullptr;
+  ChildTerminalSink sink = nullptr;
+  void* context = nullptr;
+  Pen pen;
+  uint16_t parentCursorShape = 0;
+  bool alternate = false;
+  std::array<uint8_t, kVideoBytes> primary{};
+  uint8_t primaryRow = 0;
+  uint8_t primaryColumn = 0;
+  // An escape sequence held back until it is known whether it needs mending.
+  std::string held;
+};
+
+ChildTerminalRecord terminal;
+
+uint8_t* CellAt(int row, int column) {
+  return VideoMemory() + (row * kScreenColumns + column) * 2;
+}
+
+bool Monochrome() {
+  return BiosGetVideoMode() == kMonochromeMode;
+}
+
+int ColourIndex(const VTermColor& colour) {
+  if (VTERM_COLOR_IS_INDEXED(&colour)) {
+    return ChildTerminalPcColour(colour.indexed.idx, 0, 0, 0);
+  }
+  return ChildTerminalPcColour(-1, colour.rgb.red, colour.rgb.green, colour.rgb.blue);
+}
+
+int Foreground() {
+  return VTERM_COLOR_IS_DEFAULT_FG(&terminal.pen.foreground) ? 7
+                                                             : ColourIndex(terminal.pen.foreground);
+}
+
+int Background() {
+  return VTERM_COLOR_IS_DEFAULT_BG(&terminal.pen.background)
+             ? 0
+             : ColourIndex(terminal.pen.background) & 7;
+}
+
+uint8_t PenAttribute() {
+  const Pen& pen = terminal.pen;
+  uint8_t blink = pen.blink ? 0x80 : 0;
+  if (Monochrome()) {
+    // The monochrome adapter knows only these looks; colours mean nothing to it.
+    if (pen.reverse) {
+      return blink | 0x70;
+    }
+    return blink | (pen.bold ? 0x08 : 0) | (pen.underline ? 0x01 : 0x07);
+  }
+  int foreground = Foreground();
+  int background = Background();
+  if (pen.bold && foreground < 8) {
+    foreground += 8;
+  }
+  if (pen.reverse) {
+    std::swap(foreground, background);
+    background &= 7;
+  }
+  return static_cast<uint8_t>(blink | background << 4 | foreground);
+}
+
+// Erased cells take the pen's background only, as on a colour terminal.
+uint8_t EraseAttribute() {
+  return Monochrome() ? 0x07 : static_cast<uint8_t>(Background() << 4 | 0x07);
+}
+
+int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
+  if (pos.row < 0 || pos.row >= kScreenRows || pos.col < 0 || pos.col >= kScreenColumns) {
+    return 1;
+  }
+  uint8_t attribute = PenAttribute();
+  uint8_t* cell = CellAt(pos.row, pos.col);
+  cell[0] = ChildTerminalCodePage437(info->chars[0]);
+  cell[1] = attribute;
+  if (info->width == 2 && pos.col + 1 < kScreenColumns) {
+    cell[2] = ' ';
+    cell[3] = attribute;
+  }
+  return 1;
+}
+
+int OnMoveCursor(VTermPos pos, VTermPos, int, void*) {
+  BiosSetCursorPosition(static_cast<uint8_t>(std::clamp(pos.row, 0, kScreenRows - 1)),
+                        static_cast<uint8_t>(std::clamp(pos.col, 0, kScreenColumns - 1)));
+  return 1;
+}
+
+int OnMoveRect(VTermRect dest, VTermRect src, void*) {
+  int rows = dest.end_row - dest.start_row;
+  size_t bytes = static_cast<size_t>(dest.end_col - dest.start_col) * 2;
+  // Rows are copied in the order that never overwrites a row not yet copied.
+  bool upward = dest.start_row <= src.start_row;
+  for (int i = 0; i < rows; ++i) {
+    int r = upward ? i : rows - 1 - i;
+    std::memmove(CellAt(dest.start_row + r, dest.start_col),
+                 CellAt(src.start_row + r, src.start_col), bytes);
+  }
+  return 1;
+}
+
+int OnErase(VTermRect rect, int, void*) {
+  uint8_t attribute = EraseAttribute();
+  for (int r = rect.start_row; r < rect.end_row; ++r) {
+    for (int c = rect.start_col; c < rect.end_col; ++c) {
+      uint8_t* cell = CellAt(r, c);
+      cell[0] = ' ';
+      cell[1] = attribute;
+    }
+  }
+  return 1;
+}
+
+int OnInitPen(void*) {
+  terminal.pen = Pen{};
+  vterm_state_get_default_colors(terminal.state, &terminal.pen.foreground,
+                                 &terminal.pen.background);
+  return 1;
+}
+
+int OnSetPenAttr(VTermAttr attr, VTermValue* value, void*) {
+  Pen& pen = terminal.pen;
+  switch (attr) {
+    case VTERM_ATTR_BOLD:
+      pen.bold = value->boolean;
+      break;
+    case VTERM_ATTR_UNDERLINE:
+      pen.underline = value->number != 0;
+      break;
+    case VTERM_ATTR_BLINK:
+      pen.blink = value->boolean;
+      break;
+    case VTERM_ATTR_REVERSE:
+      pen.reverse = value->boolean;
+      break;
+    case VTERM_ATTR_FOREGROUND:
+      pen.foreground = value->color;
+      break;
+    case VTERM_ATTR_BACKGROUND:
+      pen.background = value->color;
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+void EnterAlternateScreen() {
+  if (!terminal.alternate) {
+    std::memcpy(terminal.primary.data(), VideoMemory(), kVideoBytes);
+    BiosGetCursorPosition(&terminal.primaryRow, &terminal.primaryColumn);
+    terminal.alternate = true;
+  }
+}
+
+void LeaveAlternateScreen() {
+  if (terminal.alternate) {
+    std::memcpy(VideoMemory(), terminal.primary.data(), kVideoBytes);
+    terminal.alternate = false;
+  }
+}
+
+int OnSetTermProp(VTermProp prop, VTermValue* value, void*) {
+  switch (prop) {
+    case VTERM_PROP_ALTSCREEN:
+      // libvterm erases the screen right after this returns: save it first.
+      if (value->boolean) {
+        EnterAlternateScreen();
+      } else {
+        LeaveAlternateScreen();
+      }
+      break;
+    case VTERM_PROP_CURSORVISIBLE: {
+      uint16_t shape = terminal.parentCursorShape & ~kCursorHidden;
+      BiosSetCursorShape(value->boolean ? shape : shape | kCursorHidden);
+      break;
+    }
+    default:
+      break;
+  }
+  return 1;
+}
+
+int OnBell(void*) {
+  HostRingBell();
+  return 1;
+}
+
+const VTermStateCallbacks kCallbacks = {
+    .putglyph = OnPutGlyph,
+    .movecursor = OnMoveCursor,
+    .scrollrect = nullptr,  // libvterm then scrolls through moverect and erase
+    .moverect = OnMoveRect,
+    .erase = OnErase,
+    .initpen = OnInitPen,
+    .setpenattr = OnSetPenAttr,
+    .settermprop = OnSetTermProp,
+    .bell = OnBell,
+    .resize = nullptr,
+    .setlineinfo = nullptr,
+};
+
+void OnOutput(const char* bytes, size_t length, void*) {
+  if (terminal.sink != nullptr) {
+    terminal.sink(bytes, length, terminal.context);
+  }
+}
+
+void Interpret(const char* bytes, size_t length) {
+  if (length > 0) {
+    vterm_input_write(terminal.vt, bytes, length);
+  }
+}
+
+void Interpret(const std::string& bytes) {
+  Interpret(bytes.data(), bytes.size());
+}
+
+// libvterm 0.1.4 honours only the first mode of a DECSET or DECRST, so
+// "CSI ? 1049 ; 1 h" would leave cursor keys in the wrong mode: the modes are
+// handed over one sequence each.
+void InterpretPrivateModes(const std::string& sequence) {
+  char final = sequence.back();
+  std::string parameters = sequence.substr(3, sequence.size() - 4);
+  size_t start = 0;
+  bool any = false;
+  while (start <= parameters.size()) {
+    size_t end = parameters.find(';', start);
+    if (end == std::string::npos) {
+      end = parameters.size();
+    }
+    if (end > start) {
+      Interpret("\x1B[?" + parameters.substr(start, end - start) + final);
+      any = true;
+    }
+    start = end + 1;
+  }
+  if (!any) {
+    Interpret(sequence);
+  }
+}
+
+// A full reset (RIS) clears libvterm's alternate-screen flag without a
+// word, and a terminal goes back to its normal screen then: the primary screen
+// is put back before the reset erases it, so that what the child writes next
+// is not covered by a stale copy when it ends. (A soft reset keeps the screen
+// it is on, so our own flag stays as it is.)
+void InterpretReset() {
+  LeaveAlternateScreen();
+  Interpret(terminal.held);
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+constexpr size_t kLongestHeld = 64;
+
+// Advances the held sequence by one byte; returns true when it is finished
+// (interpreted or handed on as it was).
+bool Hold(char c) {
+  std::string& held = terminal.held;
+  held.push_back(c);
+  if (held.size() == 2) {
+    if (c == 'c') {
+      InterpretReset();
+      return true;
+    }
+    if (c == '[') {
+      return false;
+    }
+  } else if (held[1] == '[') {
+    if (held.size() == 3 && c == '?') {
+      return false;
+    }
+    if (held[2] == '?' && held.size() > 3 && held.size() < kLongestHeld) {
+      if (IsDigit(c) || c == ';') {
+        return false;
+      }
+      if (c == 'h' || c == 'l') {
+        InterpretPrivateModes(held);
+        return true;
+      }
+    }
+  }
+  Interpret(held);
+  return true;
+}
+
+}  // namespace
+
+uint8_t ChildTerminalPcColour(int index, uint8_t red, uint8_t green, uint8_t blue) {
+  if (index >= 0 && index < 16) {
+    return static_cast<uint8_t>(kPcOfAnsi[index & 7] | (index & 8));
+  }
+  if (index >= 16 && index < 232) {
+    constexpr uint8_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+    int cube = index - 16;
+    red = kLevels[cube / 36];
+    green = kLevels[cube / 6 % 6];
+    blue = kLevels[cube % 6];
+  } else if (index >= 232) {
+    red = green = blue = static_cast<uint8_t>(8 + 10 * (index - 232));
+  }
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < 16; ++i) {
+    long dr = red - kPcColours[i][0];
+    long dg = green - kPcColours[i][1];
+    long db = blue - kPcColours[i][2];
+    long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return static_cast<uint8_t>(best);
+}
+
+uint8_t ChildTerminalCodePage437(char32_t codePoint) {
+  if (codePoint >= 0x20 && codePoint < 0x7F) {
+    return static_cast<uint8_t>(codePoint);
+  }
+  for (int i = 0; i < 128; ++i) {
+    if (kHighGlyphs[i] == codePoint) {
+      return static_cast<uint8_t>(0x80 + i);
+    }
+  }
+  for (int i = 1; i < 32; ++i) {
+    if (kLowGlyphs[i] == codePoint) {
+      return static_cast<uint8_t>(i);
+    }
+  }
+  if (codePoint == kHouse) {
+    return 0x7F;
+  }
+  for (const Substitute& s : kSubstitutes) {
+    if (s.codePoint == codePoint) {
+      return s.code;
+    }
+  }
+  return '?';
+}
+
+void ChildTerminalBegin(ChildTerminalSink sink, void* context) {
+  if (terminal.vt != nullptr) {
+    ChildTerminalEnd();
+  }
+  terminal.sink = sink;
+  terminal.context = context;
+  terminal.alternate = false;
+  terminal.held.clear();
+  terminal.parentCursorShape = BiosGetCursorShape();
+  terminal.vt = vterm_new(kScreenRows, kScreenColumns);
+  vterm_set_utf8(terminal.vt, 1);
+  vterm_output_set_callback(terminal.vt, OnOutput, nullptr);
+  terminal.state = vterm_obtain_state(terminal.vt);
+  // The reset comes before the callbacks: its erase must not blank the
+  // screen the child is to start from.
+  vterm_state_reset(terminal.state, 1);
+  vterm_state_set_callbacks(terminal.state, &kCallbacks, nullptr);
+  OnInitPen(nullptr);
+  uint8_t row = 0;
+  uint8_t column = 0;
+  BiosGetCursorPosition(&row, &column);
+  char position[16];
+  std::snprintf(position, sizeof position, "\x1B[%d;%dH", row + 1, column + 1);
+  Interpret(position, std::strlen(position));
+}
+
+void ChildTerminalFeed(const char* bytes, size_t length) {
+  size_t run = 0;  // start of the bytes that pass as they are
+  for (size_t i = 0; i < length; ++i) {
+    char c = bytes[i];
+    if (terminal.held.empty()) {
+      if (c == kEscape) {
+        Interpret(bytes + run, i - run);
+        terminal.held.assign(1, c);
+        run = i + 1;
+      }
+      continue;
+    }
+    if (c == kEscape) {
+      // A new sequence starts before the held one ended: hand that on as it was.
+      Interpret(terminal.held);
+      terminal.held.assign(1, c);
+    } else if (Hold(c)) {
+      terminal.held.clear();
+    }
+    run = i + 1;
+  }
+  if (terminal.held.empty()) {
+    Interpret(bytes + run, length - run);
+  }
+}
+
+void ChildTerminalKey(BiosKey key) {
+  if (terminal.vt == nullptr) {
+    return;
+  }
+  // Keys outside the typing area, found in the PC keyboard table itself.
+  if (key.code == 0 || key.code == 0xE0) {
+    constexpr VTermKey kKeys[] = {
+        VTERM_KEY_UP,  VTERM_KEY_DOWN,   VTERM_KEY_LEFT,     VTERM_KEY_RIGHT, VTERM_KEY_HOME,
+        VTERM_KEY_END, VTERM_KEY_PAGEUP, VTERM_KEY_PAGEDOWN, VTERM_KEY_INS,   VTERM_KEY_DEL,
+    };
+    constexpr uint8_t kModifierOrder[] = {0, kPcShift, kPcCtrl, kPcAlt};
+    for (uint8_t modifiers : kModifierOrder) {
+      for (int k = 0; k <= static_cast<int>(PcExtendedKey::kF12); ++k) {
+        if (PcExtendedKeyPair(static_cast<PcExtendedKey>(k), modifiers).scan != key.scan) {
+          continue;
+        }
+        VTermKey vtermKey = k < static_cast<int>(std::size(kKeys))
+                                ? kKeys[k]
+                                : static_cast<VTermKey>(VTERM_KEY_FUNCTION(
+                                      k - static_cast<int>(PcExtendedKey::kF1) + 1));
+        int mod = (modifiers & kPcShift ? VTERM_MOD_SHIFT : 0) |
+                  (modifiers & kPcCtrl ? VTERM_MOD_CTRL : 0) |
+                  (modifiers & kPcAlt ? VTERM_MOD_ALT : 0);
+        vterm_keyboard_key(terminal.vt, vtermKey, static_cast<VTermModifier>(mod));
+        return;
+      }
+    }
+    if (key.scan == 0x0F) {
+      vterm_keyboard_key(terminal.vt, VTERM_KEY_TAB, VTERM_MOD_SHIFT);
+      return;
+    }
+    // Alt with a typing key: lower case before upper, as the key is unshifted.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int c = pass == 0 ? 0x61 : 0x20; c < (pass == 0 ? 0x7F : 0x61); ++c) {
+        BiosKey alt = PcAltKeyForCode(static_cast<uint8_t>(c));
+        if (alt.code == 0 && alt.scan == key.scan) {
+          vterm_keyboard_unichar(terminal.vt, static_cast<uint32_t>(c), VTERM_MOD_ALT);
+          return;
+        }
+      }
+    }
+    return;
+  }
+  struct NamedKey {
+    uint8_t code;
+    uint8_t scan;
+    VTermKey key;
+  };
+  constexpr NamedKey kNamedKeys[] = {
+      {0x0D, 0x1C, VTERM_KEY_ENTER},
+      {0x09, 0x0F, VTERM_KEY_TAB},
+      {0x1B, 0x01, VTERM_KEY_ESCAPE},
+      {0x08, 0x0E, VTERM_KEY_BACKSPACE},
+  };
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.code == key.code && named.scan == key.scan) {
+      vterm_keyboard_key(terminal.vt, named.key, VTERM_MOD_NONE);
+      return;
+    }
+  }
+  if (key.code < 0x20 || key.code == 0x7F) {
+    // Control characters go as they are, so the child's tty sees Ctrl-C.
+    char byte = static_cast<char>(key.code);
+    OnOutput(&byte, 1, nullptr);
+    return;
+  }
+  char32_t codePoint = key.code < 0x80 ? key.code : kHighGlyphs[key.code - 0x80];
+  vterm_keyboard_unichar(terminal.vt, codePoint, VTERM_MOD_NONE);
+}
+
+void ChildTerminalEnd() {
+  if (terminal.vt == nullptr) {
+    return;
+  }
+  if (!terminal.held.empty()) {
+    Interpret(terminal.held);
+    terminal.held.clear();
+  }
+  if (terminal.alternate) {
+    // The child ended on its alternate screen: the parent's screen and
+    // cursor come back as they were when it switched.
+    LeaveAlternateScreen();
+    BiosSetCursorPosition(terminal.primaryRow, terminal.primaryColumn);
+  }
+  BiosSetCursorShape(terminal.parentCursorShape);
+  vterm_free(terminal.vt);
+  terminal.vt = nullptr;
+  terminal.state = nullptr;
+  terminal.sink = nullptr;
+}
