@@ -1,0 +1,268 @@
+// The child terminal's interpreter, fed byte strings without a child.
+#include "platform/console/child_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/console/video.h"
+
+namespace {
+
+std::string replies;
+
+void Capture(const char* bytes, size_t length, void*) {
+  replies.append(bytes, length);
+}
+
+uint8_t CharAt(int row, int column) {
+  return VideoMemory()[(row * kScreenColumns + column) * 2];
+}
+
+uint8_t AttrAt(int row, int column) {
+  return VideoMemory()[(row * kScreenColumns + column) * 2 + 1];
+}
+
+std::string RowText(int row) {
+  std::string text;
+  for (int c = 0; c < kScreenColumns; ++c) {
+    text.push_back(static_cast<char>(CharAt(row, c)));
+  }
+  return text;
+}
+
+std::string Padded(const std::string& text) {
+  return text + std::string(kScreenColumns - text.size(), ' ');
+}
+
+// Every row r filled with the letter 'A' + r in attribute 0x1E.
+void FillPattern() {
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      VideoMemory()[(r * kScreenColumns + c) * 2] = static_cast<uint8_t>('A' + r);
+      VideoMemory()[(r * kScreenColumns + c) * 2 + 1] = 0x1E;
+    }
+  }
+}
+
+bool ShowsPattern() {
+  for (int r = 0; r < kScreenRows; ++r) {
+    if (RowText(r) != std::string(kScreenColumns, static_cast<char>('A' + r)) ||
+        AttrAt(r, 0) != 0x1E) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ScreenBlank() {
+  for (int r = 0; r < kScreenRows; ++r) {
+    if (RowText(r) != std::string(kScreenColumns, ' ')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Feed(const std::string& bytes) {
+  ChildTerminalFeed(bytes.data(), bytes.size());
+}
+
+class ChildTerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BiosSetVideoMode(3);
+    replies.clear();
+  }
+  void Begin(uint8_t row = 0, uint8_t column = 0) {
+    BiosSetCursorPosition(row, column);
+    ChildTerminalBegin(Capture, nullptr);
+  }
+  void TearDown() override { ChildTerminalEnd(); }
+};
+
+TEST_F(ChildTerminalTest, OutputStartsAtTheCursorUnderWhatTheScreenShows) {
+  FillPattern();
+  Begin(3, 0);
+  Feed("one\r\ntwo\r\n");
+  ChildTerminalEnd();
+  EXPECT_EQ(RowText(2), std::string(kScreenColumns, 'C'));
+  EXPECT_EQ(RowText(3).substr(0, 4), "oneD");
+  EXPECT_EQ(AttrAt(3, 0), 0x07);
+  EXPECT_EQ(AttrAt(3, 3), 0x1E);
+  EXPECT_EQ(RowText(4).substr(0, 4), "twoE");
+  uint8_t row = 0, column = 0;
+  BiosGetCursorPosition(&row, &column);
+  EXPECT_EQ(row, 5);
+  EXPECT_EQ(column, 0);
+}
+
+TEST_F(ChildTerminalTest, EraseUsesTheBackgroundOnly) {
+  FillPattern();
+  Begin();
+  Feed("\x1B[1;7;44m\x1B[3;10H\x1B[K");
+  EXPECT_EQ(RowText(2), std::string(9, 'C') + std::string(71, ' '));
+  EXPECT_EQ(AttrAt(2, 8), 0x1E);
+  EXPECT_EQ(AttrAt(2, 9), 0x17);
+  EXPECT_EQ(AttrAt(2, 79), 0x17);
+  Feed("\x1B[0m\x1B[2J");
+  EXPECT_TRUE(ScreenBlank());
+  EXPECT_EQ(AttrAt(24, 79), 0x07);
+}
+
+TEST_F(ChildTerminalTest, ScrollingStaysInsideTheScrollRegion) {
+  FillPattern();
+  Begin();
+  Feed("\x1B[2;4r\x1B[4;1H\n");  // rows 2-4 up by one
+  EXPECT_EQ(RowText(0)[0], 'A');
+  EXPECT_EQ(RowText(1)[0], 'C');
+  EXPECT_EQ(RowText(2)[0], 'D');
+  EXPECT_EQ(RowText(3), std::string(kScreenColumns, ' '));
+  EXPECT_EQ(RowText(4)[0], 'E');
+  Feed("\x1B[2;1H\x1BM");  // reverse index at the top: rows 2-4 down by one
+  EXPECT_EQ(RowText(1), std::string(kScreenColumns, ' '));
+  EXPECT_EQ(RowText(2)[0], 'C');
+  EXPECT_EQ(RowText(3)[0], 'D');
+  EXPECT_EQ(RowText(4)[0], 'E');
+}
+
+TEST_F(ChildTerminalTest, ColoursBecomeTheNearestPcAttribute) {
+  struct Case {
+    const char* sgr;
+    uint8_t colour;
+    uint8_t monochrome;
+  };
+  const Case cases[] = {
+      {"", 0x07, 0x07},
+      {"\x1B[31m", 0x04, 0x07},
+      {"\x1B[1;31m", 0x0C, 0x0F},
+      {"\x1B[33;44m", 0x16, 0x07},
+      {"\x1B[94m", 0x09, 0x07},
+      {"\x1B[1m", 0x0F, 0x0F},
+      {"\x1B[4m", 0x07, 0x01},
+      {"\x1B[7m", 0x70, 0x70},
+      {"\x1B[5;32m", 0x82, 0x87},
+      {"\x1B[104m", 0x17, 0x07},
+      {"\x1B[38;5;196m", 0x04, 0x07},  // 255,0,0 is nearer dark red than light red
+      {"\x1B[38;5;244m", 0x07, 0x07},  // grey 128
+      {"\x1B[38;2;0;0;200m", 0x01, 0x07},
+      {"\x1B[38;2;250;250;90m", 0x0E, 0x07},
+      {"\x1B[48;5;22m", 0x27, 0x07},  // 0,95,0 behind default text
+  };
+  for (uint8_t mode : {3, 7}) {
+    for (const Case& c : cases) {
+      BiosSetVideoMode(mode);
+      Begin();
+      Feed(std::string(c.sgr) + "X");
+      EXPECT_EQ(CharAt(0, 0), 'X');
+      EXPECT_EQ(AttrAt(0, 0), mode == 3 ? c.colour : c.monochrome)
+          << "mode " << int(mode) << " sequence " << (c.sgr + (*c.sgr ? 1 : 0));
+      ChildTerminalEnd();
+    }
+  }
+}
+
+TEST_F(ChildTerminalTest, SequencesSplitAcrossReadsStillApply) {
+  Begin();
+  Feed("\x1B");
+  Feed("[3");
+  Feed("1mX\x1B[?");
+  Feed("10");
+  Feed("49h");
+  EXPECT_TRUE(ScreenBlank());
+  Feed("\x1B[?1049l");
+  EXPECT_EQ(CharAt(0, 0), 'X');
+  EXPECT_EQ(AttrAt(0, 0), 0x04);
+}
+
+TEST_F(ChildTerminalTest, CodePointsMapBackToCodePage437) {
+  Begin();
+  Feed("\xE2\x94\x80\xE2\x94\x82\xC3\xA9\xE2\x98\xBA\xE2\x82\xAC\xE2\x95\xAD");
+  const uint8_t expected[] = {0xC4, 0xB3, 0x82, 0x01, '?', 0xDA};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(CharAt(0, i), expected[i]) << i;
+  }
+}
+
+TEST_F(ChildTerminalTest, AlternateScreenGivesTheParentsScreenBack) {
+  for (bool childLeaves : {true, false}) {
+    FillPattern();
+    Begin(10, 5);
+    Feed("\x1B[?1049h");
+    EXPECT_TRUE(ScreenBlank());
+    Feed("\x1B[?1049h\x1B[5;5Halternate");  // a second switch must not save the alternate screen
+    if (childLeaves) {
+      Feed("\x1B[?1049l");
+      EXPECT_TRUE(ShowsPattern());
+    }
+    ChildTerminalEnd();
+    EXPECT_TRUE(ShowsPattern()) << childLeaves;
+    uint8_t row = 0, column = 0;
+    BiosGetCursorPosition(&row, &column);
+    EXPECT_EQ(row, 10);
+    EXPECT_EQ(column, 5);
+  }
+}
+
+TEST_F(ChildTerminalTest, EveryModeOfAMultiModeSetIsHonoured) {
+  for (const char* set : {"\x1B[?1049;1h", "\x1B[?1;1049h"}) {
+    FillPattern();
+    Begin();
+    Feed(set);
+    EXPECT_TRUE(ScreenBlank()) << set + 1;
+    replies.clear();
+    ChildTerminalKey({0, 0x48});  // Up, in application cursor mode
+    EXPECT_EQ(replies, "\x1BOA") << set + 1;
+    Feed("\x1B[?1;1049l");
+    EXPECT_TRUE(ShowsPattern()) << set + 1;
+    replies.clear();
+    ChildTerminalKey({0, 0x48});
+    EXPECT_EQ(replies, "\x1B[A");
+    ChildTerminalEnd();
+  }
+}
+
+TEST_F(ChildTerminalTest, FullResetOnTheAlternateScreenReturnsToTheNormalOne) {
+  FillPattern();
+  Begin();
+  Feed(
+      "\x1B[?1049h\x1B"
+      "cafter");
+  ChildTerminalEnd();
+  EXPECT_EQ(RowText(0), Padded("after"));
+  EXPECT_EQ(RowText(1), std::string(kScreenColumns, ' '));
+}
+
+TEST_F(ChildTerminalTest, QueriesAreAnswered) {
+  Begin(3, 0);
+  Feed("ab\x1B[6n");
+  EXPECT_EQ(replies, "\x1B[4;3R");
+  replies.clear();
+  Feed("\x1B[c");
+  EXPECT_EQ(replies.substr(0, 3), "\x1B[?");
+}
+
+TEST_F(ChildTerminalTest, KeysFollowTheChildsModes) {
+  struct Case {
+    BiosKey key;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {{0x0D, 0x1C}, "\r"},    {{0x03, 0x2E}, "\x03"},  // Ctrl-C, raw
+      {{0x1A, 0x2C}, "\x1A"},                           // Ctrl-Z, raw
+      {{0x08, 0x0E}, "\x7F"},                           // Backspace
+      {{0x09, 0x0F}, "\t"},    {{0x1B, 0x01}, "\x1B"}, {{'a', 0x1E}, "a"},
+      {{0x82, 0}, "\xC3\xA9"}, {{0, 0x48}, "\x1B[A"},  {{0, 0x74}, "\x1B[1;5C"},  // Ctrl-Right
+      {{0, 0x53}, "\x1B[3~"},  {{0, 0x3B}, "\x1BOP"},  {{0, 0x86}, "\x1B[24~"},   // F12
+      {{0, 0x0F}, "\x1B[Z"},                                                      // Shift-Tab
+      {{0, 0x2D}, "\x1Bx"},                                                       // Alt-X
+  };
+  Begin();
+  for (const Case& c : cases) {
+    replies.clear();
+    ChildTerminalKey(c.key);
+    EXPECT_EQ(replies, c.bytes) << int(c.key.code) << "/" << int(c.key.scan);
+  }
+}
+
+}  // namespace
