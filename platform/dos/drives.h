@@ -1,6 +1,13 @@
 // Drives and directories of the session. Paths are DOS paths: drive letter and
 // colon optional, backslashes, 8.3 names or aliases, case-insensitive; a DOS
 // path over 64 characters is refused with kDosPathNotFound.
+//
+// Drive letters map to host directories (ZARN_DRIVES, "A=/srv/disk;C=/home/me";
+// without it C: is $HOME and Z: is /). An unmapped drive is kDosInvalidDrive; a
+// mapped drive whose host directory is gone is kCriticalDriveNotReady. The
+// current drive and each drive's current directory belong to the session;
+// every process keeps its host working directory at the host form of the
+// current directory. Names made from the DOS side are made in lower case.
 #pragma once
 
 #include <cstdint>
@@ -30,3 +37,7 @@ bool DosDriveMapped(char letter);
 std::string DosHostPath(std::string_view dosPath);
 // DOS path of a host path when it lies on a mapped drive; empty otherwise.
 std::string DosPathOfHost(std::string_view hostPath);
+// Brings this process's host working directory to the session's current
+// directory (after a child may have changed it, before starting a host
+// program). The services of this header do it themselves.
+void DosSyncHostDirectory();

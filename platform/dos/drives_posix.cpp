@@ -1,8 +1,416 @@
-// Drives and directories of the session.
+// Drives and directories of the session: the drive table, the current drive
+// and the current directory of each drive live in the shared record; each
+// process follows them with its host working directory.
 #include "platform/dos/drives.h"
 
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/dos/directory_table.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/host_errors.h"
 #include "platform/dos/session_internal.h"
 #include "platform/dos/session_shared.h"
 
-void DosBootDrives(SharedSession&) {}
-void DosAttachDrives() {}
+namespace {
+
+constexpr int kFirstSubstDrive = 3;  // D:
+
+struct DriveState {
+  uint32_t syncedGeneration = 0;
+  bool synced = false;
+};
+DriveState driveState;
+
+bool CopyText(char* target, size_t capacity, const std::string& text) {
+  if (text.size() >= capacity)
+    return false;
+  memcpy(target, text.c_str(), text.size() + 1);
+  return true;
+}
+
+// An absolute host path with ".", ".." and doubled slashes taken out.
+std::string Normalised(std::string_view path) {
+  std::string absolute;
+  if (path.empty() || path[0] != '/') {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr)
+      return {};
+    absolute = cwd;
+    absolute += '/';
+  }
+  absolute += path;
+  std::vector<std::string_view> parts;
+  std::string_view rest = absolute;
+  while (!rest.empty()) {
+    size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    if (part.empty() || part == ".")
+      continue;
+    if (part == "..") {
+      if (!parts.empty())
+        parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out;
+  for (std::string_view part : parts) {
+    out += '/';
+    out += part;
+  }
+  return out.empty() ? "/" : out;
+}
+
+std::string Resolved(const std::string& path) {
+  char real[PATH_MAX];
+  if (realpath(path.c_str(), real) != nullptr)
+    return real;
+  return Normalised(path);
+}
+
+bool IsPathPrefix(const std::string& root, const std::string& path) {
+  if (path.compare(0, root.size(), root) != 0)
+    return false;
+  return path.size() == root.size() || root.back() == '/' || path[root.size()] == '/';
+}
+
+// The drive whose root is the longest prefix of an absolute host path, and
+// the rest of the path below it; -1 when no drive holds the path.
+int DriveHolding(const SharedSession& session, const std::string& path, std::string* relative) {
+  int best = -1;
+  size_t bestLength = 0;
+  for (int d = 0; d < kDriveCount; ++d) {
+    std::string root = session.drives[d].hostRoot;
+    if (root.empty() || !IsPathPrefix(root, path))
+      continue;
+    if (best < 0 || root.size() > bestLength) {
+      best = d;
+      bestLength = root.size();
+    }
+  }
+  if (best >= 0) {
+    size_t skip = std::min(path.size(), bestLength);
+    while (skip < path.size() && path[skip] == '/')
+      ++skip;
+    *relative = path.substr(skip);
+  }
+  return best;
+}
+
+int FreeLetter(const SharedSession& session) {
+  for (int d = kFirstSubstDrive; d < kDriveCount; ++d)
+    if (session.drives[d].hostRoot[0] == '\0')
+      return d;
+  return -1;
+}
+
+// DOS names of the components of `relative` below `root`; a component that
+// does not exist keeps its own name when that is a valid DOS name.
+bool DosNamesBelow(const std::string& root, const std::string& relative,
+                   std::vector<std::string>* dos) {
+  std::string directory = root;
+  size_t start = 0;
+  bool exists = true;
+  while (start < relative.size()) {
+    size_t slash = relative.find('/', start);
+    if (slash == std::string::npos)
+      slash = relative.size();
+    std::string name = relative.substr(start, slash - start);
+    start = slash + 1;
+    const DirectoryEntry* found = nullptr;
+    DosError error = kDosOk;
+    std::shared_ptr<const DirectoryTable> table;
+    if (exists)
+      table = DosReadDirectory(directory, &error);
+    if (table != nullptr) {
+      for (const DirectoryEntry& e : table->entries)
+        if (e.host == name)
+          found = &e;
+    }
+    if (found != nullptr) {
+      dos->push_back(found->dos);
+    } else {
+      exists = false;
+      std::string canonical;
+      if (!IsShortName(name) || !CanonicalDosName(name, &canonical))
+        return false;
+      dos->push_back(canonical);
+    }
+    directory = JoinHostPath(directory, name);
+  }
+  return true;
+}
+
+std::string DosPathOfNormalised(const std::string& path) {
+  std::string relative;
+  std::string root;
+  int drive = -1;
+  {
+    SessionLock lock;
+    drive = DriveHolding(DosShared(), path, &relative);
+    if (drive >= 0)
+      root = DosShared().drives[drive].hostRoot;
+  }
+  std::vector<std::string> dos;
+  if (drive < 0 || !DosNamesBelow(root, relative, &dos))
+    return {};
+  DosPathParts parts;
+  parts.drive = drive;
+  parts.dos = dos;
+  std::string text = DosPathText(parts);
+  struct stat st;
+  bool directory = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  size_t directories = directory || dos.empty() ? dos.size() : dos.size() - 1;
+  if (DosPathText(parts, directories).size() > kDosPathMax)
+    return {};
+  return text;
+}
+
+void SetCurrentDirectory(SharedDrive& drive, const DosPathParts& parts) {
+  std::string dosDir = DosPathText(parts).substr(3);
+  std::string hostRel;
+  for (const std::string& h : parts.host)
+    hostRel += (hostRel.empty() ? "" : "/") + h;
+  CopyText(drive.dosDir, sizeof drive.dosDir, dosDir);
+  CopyText(drive.hostRel, sizeof drive.hostRel, hostRel);
+}
+
+bool IsDirectory(const std::string& hostPath) {
+  struct stat st;
+  return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// True when the host directory is the current directory of some drive.
+bool IsSomeCurrentDirectory(const std::string& hostPath) {
+  std::vector<std::string> current;
+  {
+    SessionLock lock;
+    for (const SharedDrive& drive : DosShared().drives)
+      if (drive.hostRoot[0] != '\0')
+        current.push_back(JoinHostPath(drive.hostRoot, drive.hostRel));
+  }
+  struct stat target, st;
+  if (stat(hostPath.c_str(), &target) != 0)
+    return false;
+  for (const std::string& directory : current)
+    if (stat(directory.c_str(), &st) == 0 && st.st_dev == target.st_dev &&
+        st.st_ino == target.st_ino)
+      return true;
+  return false;
+}
+
+// The parent's host directory of the last component.
+std::string ParentHostPath(const DosPathParts& parts) {
+  return HostPathText(parts, parts.host.empty() ? 0 : parts.host.size() - 1);
+}
+
+}  // namespace
+
+void DosBootDrives(SharedSession& session) {
+  const char* map = getenv("ZARN_DRIVES");
+  if (map != nullptr && *map != '\0') {
+    std::string_view rest = map;
+    while (!rest.empty()) {
+      size_t end = rest.find(';');
+      std::string_view pair = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+      if (pair.size() < 3 || pair[1] != '=')
+        continue;
+      char letter = static_cast<char>(pair[0] & ~0x20);
+      if (letter < 'A' || letter > 'Z')
+        continue;
+      SharedDrive& drive = session.drives[letter - 'A'];
+      CopyText(drive.hostRoot, sizeof drive.hostRoot, Resolved(std::string(pair.substr(2))));
+    }
+  } else {
+    const char* home = getenv("HOME");
+    if (home != nullptr && *home != '\0')
+      CopyText(session.drives[2].hostRoot, kHostPathMax, Resolved(home));
+    CopyText(session.drives[25].hostRoot, kHostPathMax, "/");
+  }
+  std::string cwd = Resolved(".");
+  std::string relative;
+  int drive = DriveHolding(session, cwd, &relative);
+  std::vector<std::string> dos;
+  if (drive >= 0 && DosNamesBelow(session.drives[drive].hostRoot, relative, &dos)) {
+    DosPathParts parts;
+    parts.drive = drive;
+    parts.dos = dos;
+    if (DosPathText(parts).size() <= kDosPathMax) {
+      CopyText(session.drives[drive].dosDir, sizeof session.drives[drive].dosDir,
+               DosPathText(parts).substr(3));
+      CopyText(session.drives[drive].hostRel, kHostPathMax, relative);
+      session.currentDrive = static_cast<uint8_t>(drive);
+      return;
+    }
+  }
+  // Too deep for DOS, or on no drive: the directory gets a letter of its own.
+  int free = FreeLetter(session);
+  if (free >= 0 && CopyText(session.drives[free].hostRoot, kHostPathMax, cwd)) {
+    session.currentDrive = static_cast<uint8_t>(free);
+  } else if (drive >= 0) {
+    session.currentDrive = static_cast<uint8_t>(drive);
+  }
+}
+
+void DosAttachDrives() {
+  driveState = DriveState{};
+  DosSyncHostDirectory();
+}
+
+void DosResetDrives() {
+  driveState = DriveState{};
+}
+
+std::string DosPathOfHostMapping(const std::string& hostDirectory) {
+  std::string dos = DosPathOfHost(hostDirectory);
+  if (!dos.empty())
+    return dos;
+  std::string root = Resolved(hostDirectory);
+  SessionLock lock;
+  SharedSession& session = DosShared();
+  int free = FreeLetter(session);
+  if (free < 0 || !CopyText(session.drives[free].hostRoot, kHostPathMax, root))
+    return {};
+  return std::string{static_cast<char>('A' + free), ':', '\\'};
+}
+
+void DosSyncHostDirectory() {
+  std::string directory;
+  uint32_t generation = 0;
+  {
+    SessionLock lock;
+    SharedSession& session = DosShared();
+    generation = session.directoryGeneration;
+    if (driveState.synced && generation == driveState.syncedGeneration)
+      return;
+    const SharedDrive& drive = session.drives[session.currentDrive];
+    directory = JoinHostPath(drive.hostRoot, drive.hostRel);
+  }
+  if (!directory.empty())
+    (void)!chdir(directory.c_str());
+  driveState.synced = true;
+  driveState.syncedGeneration = generation;
+}
+
+uint8_t DosGetCurrentDrive() {
+  DosSyncHostDirectory();
+  SessionLock lock;
+  return DosShared().currentDrive;
+}
+
+uint8_t DosSelectDrive(uint8_t drive) {
+  {
+    SessionLock lock;
+    SharedSession& session = DosShared();
+    if (drive < kDriveCount && session.drives[drive].hostRoot[0] != '\0' &&
+        session.currentDrive != drive) {
+      session.currentDrive = drive;
+      ++session.directoryGeneration;
+    }
+  }
+  DosSyncHostDirectory();
+  return kDriveCount;
+}
+
+DosError DosGetCurrentDirectory(uint8_t drive, std::string* path) {
+  DosSyncHostDirectory();
+  SessionLock lock;
+  SharedSession& session = DosShared();
+  int d = drive == 0 ? session.currentDrive : drive - 1;
+  if (d >= kDriveCount || session.drives[d].hostRoot[0] == '\0')
+    return kDosInvalidDrive;
+  *path = session.drives[d].dosDir;
+  return kDosOk;
+}
+
+DosError DosChangeDirectory(std::string_view path) {
+  DosPathParts parts;
+  DosError error = DosResolvePath(path, DosResolve::kExisting, &parts);
+  if (error == kDosFileNotFound)
+    return kDosPathNotFound;
+  if (error != kDosOk)
+    return error;
+  if (!IsDirectory(HostPathText(parts)) || DosPathText(parts).size() > kDosPathMax)
+    return kDosPathNotFound;
+  {
+    SessionLock lock;
+    SetCurrentDirectory(DosShared().drives[parts.drive], parts);
+    ++DosShared().directoryGeneration;
+  }
+  DosSyncHostDirectory();
+  return kDosOk;
+}
+
+DosError DosMakeDirectory(std::string_view path) {
+  DosPathParts parts;
+  DosError error = DosResolvePath(path, DosResolve::kLastMayBeNew, &parts);
+  if (error != kDosOk)
+    return error;
+  if (parts.dos.empty() || !parts.lastIsNew)
+    return kDosAccessDenied;
+  if (DosPathText(parts).size() > kDosPathMax)
+    return kDosPathNotFound;
+  if (mkdir(HostPathText(parts).c_str(), 0777) != 0) {
+    int err = errno;
+    return err == EEXIST ? kDosAccessDenied : DosErrorOfErrno(err, false);
+  }
+  DosForgetDirectory(ParentHostPath(parts));
+  return kDosOk;
+}
+
+DosError DosRemoveDirectory(std::string_view path) {
+  DosPathParts parts;
+  DosError error = DosResolvePath(path, DosResolve::kExisting, &parts);
+  if (error == kDosFileNotFound)
+    return kDosPathNotFound;
+  if (error != kDosOk)
+    return error;
+  std::string host = HostPathText(parts);
+  if (!IsDirectory(host))
+    return kDosPathNotFound;
+  if (IsSomeCurrentDirectory(host))
+    return kDosCurrentDirectory;
+  if (parts.dos.empty())
+    return kDosAccessDenied;
+  if (rmdir(host.c_str()) != 0) {
+    int err = errno;
+    return err == EEXIST ? kDosAccessDenied : DosErrorOfErrno(err, false);
+  }
+  DosForgetDirectory(ParentHostPath(parts));
+  return kDosOk;
+}
+
+bool DosDriveMapped(char letter) {
+  char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter;
+  if (upper < 'A' || upper > 'Z')
+    return false;
+  SessionLock lock;
+  return DosShared().drives[upper - 'A'].hostRoot[0] != '\0';
+}
+
+std::string DosHostPath(std::string_view dosPath) {
+  DosPathParts parts;
+  if (DosResolvePath(dosPath, DosResolve::kLastMayBeNew, &parts) != kDosOk)
+    return {};
+  return HostPathText(parts);
+}
+
+std::string DosPathOfHost(std::string_view hostPath) {
+  std::string normalised = Normalised(hostPath);
+  if (normalised.empty())
+    return {};
+  std::string dos = DosPathOfNormalised(normalised);
+  if (!dos.empty())
+    return dos;
+  std::string real = Resolved(normalised);
+  return real == normalised ? std::string{} : DosPathOfNormalised(real);
+}

@@ -24,6 +24,8 @@ constexpr DosError kDosInvalidDrive = 15;
 constexpr DosError kDosCurrentDirectory = 16;
 constexpr DosError kDosNotSameDevice = 17;
 constexpr DosError kDosNoMoreFiles = 18;
+// The disk is full (no DOS 3 code; the extended error of later DOS).
+constexpr DosError kDosDiskFull = 39;
 constexpr DosError kDosFileExists = 80;
 
 constexpr DosError kCriticalErrorBase = 150;

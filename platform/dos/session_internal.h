@@ -14,3 +14,4 @@ void DosAttachDrives();
 void DosInitEnvironment();
 // Forgets the per-process state of every unit (handles, searches, caches).
 void DosResetProcessState();
+void DosResetDrives();

@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "platform/dos/directory_table.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/session_internal.h"
 #include "platform/dos/session_shared.h"
@@ -172,4 +173,7 @@ void DosSessionPrepareHostChild() {
     close(session.fd);
 }
 
-void DosResetProcessState() {}
+void DosResetProcessState() {
+  DosResetDrives();
+  DosForgetAllDirectories();
+}

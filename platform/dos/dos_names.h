@@ -1,0 +1,41 @@
+// DOS 8.3 names of host names, and DOS wildcard matching (internal to
+// platform/dos). Everything here is pure: names in, names out.
+//
+// A DOS name is code page 437, upper case, "NAME.EXT" with 1-8 name and 0-3
+// extension characters. A host name that already is one (and no other name
+// of its directory is the same regardless of case) keeps its letters; every
+// other gets an alias NAME~N.EXT: characters DOS forbids become '_', then the
+// first letters of the name, ~N, and the first three letters of the last
+// extension, N counting the names of one alias stem in bytewise order of
+// their host names. So the same directory always gives the same aliases, and
+// a new name renames only the names of its own stem.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A character DOS allows in a name (code page 437): no control character,
+// blank, wildcard, dot or one of " + , / : ; < = > [ \ ] |.
+bool DosNameChar(unsigned char c);
+// True for a valid upper- or lower-case 8.3 name in code page 437.
+bool IsShortName(std::string_view name);
+// The DOS names of the host names (UTF-8) of one directory, index for index.
+std::vector<std::string> DosNamesOfDirectory(const std::vector<std::string_view>& hostNames);
+// A name typed on the DOS side made canonical: upper case, the name cut to 8
+// and the extension to 3 characters as DOS does. False for an empty name,
+// wildcards, a second dot or a character DOS forbids.
+bool CanonicalDosName(std::string_view typed, std::string* name);
+// The host name a DOS-side name is created under: lower case, UTF-8.
+std::string HostNameForDosName(std::string_view dosName);
+
+// The 11 blank-padded name and extension fields of a search pattern: '*'
+// fills the rest of its field with '?', characters after it in the field are
+// ignored, and "." and ".." stand for themselves. False when the pattern
+// holds a character DOS forbids (it then matches nothing).
+bool DosPatternFields(std::string_view pattern, char fields[11]);
+// True when the DOS name matches the pattern fields; '?' matches any
+// character, the blank padding included.
+bool DosPatternMatches(const char fields[11], std::string_view dosName);
+// True when the pattern holds '*' or '?'.
+bool HasWildcards(std::string_view pattern);

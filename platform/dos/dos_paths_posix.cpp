@@ -1,0 +1,136 @@
+#include "platform/dos/dos_paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "platform/dos/directory_table.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/session_shared.h"
+
+namespace {
+
+std::vector<std::string> Split(std::string_view s, std::string_view separators) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t end = s.find_first_of(separators, start);
+    if (end == std::string_view::npos)
+      end = s.size();
+    if (end > start)
+      parts.emplace_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string Join(const std::vector<std::string>& parts, size_t count, char separator) {
+  std::string out;
+  for (size_t i = 0; i < parts.size() && i < count; ++i) {
+    if (i > 0)
+      out.push_back(separator);
+    out += parts[i];
+  }
+  return out;
+}
+
+bool IsDirectoryEntry(const std::string& parent, const DirectoryEntry& e) {
+  if (e.hostType == DT_DIR)
+    return true;
+  if (e.hostType != DT_LNK && e.hostType != DT_UNKNOWN)
+    return false;
+  struct stat st;
+  return stat(JoinHostPath(parent, e.host).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+}  // namespace
+
+std::string JoinHostPath(const std::string& root, const std::string& relative) {
+  if (relative.empty())
+    return root;
+  if (!root.empty() && root.back() == '/')
+    return root + relative;
+  return root + "/" + relative;
+}
+
+std::string DosPathText(const DosPathParts& parts, size_t count) {
+  std::string out{static_cast<char>('A' + parts.drive), ':', '\\'};
+  return out + Join(parts.dos, count, '\\');
+}
+
+std::string HostPathText(const DosPathParts& parts, size_t count) {
+  return JoinHostPath(parts.hostRoot, Join(parts.host, count, '/'));
+}
+
+DosError DosResolvePath(std::string_view path, DosResolve mode, DosPathParts* parts) {
+  *parts = DosPathParts{};
+  std::string_view rest = path;
+  SharedSession& session = DosShared();
+  {
+    SessionLock lock;
+    parts->drive = session.currentDrive;
+    if (rest.size() >= 2 && rest[1] == ':') {
+      char letter = rest[0] >= 'a' && rest[0] <= 'z' ? static_cast<char>(rest[0] - 32) : rest[0];
+      if (letter < 'A' || letter > 'Z')
+        return kDosInvalidDrive;
+      parts->drive = letter - 'A';
+      rest.remove_prefix(2);
+    }
+    const SharedDrive& drive = session.drives[parts->drive];
+    parts->hostRoot = drive.hostRoot;
+    if (!rest.empty() && IsSeparator(rest[0]))
+      rest.remove_prefix(1);
+    else {
+      parts->dos = Split(drive.dosDir, "\\");
+      parts->host = Split(drive.hostRel, "/");
+    }
+  }
+  if (parts->hostRoot.empty())
+    return kDosInvalidDrive;
+  struct stat st;
+  if (stat(parts->hostRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return kCriticalDriveNotReady;
+  std::vector<std::string> components = Split(rest, "\\/");
+  for (size_t k = 0; k < components.size(); ++k) {
+    const std::string& typed = components[k];
+    bool last = k + 1 == components.size();
+    if (typed == ".")
+      continue;
+    if (typed == "..") {
+      if (parts->dos.empty())
+        return kDosPathNotFound;
+      parts->dos.pop_back();
+      parts->host.pop_back();
+      continue;
+    }
+    std::string directory = HostPathText(*parts);
+    DosError error = kDosOk;
+    std::shared_ptr<const DirectoryTable> table = DosReadDirectory(directory, &error);
+    if (table == nullptr)
+      return error == kDosFileNotFound ? kDosPathNotFound : error;
+    if (const DirectoryEntry* e = DosFindEntry(*table, typed)) {
+      if (!last && !IsDirectoryEntry(directory, *e))
+        return kDosPathNotFound;
+      parts->dos.push_back(e->dos);
+      parts->host.push_back(e->host);
+      continue;
+    }
+    if (!last)
+      return kDosPathNotFound;
+    if (mode == DosResolve::kExisting)
+      return kDosFileNotFound;
+    std::string name;
+    if (!CanonicalDosName(typed, &name))
+      return kDosPathNotFound;
+    parts->dos.push_back(name);
+    parts->host.push_back(HostNameForDosName(name));
+    parts->lastIsNew = true;
+  }
+  size_t directories = parts->dos.empty() ? 0 : parts->dos.size() - 1;
+  if (DosPathText(*parts, directories).size() > kDosPathMax)
+    return kDosPathNotFound;
+  return kDosOk;
+}

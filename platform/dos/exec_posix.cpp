@@ -1,0 +1,315 @@
+// Load and execute over fork and exec: the child runs in the console's child
+// terminal when the program presents a screen on a terminal, and with the
+// parent's standard streams otherwise (scripts, pipes, tests).
+#include "platform/dos/exec.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/console/child_terminal.h"
+#include "platform/console/console.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/environment.h"
+#include "platform/dos/memory.h"
+
+extern char** environ;
+
+namespace {
+
+// The smallest block a child's image could be loaded into (4 KB).
+constexpr uint16_t kLeastChildParagraphs = 256;
+// What the command tail of the program segment prefix holds.
+constexpr size_t kLongestTail = 126;
+constexpr const char* kTailVariable = "ZARN_TAIL=";
+constexpr const char* kSessionVariable = "ZARN_SESSION_FD=";
+
+struct ExecRecord {
+  uint8_t childReturnCode = 0;
+};
+ExecRecord exec;
+
+// Everything the child needs, prepared before the fork so that the child
+// side only makes async-signal-safe calls.
+struct Launch {
+  std::string hostPath;
+  std::string directory;
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+  int keepDescriptor = -1;  // the session, for our own programs
+  int errorPipe = -1;       // the child reports a failed exec here
+};
+
+bool IsOurProgram(const std::string& hostPath) {
+  size_t slash = hostPath.rfind('/');
+  std::string name = hostPath.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (name.size() < 4) {
+    return false;
+  }
+  std::string extension = name.substr(name.size() - 4);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return extension == ".COM" || extension == ".EXE";
+}
+
+// Words of the tail, split at blanks as a DOS program's start-up code would.
+std::vector<std::string> SplitTail(std::string_view tail) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < tail.size()) {
+    while (i < tail.size() && (tail[i] == ' ' || tail[i] == '\t')) {
+      ++i;
+    }
+    size_t start = i;
+    while (i < tail.size() && tail[i] != ' ' && tail[i] != '\t') {
+      ++i;
+    }
+    if (i > start) {
+      words.emplace_back(tail.substr(start, i - start));
+    }
+  }
+  return words;
+}
+
+std::vector<std::string> BlockStrings(const char* block) {
+  std::vector<std::string> strings;
+  if (block == nullptr) {
+    return strings;
+  }
+  while (*block != '\0') {
+    strings.emplace_back(block);
+    block += strings.back().size() + 1;
+  }
+  return strings;
+}
+
+std::vector<std::string> HostEnvironment() {
+  std::vector<std::string> strings;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    strings.emplace_back(*entry);
+  }
+  return strings;
+}
+
+// The descriptor the child attaches to the session through, as its
+// environment names it.
+int SessionDescriptor(const std::vector<std::string>& environment) {
+  for (const std::string& entry : environment) {
+    if (entry.starts_with(kSessionVariable)) {
+      char* end = nullptr;
+      long fd = std::strtol(entry.c_str() + std::strlen(kSessionVariable), &end, 10);
+      return *end == '\0' && fd > 2 && fd < 65536 ? static_cast<int>(fd) : -1;
+    }
+  }
+  return -1;
+}
+
+std::string CurrentHostDirectory() {
+  std::string directory;
+  if (DosGetCurrentDirectory(0, &directory) != kDosOk) {
+    return {};
+  }
+  std::string dosPath = std::string(1, static_cast<char>('A' + DosGetCurrentDrive())) + ":\\" +
+                        directory;
+  return DosHostPath(dosPath);
+}
+
+DosError DosErrorOfExec(int error) {
+  switch (error) {
+    case ENOENT:
+      return kDosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kDosPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+      return kDosAccessDenied;
+    case ENOMEM:
+      return kDosNotEnoughMemory;
+    case E2BIG:
+      return kDosInvalidEnvironment;
+    case EMFILE:
+    case ENFILE:
+      return kDosTooManyOpenFiles;
+    default:
+      return kDosInvalidFormat;
+  }
+}
+
+DosError CheckProgram(const std::string& hostPath) {
+  struct stat st {};
+  if (hostPath.empty()) {
+    return kDosFileNotFound;
+  }
+  if (stat(hostPath.c_str(), &st) != 0) {
+    return DosErrorOfExec(errno);
+  }
+  if (!S_ISREG(st.st_mode) || access(hostPath.c_str(), X_OK) != 0) {
+    return kDosAccessDenied;
+  }
+  return kDosOk;
+}
+
+// DOS refuses the load when no block is large enough for the image.
+bool RoomForChild() {
+  uint16_t segment = 0;
+  uint16_t largest = 0;
+  if (DosAllocateMemory(0xFFFF, &segment, &largest) == kDosOk) {
+    DosFreeMemory(segment);
+    return true;
+  }
+  return largest >= kLeastChildParagraphs;
+}
+
+void CloseRange(int first, int last) {
+  if (first <= last) {
+    close_range(static_cast<unsigned>(first), static_cast<unsigned>(last), 0);
+  }
+}
+
+// The child's side: only async-signal-safe calls from here to exec.
+[[noreturn]] void StartChild(void* context) {
+  const Launch& launch = *static_cast<const Launch*>(context);
+  // Only 0, 1, 2, the session and the error pipe (close-on-exec) stay open.
+  int keepLow = std::min(launch.keepDescriptor, launch.errorPipe);
+  int keepHigh = std::max(launch.keepDescriptor, launch.errorPipe);
+  if (keepLow < 0) {
+    keepLow = keepHigh;
+  }
+  CloseRange(3, keepLow - 1);
+  CloseRange(keepLow + 1, keepHigh - 1);
+  CloseRange(keepHigh + 1, ~0U >> 1);
+  signal(SIGINT, SIG_DFL);
+  signal(SIGQUIT, SIG_DFL);
+  signal(SIGPIPE, SIG_DFL);
+  // Should the directory have gone meanwhile, the child starts in the parent's.
+  if (!launch.directory.empty()) {
+    [[maybe_unused]] int moved = chdir(launch.directory.c_str());
+  }
+  execve(launch.hostPath.c_str(), launch.argv.data(), launch.envp.data());
+  int error = errno;
+  ssize_t ignored = write(launch.errorPipe, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
+
+struct SavedSignals {
+  struct sigaction interrupt {};
+  struct sigaction quit {};
+};
+
+// As system() does: while the child has the terminal, Ctrl-C is its alone.
+int RunInherited(Launch& launch, int* waitStatus) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  SavedSignals saved;
+  sigaction(SIGINT, &ignore, &saved.interrupt);
+  sigaction(SIGQUIT, &ignore, &saved.quit);
+  pid_t child = fork();
+  if (child == 0) {
+    StartChild(&launch);
+  }
+  int error = child < 0 ? errno : 0;
+  if (child > 0) {
+    while (waitpid(child, waitStatus, 0) < 0 && errno == EINTR) {
+    }
+  }
+  sigaction(SIGINT, &saved.interrupt, nullptr);
+  sigaction(SIGQUIT, &saved.quit, nullptr);
+  if (child > 0) {
+    DosFreeOwnerBlocks(static_cast<uint32_t>(child));
+  }
+  return error;
+}
+
+bool UseChildTerminal() {
+  return !ConsoleIsHeadless() && isatty(STDOUT_FILENO) && isatty(STDIN_FILENO);
+}
+
+void PointAt(std::vector<std::string>& strings, std::vector<char*>& pointers) {
+  pointers.clear();
+  for (std::string& s : strings) {
+    pointers.push_back(s.data());
+  }
+  pointers.push_back(nullptr);
+}
+
+}  // namespace
+
+DosError DosExec(std::string_view program, std::string_view tail) {
+  tail = tail.substr(0, std::min(tail.find('\r'), kLongestTail));
+  Launch launch;
+  launch.hostPath = program.empty() ? std::string() : DosHostPath(program);
+  if (DosError error = CheckProgram(launch.hostPath); error != kDosOk) {
+    return error;
+  }
+  if (!RoomForChild()) {
+    return kDosNotEnoughMemory;
+  }
+  launch.directory = CurrentHostDirectory();
+  launch.arguments = SplitTail(tail);
+  launch.arguments.insert(launch.arguments.begin(), launch.hostPath);
+  if (IsOurProgram(launch.hostPath)) {
+    launch.environment = BlockStrings(DosEnvironmentBlock());
+    std::erase_if(launch.environment,
+                  [](const std::string& entry) { return entry.starts_with(kTailVariable); });
+    launch.environment.push_back(kTailVariable + std::string(tail));
+    launch.keepDescriptor = SessionDescriptor(launch.environment);
+  } else {
+    launch.environment = HostEnvironment();
+  }
+  bool inTerminal = UseChildTerminal();
+  if (inTerminal) {
+    ChildTerminalAdjustEnvironment(launch.environment);
+  }
+  PointAt(launch.arguments, launch.argv);
+  PointAt(launch.environment, launch.envp);
+
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    return kDosTooManyOpenFiles;
+  }
+  launch.errorPipe = pipeEnds[1];
+  std::fflush(nullptr);  // what the parent wrote comes before what the child writes
+  int waitStatus = 0;
+  int pid = 0;
+  int error = inTerminal ? ChildTerminalRun(StartChild, &launch, &pid, &waitStatus)
+                         : RunInherited(launch, &waitStatus);
+  close(pipeEnds[1]);
+  if (inTerminal && error == 0) {
+    DosFreeOwnerBlocks(static_cast<uint32_t>(pid));
+  }
+  int execError = 0;
+  bool execFailed = read(pipeEnds[0], &execError, sizeof execError) == sizeof execError;
+  close(pipeEnds[0]);
+  if (error != 0) {
+    return error == ENOMEM || error == EAGAIN ? kDosNotEnoughMemory : kDosTooManyOpenFiles;
+  }
+  if (execFailed) {
+    return DosErrorOfExec(execError);
+  }
+  exec.childReturnCode = WIFEXITED(waitStatus)
+                             ? static_cast<uint8_t>(WEXITSTATUS(waitStatus))
+                             : static_cast<uint8_t>(128 + WTERMSIG(waitStatus));
+  return kDosOk;
+}
+
+uint8_t DosChildReturnCode() {
+  return exec.childReturnCode;
+}
