@@ -1,48 +1,144 @@
-// Console start-up, the key queue of both modes, and headless mode.
+// Console start-up, the key stream of both modes, and headless mode.
 #include "platform/console/console.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 
 #include "platform/console/console_host.h"
+#include "platform/console/key_decoder.h"
 #include "platform/console/pc_keyboard.h"
 #include "platform/console/speaker.h"
 #include "platform/console/video.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr uint8_t kColourMode = 3;
 constexpr uint8_t kMonochromeMode = 7;
+// A lone ESC is the Esc key when nothing follows within this time; the
+// bytes of one escape sequence arrive far closer together.
+constexpr int kEscDelayMs = 25;
 
 void StopForExhaustedScript() {
   std::fputs("headless console: the key script ran out\n", stderr);
   std::exit(3);
 }
 
+struct QueuedKey {
+  BiosKey key;
+  std::string bytes;  // as they came; empty for keys pushed as pairs
+};
+
 struct ConsoleState {
   bool started = false;
   bool headless = true;
+  bool extendedKeys = false;
   uint8_t startMode = kColourMode;
-  std::deque<BiosKey> keys;
+  KeyTable keyTable = BuildKeyTable(nullptr);
+  std::deque<QueuedKey> keys;
+  std::string input;  // bytes not yet decoded
+  Clock::time_point lastInput{};
   void (*exhausted)() = StopForExhaustedScript;
 };
 
 ConsoleState console;
 
+bool EnvironmentIs(const char* name, const char* value) {
+  const char* v = std::getenv(name);
+  return v != nullptr && std::strcmp(v, value) == 0;
+}
+
+bool EnvironmentStartsWith(const char* name, const char* prefix) {
+  const char* v = std::getenv(name);
+  return v != nullptr && std::strncmp(v, prefix, std::strlen(prefix)) == 0;
+}
+
 ConsoleMode ModeFromEnvironment(ConsoleMode requested) {
   if (requested != ConsoleMode::kAuto) {
     return requested;
   }
-  const char* video = std::getenv("ZARN_VIDEO");
-  if (video != nullptr && std::strcmp(video, "colour") == 0) {
+  if (EnvironmentIs("ZARN_VIDEO", "colour")) {
     return ConsoleMode::kColour;
   }
-  if (video != nullptr && std::strcmp(video, "mono") == 0) {
+  if (EnvironmentIs("ZARN_VIDEO", "mono")) {
     return ConsoleMode::kMonochrome;
   }
   return ConsoleMode::kAuto;
+}
+
+// tmux and screen turn the reports back into plain bytes, losing the
+// distinction, so asking for them there only costs.
+bool WantExtendedKeys(const ConsoleOptions& options) {
+  bool wanted = options.extendedKeys || EnvironmentIs("ZARN_KEYS", "extended");
+  bool multiplexer = std::getenv("TMUX") != nullptr || std::getenv("STY") != nullptr ||
+                     EnvironmentStartsWith("TERM", "tmux") ||
+                     EnvironmentStartsWith("TERM", "screen");
+  return wanted && !multiplexer;
+}
+
+void DecodeInput(bool final) {
+  while (!console.input.empty()) {
+    DecodedKey d = DecodeKey(console.keyTable, console.input, final);
+    if (d.length == 0) {
+      return;
+    }
+    if (d.hasKey) {
+      console.keys.push_back({d.key, console.input.substr(0, d.length)});
+    }
+    console.input.erase(0, d.length);
+  }
+}
+
+int MillisecondsSince(Clock::time_point t) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+// True once a key is queued; false when `timeoutMs` (-1: no limit) ran out.
+bool WaitForKey(int timeoutMs) {
+  const Clock::time_point start = Clock::now();
+  bool readOnce = false;
+  for (;;) {
+    DecodeInput(false);
+    if (!console.keys.empty()) {
+      return true;
+    }
+    if (console.headless) {
+      if (console.input.empty()) {
+        return false;
+      }
+      DecodeInput(true);  // a script's bytes are all there is
+      continue;
+    }
+    int wait = timeoutMs < 0 ? -1 : std::max(0, timeoutMs - MillisecondsSince(start));
+    if (!console.input.empty()) {
+      int escLeft = kEscDelayMs - MillisecondsSince(console.lastInput);
+      if (escLeft <= 0) {
+        DecodeInput(true);
+        continue;
+      }
+      wait = wait < 0 ? escLeft : std::min(wait, escLeft);
+    }
+    if (wait == 0 && readOnce) {
+      return false;
+    }
+    readOnce = true;
+    if (HostReadBytes(console.input, wait)) {
+      console.lastInput = Clock::now();
+    }
+  }
+}
+
+BiosKey TakeKey() {
+  BiosKey key = console.keys.front().key;
+  console.keys.pop_front();
+  return key;
 }
 
 }  // namespace
@@ -57,12 +153,24 @@ void ConsoleStart(const ConsoleOptions& options) {
   }
   ConsoleMode mode = ModeFromEnvironment(options.mode);
   console.headless = options.headless || !HostTerminalAvailable();
+  uint8_t videoMode = console.headless ? 0 : HostOpen(mode);
+  console.headless = videoMode == 0;
+  console.keys.clear();
+  console.input.clear();
   if (console.headless) {
     console.startMode = mode == ConsoleMode::kMonochrome ? kMonochromeMode : kColourMode;
+    console.keyTable = BuildKeyTable(nullptr);
     SpeakerUseVirtualClock(true);
   } else {
-    console.startMode = HostOpen(mode);
-    std::atexit(ConsoleStop);
+    console.startMode = videoMode;
+    console.keyTable = BuildKeyTable(HostKeyCapability);
+    console.extendedKeys = WantExtendedKeys(options);
+    HostSetExtendedKeys(console.extendedKeys);
+    static bool stopAtExit = false;
+    if (!stopAtExit) {
+      std::atexit(ConsoleStop);
+      stopAtExit = true;
+    }
   }
   console.started = true;
   BiosSetVideoMode(console.startMode);
@@ -89,14 +197,60 @@ bool ConsoleIsHeadless() {
   return console.headless;
 }
 
+void ConsoleSuspend() {
+  if (console.started && !console.headless) {
+    HostSetExtendedKeys(false);
+  }
+}
+
+void ConsoleResume() {
+  if (console.started && !console.headless) {
+    HostSetExtendedKeys(console.extendedKeys);
+  }
+}
+
+size_t ConsoleReadInput(uint8_t* buffer, size_t capacity, int timeoutMs) {
+  std::string pending;
+  for (const QueuedKey& k : console.keys) {
+    pending += k.bytes.empty() ? EncodeKey(console.keyTable, k.key) : k.bytes;
+  }
+  console.keys.clear();
+  pending += console.input;
+  console.input.clear();
+  if (pending.empty() && !console.headless) {
+    HostReadBytes(pending, timeoutMs);
+  }
+  size_t n = std::min(capacity, pending.size());
+  std::memcpy(buffer, pending.data(), n);
+  console.input = pending.substr(n);
+  console.lastInput = Clock::now();
+  return n;
+}
+
+bool ConsoleReadKey(BiosKey* key, int timeoutMs) {
+  if (!WaitForKey(timeoutMs)) {
+    return false;
+  }
+  *key = TakeKey();
+  return true;
+}
+
 void HeadlessPushKeys(const std::vector<BiosKey>& keys) {
-  console.keys.insert(console.keys.end(), keys.begin(), keys.end());
+  DecodeInput(true);
+  for (BiosKey k : keys) {
+    console.keys.push_back({k, {}});
+  }
 }
 
 void HeadlessPushText(std::string_view text) {
+  DecodeInput(true);
   for (char c : text) {
-    console.keys.push_back(PcKeyForCode(static_cast<uint8_t>(c)));
+    console.keys.push_back({PcKeyForCode(static_cast<uint8_t>(c)), {}});
   }
+}
+
+void HeadlessPushInput(std::string_view bytes) {
+  console.input += bytes;
 }
 
 void HeadlessSetKeysExhaustedHandler(void (*handler)()) {
@@ -104,21 +258,22 @@ void HeadlessSetKeysExhaustedHandler(void (*handler)()) {
 }
 
 size_t HeadlessPendingKeys() {
+  DecodeInput(true);
   return console.keys.size();
 }
 
 BiosKey BiosReadKey() {
-  if (console.keys.empty()) {
+  ConsolePresent();
+  if (!WaitForKey(console.headless ? 0 : -1)) {
     console.exhausted();
-    if (console.keys.empty()) {
+    if (!WaitForKey(0)) {
       StopForExhaustedScript();
     }
   }
-  BiosKey key = console.keys.front();
-  console.keys.pop_front();
-  return key;
+  return TakeKey();
 }
 
 bool BiosKeyWaiting() {
-  return !console.keys.empty();
+  ConsolePresent();
+  return WaitForKey(0);
 }

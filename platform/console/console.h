@@ -5,8 +5,13 @@
 // it). The presenter shows video memory on the host terminal whenever the
 // program waits (for a key, a delay or a child) and at exit; the terminal is
 // restored on every exit, fatal signals included.
+//
+// Input is one stream in both modes: bytes as the terminal sends them,
+// decoded into BIOS key pairs on demand. Keys decoded but not yet read keep
+// their bytes, so that a child program can be handed the input unchanged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -18,17 +23,41 @@ enum class ConsoleMode : uint8_t { kAuto, kColour, kMonochrome };
 struct ConsoleOptions {
   ConsoleMode mode = ConsoleMode::kAuto;  // also set by ZARN_VIDEO=colour|mono
   bool headless = false;
+  // Ask the terminal to report Ctrl-I and Ctrl-M apart from Tab and Enter
+  // (and every other modified key); also set by ZARN_KEYS=extended. Ignored
+  // inside tmux or screen, which cannot pass such reports on.
+  bool extendedKeys = false;
 };
 
 void ConsoleStart(const ConsoleOptions& options);
 void ConsoleStop();
 // Shows video memory now (the presenter does this itself before every wait).
+// Cheap when nothing changed.
 void ConsolePresent();
 bool ConsoleIsHeadless();
 
+// While a child program runs in a pseudo-terminal, it gets the keyboard:
+// ConsoleSuspend switches off the extended key reports (the child may not
+// understand them) until ConsoleResume. The screen stays the presenter's;
+// call ConsolePresent to show what the child wrote into video memory.
+void ConsoleSuspend();
+void ConsoleResume();
+// Raw input for a child: first the bytes of keys decoded but not yet read,
+// then whatever the terminal sends, waiting up to `timeoutMs` (-1: no limit)
+// for the first byte. Returns the count stored, 0 after the time-out.
+size_t ConsoleReadInput(uint8_t* buffer, size_t capacity, int timeoutMs);
+// The next decoded key, waiting up to `timeoutMs` (-1: no limit); false after
+// the time-out. Unlike BiosReadKey it does not present first.
+bool ConsoleReadKey(BiosKey* key, int timeoutMs);
+
 // Headless mode: keys come from a script; when it runs dry, the handler runs
-// (the default stops the program with a message).
+// (the default stops the program with a message). A handler that returns
+// without adding keys gets the default's treatment.
 void HeadlessPushKeys(const std::vector<BiosKey>& keys);
+// Each character becomes the pair of the key that types it on a PC keyboard.
 void HeadlessPushText(std::string_view text);
+// Bytes as a terminal would send them, decoded like a terminal's input.
+void HeadlessPushInput(std::string_view bytes);
 void HeadlessSetKeysExhaustedHandler(void (*handler)());
+// Keys waiting, counting bytes not yet decoded as the keys they make.
 size_t HeadlessPendingKeys();

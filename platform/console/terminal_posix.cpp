@@ -1,19 +1,286 @@
-// The host terminal.
+// The host terminal: raw input, the presenter's screen, and giving the
+// terminal back exactly as found on every exit, fatal signals included.
+#include <curses.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/console/console_host.h"
+#include "platform/console/presenter.h"
+
+namespace {
+
+// Ask for modified keys to be reported (xterm's modifyOtherKeys, then the
+// CSI u form), and to stop again.
+constexpr char kExtendedKeysOn[] = "\x1b[>4;1m\x1b[>1u";
+constexpr char kExtendedKeysOff[] = "\x1b[<u\x1b[>4;0m";
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT, SIGPIPE};
+
+struct TerminalState {
+  bool open = false;
+  int inFd = STDIN_FILENO;
+  int outFd = STDOUT_FILENO;
+  termios original{};
+  bool extendedKeys = false;
+  int wakePipe[2] = {-1, -1};
+  volatile sig_atomic_t resized = 0;
+  // Written by the fatal-signal handler, which can call no curses: prepared
+  // while the terminal is taken, a fixed buffer so the handler only reads it.
+  char leave[256] = {};
+  size_t leaveLength = 0;
+  struct sigaction previousFatal[sizeof kFatalSignals / sizeof kFatalSignals[0]]{};
+  struct sigaction previousResize {};
+};
+
+TerminalState terminal;
+
+void WriteAll(int fd, const char* bytes, size_t length) {
+  while (length > 0) {
+    ssize_t n = write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return;
+    }
+    bytes += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+void PrepareLeaveSequence() {
+  std::string leave;
+  if (terminal.extendedKeys) {
+    leave += kExtendedKeysOff;
+  }
+  leave += PresenterLeaveSequence();
+  terminal.leaveLength = std::min(leave.size(), sizeof terminal.leave);
+  std::memcpy(terminal.leave, leave.data(), terminal.leaveLength);
+}
+
+void OnFatalSignal(int signal) {
+  int saved = errno;
+  WriteAll(terminal.outFd, terminal.leave, terminal.leaveLength);
+  tcsetattr(terminal.inFd, TCSANOW, &terminal.original);
+  errno = saved;
+  // The handler was installed to run once: raising again ends the process
+  // the way the signal would have.
+  raise(signal);
+}
+
+void OnResize(int) {
+  int saved = errno;
+  terminal.resized = 1;
+  char byte = 0;
+  if (write(terminal.wakePipe[1], &byte, 1) < 0) {
+    // The pipe is full: a wake-up is pending anyway.
+  }
+  errno = saved;
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnFatalSignal;
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
+    sigaction(kFatalSignals[i], nullptr, &terminal.previousFatal[i]);
+    // A signal the parent set to be ignored (SIGINT of a background job,
+    // SIGHUP under nohup) stays ignored.
+    if (terminal.previousFatal[i].sa_handler != SIG_IGN) {
+      sigaction(kFatalSignals[i], &action, nullptr);
+    }
+  }
+  struct sigaction resize {};
+  sigemptyset(&resize.sa_mask);
+  resize.sa_handler = OnResize;
+  sigaction(SIGWINCH, &resize, &terminal.previousResize);
+}
+
+void RemoveSignalHandlers() {
+  for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
+    sigaction(kFatalSignals[i], &terminal.previousFatal[i], nullptr);
+  }
+  sigaction(SIGWINCH, &terminal.previousResize, nullptr);
+}
+
+// Every key reaches the program, Ctrl-C, Ctrl-S, Ctrl-Z and Ctrl-Q included,
+// and nothing is translated on the way in.
+void EnterRawMode() {
+  termios raw = terminal.original;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(terminal.inFd, TCSANOW, &raw);
+  def_prog_mode();
+}
+
+bool TerminalSize(int* rows, int* columns) {
+  winsize size{};
+  if (ioctl(terminal.outFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return false;
+  }
+  *rows = size.ws_row;
+  *columns = size.ws_col;
+  return true;
+}
+
+void HandleResize() {
+  char drain[64];
+  while (read(terminal.wakePipe[0], drain, sizeof drain) > 0) {
+  }
+  if (!terminal.resized) {
+    return;
+  }
+  terminal.resized = 0;
+  int rows, columns;
+  if (TerminalSize(&rows, &columns)) {
+    PresenterResize(rows, columns);
+  }
+}
+
+bool OpenWakePipe() {
+  if (pipe(terminal.wakePipe) != 0) {
+    return false;
+  }
+  for (int fd : terminal.wakePipe) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  return true;
+}
+
+void CloseWakePipe() {
+  for (int& fd : terminal.wakePipe) {
+    if (fd >= 0) {
+      close(fd);
+      fd = -1;
+    }
+  }
+}
+
+}  // namespace
 
 bool HostTerminalAvailable() {
-  return false;
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
+
 uint8_t HostOpen(ConsoleMode mode) {
-  return mode == ConsoleMode::kMonochrome ? 7 : 3;
+  if (tcgetattr(terminal.inFd, &terminal.original) != 0 || !OpenWakePipe()) {
+    return 0;
+  }
+  InstallSignalHandlers();
+  uint8_t videoMode = PresenterOpen(stdout, stdin, nullptr, mode, 0, 0);
+  if (videoMode == 0) {
+    videoMode = PresenterOpen(stdout, stdin, "xterm", mode, 0, 0);
+  }
+  if (videoMode == 0) {
+    RemoveSignalHandlers();
+    CloseWakePipe();
+    return 0;
+  }
+  terminal.open = true;
+  EnterRawMode();
+  int rows, columns;
+  if (TerminalSize(&rows, &columns)) {
+    PresenterResize(rows, columns);
+  }
+  PrepareLeaveSequence();
+  return videoMode;
 }
-void HostClose() {}
-void HostPresent() {}
-void HostRingBell() {}
-bool HostReadBytes(std::string&, int) {
-  return false;
+
+void HostClose() {
+  if (!terminal.open) {
+    return;
+  }
+  HostSetExtendedKeys(false);
+  PresenterClose();
+  tcsetattr(terminal.inFd, TCSANOW, &terminal.original);
+  RemoveSignalHandlers();
+  CloseWakePipe();
+  terminal.open = false;
 }
-void HostSetExtendedKeys(bool) {}
-const char* HostKeyCapability(const char*) {
-  return nullptr;
+
+void HostPresent() {
+  if (terminal.open) {
+    PresenterShow();
+  }
+}
+
+void HostRingBell() {
+  if (terminal.open) {
+    PresenterBell();
+  }
+}
+
+bool HostReadBytes(std::string& input, int timeoutMs) {
+  if (!terminal.open) {
+    return false;
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  for (;;) {
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      wait = static_cast<int>(std::max<int64_t>(0, left.count()));
+    }
+    pollfd fds[2] = {{terminal.inFd, POLLIN, 0}, {terminal.wakePipe[0], POLLIN, 0}};
+    int ready = poll(fds, 2, wait);
+    if (ready < 0 && errno != EINTR) {
+      return false;
+    }
+    if (ready > 0 && (fds[1].revents & POLLIN)) {
+      HandleResize();
+    }
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      char buffer[4096];
+      ssize_t n = read(terminal.inFd, buffer, sizeof buffer);
+      if (n > 0) {
+        input.append(buffer, static_cast<size_t>(n));
+        return true;
+      }
+      if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // The terminal is gone: end as a hang-up would.
+        raise(SIGHUP);
+        return false;
+      }
+    }
+    if (wait == 0) {
+      return false;
+    }
+  }
+}
+
+void HostSetExtendedKeys(bool on) {
+  if (!terminal.open || terminal.extendedKeys == on) {
+    return;
+  }
+  const char* sequence = on ? kExtendedKeysOn : kExtendedKeysOff;
+  // The presenter may hold output of its own: it goes first.
+  fflush(stdout);
+  WriteAll(terminal.outFd, sequence, std::strlen(sequence));
+  terminal.extendedKeys = on;
+  PrepareLeaveSequence();
+}
+
+const char* HostKeyCapability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) {
+    return nullptr;
+  }
+  return value;
 }

@@ -1,0 +1,28 @@
+// Inside the console: the presenter shows video memory on a terminal through
+// curses. It repaints every cell into curses on each call and lets curses
+// send only what changed. Not for use outside platform/console.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/console/console.h"
+
+// Starts curses on `out` and `in` for terminal type `term` (nullptr: $TERM)
+// and switches to the alternate screen. `rows` and `columns` of 0 take the
+// terminal's size. Returns the video mode the terminal suits, 3 or 7, or 0
+// when the terminal type is unknown.
+uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, int rows,
+                      int columns);
+// Shows video memory, the cursor and the mode as they are now; does nothing
+// when none of them changed since the last call.
+void PresenterShow();
+// The terminal has a new size.
+void PresenterResize(int rows, int columns);
+void PresenterBell();
+// What to write to the terminal to leave the alternate screen with plain
+// attributes and a visible cursor, for exits where curses cannot run.
+std::string PresenterLeaveSequence();
+// Ends curses and leaves the alternate screen.
+void PresenterClose();

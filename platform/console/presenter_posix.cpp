@@ -1,0 +1,267 @@
+// The presenter: video memory onto the terminal through curses.
+#include "platform/console/presenter.h"
+
+#ifndef _XOPEN_SOURCE_EXTENDED
+#define _XOPEN_SOURCE_EXTENDED 1
+#endif
+#include <curses.h>
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstring>
+#include <string>
+
+#include "platform/console/cp437.h"
+#include "platform/console/video.h"
+
+namespace {
+
+constexpr uint8_t kColourMode = 3;
+constexpr uint8_t kMonochromeMode = 7;
+constexpr uint16_t kCursorOff = 0x2000;
+
+// PC colour numbers (blue 1, green 2, cyan 3, red 4, ...) to curses' ones
+// (red 1, green 2, yellow 3, blue 4, ...).
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+enum class Palette : uint8_t {
+  kNone,     // no colours: attributes as the monochrome adapter shows them
+  kEight,    // 8 colours, intensity as bold
+  kSixteen,  // 16 foreground colours, one pair per attribute
+};
+
+struct Shown {
+  uint8_t cells[kVideoBytes];
+  uint8_t mode;
+  uint16_t cursorShape;
+  uint8_t cursorRow;
+  uint8_t cursorColumn;
+};
+
+struct PresenterState {
+  SCREEN* screen = nullptr;
+  Palette palette = Palette::kNone;
+  bool valid = false;  // `shown` matches the terminal
+  Shown shown{};
+};
+
+PresenterState presenter;
+
+// The locale decides how curses encodes wide characters; the glyphs need
+// UTF-8 whatever the environment says.
+void UseUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+}
+
+void SetUpPalette(uint8_t mode) {
+  presenter.palette = Palette::kNone;
+  if (mode == kMonochromeMode || !has_colors() || start_color() != OK) {
+    return;
+  }
+  if (COLORS >= 16 && COLOR_PAIRS > 128) {
+    presenter.palette = Palette::kSixteen;
+    for (int attr = 0; attr < 128; ++attr) {
+      int fg = attr & 0x0F;
+      int bg = (attr >> 4) & 0x07;
+      init_pair(static_cast<short>(1 + attr), static_cast<short>(kCursesColour[fg & 7] + (fg & 8)),
+                kCursesColour[bg]);
+    }
+    return;
+  }
+  // 64 pairs are all some terminals offer: pair 0 becomes black on black, the
+  // rest bg * 8 + fg.
+  presenter.palette = Palette::kEight;
+  assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+  for (int p = 1; p < 64 && p < COLOR_PAIRS; ++p) {
+    init_pair(static_cast<short>(p), kCursesColour[p & 7], kCursesColour[p >> 3]);
+  }
+}
+
+// How the monochrome adapter shows an attribute: 00/08/80/88 not at all,
+// 70 reversed, foreground 1 underlined; bit 3 intense, bit 7 blinking.
+attr_t MonochromeRendering(uint8_t attr, bool* invisible) {
+  *invisible = (attr & 0x77) == 0;
+  if (*invisible) {
+    return A_NORMAL;
+  }
+  attr_t a = A_NORMAL;
+  if ((attr & 0x77) == 0x70) {
+    a |= A_REVERSE;
+  } else if ((attr & 0x07) == 0x01) {
+    a |= A_UNDERLINE;
+  }
+  if (attr & 0x08) {
+    a |= A_BOLD;
+  }
+  if (attr & 0x80) {
+    a |= A_BLINK;
+  }
+  return a;
+}
+
+void Rendering(uint8_t attr, uint8_t mode, attr_t* attrs, short* pair, bool* invisible) {
+  *pair = 0;
+  if (mode == kMonochromeMode || presenter.palette == Palette::kNone) {
+    *attrs = MonochromeRendering(attr, invisible);
+    return;
+  }
+  int fg = attr & 0x0F;
+  int bg = (attr >> 4) & 0x07;
+  *invisible = fg == bg;
+  *attrs = (attr & 0x80) ? A_BLINK : A_NORMAL;
+  if (presenter.palette == Palette::kSixteen) {
+    *pair = static_cast<short>(1 + (attr & 0x7F));
+  } else {
+    *pair = static_cast<short>(bg * 8 + (fg & 7));
+    if (fg & 8) {
+      *attrs |= A_BOLD;
+    }
+  }
+}
+
+void PaintCells(const Shown& now) {
+  cchar_t row[kScreenColumns];
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      const uint8_t* cell = now.cells + (r * kScreenColumns + c) * 2;
+      attr_t attrs;
+      short pair;
+      bool invisible;
+      Rendering(cell[1], now.mode, &attrs, &pair, &invisible);
+      wchar_t glyph[2] = {static_cast<wchar_t>(invisible ? U' ' : Cp437ToUnicode(cell[0])), 0};
+      setcchar(&row[c], glyph, attrs, pair, nullptr);
+    }
+    mvwadd_wchnstr(stdscr, r, 0, row, kScreenColumns);
+  }
+  bool hidden = (now.cursorShape & kCursorOff) != 0 || now.cursorRow >= kScreenRows ||
+                now.cursorColumn >= kScreenColumns;
+  curs_set(hidden ? 0 : 1);
+  wmove(stdscr, hidden ? 0 : now.cursorRow, hidden ? 0 : now.cursorColumn);
+}
+
+void PaintNotice() {
+  werase(stdscr);
+  const std::string lines[] = {
+      "This terminal is too small.",
+      "Please make it at least",
+      std::to_string(kScreenColumns) + " x " + std::to_string(kScreenRows) + " characters",
+      "(now " + std::to_string(COLS) + " x " + std::to_string(LINES) + ").",
+  };
+  int r = 0;
+  for (const std::string& line : lines) {
+    if (r < LINES) {
+      mvwaddnstr(stdscr, r++, 0, line.c_str(), COLS);
+    }
+  }
+  curs_set(0);
+}
+
+Shown CurrentVideo() {
+  Shown now;
+  std::memcpy(now.cells, VideoMemory(), kVideoBytes);
+  now.mode = BiosDataVideoMode();
+  now.cursorShape = BiosGetCursorShape();
+  BiosGetCursorPosition(&now.cursorRow, &now.cursorColumn);
+  return now;
+}
+
+bool SameAsShown(const Shown& now) {
+  return presenter.valid && std::memcmp(&now, &presenter.shown, sizeof now) == 0;
+}
+
+void AppendCapability(std::string& out, const char* name) {
+  char* value = tigetstr(name);
+  if (value != nullptr && value != reinterpret_cast<char*>(-1)) {
+    out += value;
+  }
+}
+
+}  // namespace
+
+uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, int rows,
+                      int columns) {
+  UseUtf8Characters();
+  use_env(FALSE);
+  presenter.screen = newterm(term, out, in);
+  if (presenter.screen == nullptr) {
+    return 0;
+  }
+  set_term(presenter.screen);
+  raw();
+  noecho();
+  nonl();
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  if (rows > 0 && columns > 0) {
+    resizeterm(rows, columns);
+  }
+  // COLORS is only known after start_color, which a monochrome screen must
+  // not call: ask the description.
+  uint8_t videoMode = kColourMode;
+  if (mode == ConsoleMode::kMonochrome ||
+      (mode == ConsoleMode::kAuto && (!has_colors() || tigetnum("colors") < 8))) {
+    videoMode = kMonochromeMode;
+  }
+  SetUpPalette(videoMode);
+  werase(stdscr);
+  presenter.valid = false;
+  return videoMode;
+}
+
+void PresenterShow() {
+  if (presenter.screen == nullptr) {
+    return;
+  }
+  Shown now = CurrentVideo();
+  if (SameAsShown(now)) {
+    return;
+  }
+  if (LINES < kScreenRows || COLS < kScreenColumns) {
+    PaintNotice();
+  } else {
+    PaintCells(now);
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  presenter.shown = now;
+  presenter.valid = true;
+}
+
+void PresenterResize(int rows, int columns) {
+  if (presenter.screen == nullptr) {
+    return;
+  }
+  resizeterm(rows, columns);
+  werase(stdscr);
+  presenter.valid = false;
+  PresenterShow();
+}
+
+void PresenterBell() {
+  if (presenter.screen != nullptr) {
+    beep();
+  }
+}
+
+std::string PresenterLeaveSequence() {
+  std::string out;
+  AppendCapability(out, "sgr0");
+  AppendCapability(out, "cnorm");
+  AppendCapability(out, "rmcup");
+  return out;
+}
+
+void PresenterClose() {
+  if (presenter.screen == nullptr) {
+    return;
+  }
+  curs_set(1);
+  endwin();
+  delscreen(presenter.screen);
+  presenter.screen = nullptr;
+  presenter.valid = false;
+}
