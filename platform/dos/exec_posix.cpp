@@ -95,10 +95,14 @@ std::vector<std::string> BlockStrings(const char* block) {
   return strings;
 }
 
+// A host program knows nothing of the session, so nothing of it is passed on.
 std::vector<std::string> HostEnvironment() {
   std::vector<std::string> strings;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    strings.emplace_back(*entry);
+    std::string_view text(*entry);
+    if (!text.starts_with(kSessionVariable) && !text.starts_with(kTailVariable)) {
+      strings.emplace_back(text);
+    }
   }
   return strings;
 }
@@ -121,8 +125,8 @@ std::string CurrentHostDirectory() {
   if (DosGetCurrentDirectory(0, &directory) != kDosOk) {
     return {};
   }
-  std::string dosPath = std::string(1, static_cast<char>('A' + DosGetCurrentDrive())) + ":\\" +
-                        directory;
+  std::string dosPath =
+      std::string(1, static_cast<char>('A' + DosGetCurrentDrive())) + ":\\" + directory;
   return DosHostPath(dosPath);
 }
 
@@ -304,9 +308,8 @@ DosError DosExec(std::string_view program, std::string_view tail) {
   if (execFailed) {
     return DosErrorOfExec(execError);
   }
-  exec.childReturnCode = WIFEXITED(waitStatus)
-                             ? static_cast<uint8_t>(WEXITSTATUS(waitStatus))
-                             : static_cast<uint8_t>(128 + WTERMSIG(waitStatus));
+  exec.childReturnCode = WIFEXITED(waitStatus) ? static_cast<uint8_t>(WEXITSTATUS(waitStatus))
+                                               : static_cast<uint8_t>(128 + WTERMSIG(waitStatus));
   return kDosOk;
 }
 

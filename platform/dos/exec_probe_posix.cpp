@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "alloc") == 0) {
     DosSessionStart({});
     uint16_t segment = 0;
-    return DosAllocateMemory(1000, &segment, nullptr) == 0 ? 0 : 98;
+    // Ends without giving the block back, as a program that crashed would.
+    _exit(DosAllocateMemory(1000, &segment, nullptr) == 0 ? 0 : 98);
   }
   if (std::strcmp(mode, "signal") == 0) {
     std::signal(SIGTERM, SIG_DFL);
