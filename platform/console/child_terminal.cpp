@@ -11,6 +11,7 @@
 
 #include "platform/console/child_terminal.h"
 #include "platform/console/console_host.h"
+#include "platform/console/cp437.h"
 #include "platform/console/pc_keyboard.h"
 #include "platform/console/video.h"
 
@@ -20,26 +21,6 @@ constexpr uint8_t kMonochromeMode = 7;
 constexpr uint16_t kCursorHidden = 0x2000;
 constexpr char kEscape = 0x1B;
 
-// Code page 437 as Unicode: the glyphs of 00-1F and 7F, then 80-FF.
-constexpr char32_t kLowGlyphs[32] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
-};
-constexpr char32_t kHouse = 0x2302;
-constexpr char32_t kHighGlyphs[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
-    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
-    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
-    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
 // Glyphs 437 lacks that programs commonly draw, with the 437 glyph a PC showed.
 struct Substitute {
   char32_t codePoint;
@@ -408,18 +389,16 @@ uint8_t ChildTerminalCodePage437(char32_t codePoint) {
   if (codePoint >= 0x20 && codePoint < 0x7F) {
     return static_cast<uint8_t>(codePoint);
   }
-  for (int i = 0; i < 128; ++i) {
-    if (kHighGlyphs[i] == codePoint) {
-      return static_cast<uint8_t>(0x80 + i);
-    }
+  if (int high = Cp437UpperFromUnicode(codePoint); high >= 0) {
+    return static_cast<uint8_t>(high);
   }
-  for (int i = 1; i < 32; ++i) {
-    if (kLowGlyphs[i] == codePoint) {
-      return static_cast<uint8_t>(i);
+  // The glyphs of the control codes are fine in video memory, which shows
+  // them rather than acting on them.
+  for (int code : {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                   17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 127}) {
+    if (Cp437ToUnicode(static_cast<uint8_t>(code)) == codePoint) {
+      return static_cast<uint8_t>(code);
     }
-  }
-  if (codePoint == kHouse) {
-    return 0x7F;
   }
   for (const Substitute& s : kSubstitutes) {
     if (s.codePoint == codePoint) {
@@ -547,7 +526,7 @@ void ChildTerminalKey(BiosKey key) {
     OnOutput(&byte, 1, nullptr);
     return;
   }
-  char32_t codePoint = key.code < 0x80 ? key.code : kHighGlyphs[key.code - 0x80];
+  char32_t codePoint = key.code < 0x80 ? key.code : Cp437ToUnicode(key.code);
   vterm_keyboard_unichar(terminal.vt, codePoint, VTERM_MOD_NONE);
 }
 

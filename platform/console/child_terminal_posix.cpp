@@ -12,7 +12,6 @@
 
 #include "platform/console/child_terminal.h"
 #include "platform/console/console.h"
-#include "platform/console/keyboard.h"
 #include "platform/console/video.h"
 
 namespace {
@@ -94,8 +93,9 @@ bool CarryOutput(int master) {
 }
 
 void CarryKeys() {
-  while (BiosKeyWaiting()) {
-    ChildTerminalKey(BiosReadKey());
+  BiosKey key{};
+  while (ConsoleReadKey(&key, 0)) {
+    ChildTerminalKey(key);
   }
 }
 
@@ -136,6 +136,7 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
   close(slave);
   *pid = child;
 
+  ConsoleSuspend();
   ChildTerminalBegin(WriteToMaster, &master);
   ConsolePresent();
   bool ttyOpen = true;
@@ -166,6 +167,7 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
   }
   ChildTerminalEnd();
   ConsolePresent();
+  ConsoleResume();
   close(master);
   RestoreSignals(saved);
   *waitStatus = status;

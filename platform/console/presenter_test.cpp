@@ -1,0 +1,242 @@
+#include "platform/console/presenter.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/console/video.h"
+
+namespace {
+
+// The presenter writing into a file as if it were an xterm of 80 x 25; what
+// it sent is read back and, for the screen's contents, interpreted by an
+// independent terminal emulator.
+class PresenterTest : public ::testing::Test {
+ protected:
+  void Open(ConsoleMode mode) {
+    out_ = std::tmpfile();
+    in_ = std::fopen("/dev/null", "r");
+    ASSERT_NE(out_, nullptr);
+    BiosSetVideoMode(mode == ConsoleMode::kMonochrome ? 7 : 3);
+    ASSERT_NE(PresenterOpen(out_, in_, "xterm-256color", mode, kScreenRows, kScreenColumns), 0);
+    vterm_ = vterm_new(kScreenRows, kScreenColumns);
+    vterm_set_utf8(vterm_, 1);
+    screen_ = vterm_obtain_screen(vterm_);
+    vterm_screen_reset(screen_, 1);
+  }
+  void TearDown() override {
+    PresenterClose();
+    if (vterm_ != nullptr) {
+      vterm_free(vterm_);
+    }
+    std::fclose(out_);
+    std::fclose(in_);
+  }
+
+  // Presents and returns the bytes sent since the last call, which the
+  // emulator also takes in.
+  std::string Present() {
+    PresenterShow();
+    std::fflush(out_);
+    std::string bytes;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = pread(fileno(out_), buffer, sizeof buffer, read_)) > 0) {
+      bytes.append(buffer, static_cast<size_t>(n));
+      read_ += n;
+    }
+    vterm_input_write(vterm_, bytes.data(), bytes.size());
+    return bytes;
+  }
+
+  // An erased cell reads as character 0: as a blank here.
+  VTermScreenCell CellAt(int row, int col) {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+    if (cell.chars[0] == 0) {
+      cell.chars[0] = ' ';
+    }
+    return cell;
+  }
+
+  static void Put(int row, int col, std::string_view text, uint8_t attr) {
+    for (char ch : text) {
+      uint8_t* cell = VideoMemory() + (row * kScreenColumns + col++) * 2;
+      cell[0] = static_cast<uint8_t>(ch);
+      cell[1] = attr;
+    }
+  }
+
+  FILE* out_ = nullptr;
+  FILE* in_ = nullptr;
+  off_t read_ = 0;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+};
+
+// Fails unless every control byte in `bytes` belongs to an escape sequence
+// and the text between them is UTF-8 without C1 controls.
+void ExpectOnlyOwnControls(const std::string& bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    auto b = static_cast<uint8_t>(bytes[i]);
+    if (b == 0x1B) {
+      ASSERT_LT(i + 1, bytes.size());
+      if (bytes[i + 1] == '[') {  // CSI: parameters, intermediates, final
+        size_t j = i + 2;
+        while (j < bytes.size() && static_cast<uint8_t>(bytes[j]) >= 0x20 &&
+               static_cast<uint8_t>(bytes[j]) <= 0x3F) {
+          ++j;
+        }
+        ASSERT_LT(j, bytes.size());
+        ASSERT_GE(static_cast<uint8_t>(bytes[j]), 0x40) << "broken CSI at " << i;
+        ASSERT_LE(static_cast<uint8_t>(bytes[j]), 0x7E) << "broken CSI at " << i;
+        i = j + 1;
+      } else {  // ESC, intermediates, one final
+        size_t j = i + 1;
+        while (j < bytes.size() && bytes[j] >= 0x20 && bytes[j] <= 0x2F) {
+          ++j;
+        }
+        ASSERT_LT(j, bytes.size());
+        ASSERT_GE(bytes[j], 0x30) << "broken escape at " << i;
+        i = j + 1;
+      }
+      continue;
+    }
+    if (b < 0x20 || b == 0x7F) {
+      EXPECT_TRUE(b == '\r' || b == '\n' || b == '\b') << "raw control " << int(b) << " at " << i;
+      ++i;
+      continue;
+    }
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    ASSERT_GE(b, 0xC2) << "not UTF-8 at " << i;
+    ASSERT_LE(i + length, bytes.size());
+    uint32_t cp = b & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+    for (size_t k = 1; k < length; ++k) {
+      ASSERT_EQ(static_cast<uint8_t>(bytes[i + k]) & 0xC0, 0x80) << "not UTF-8 at " << i;
+      cp = (cp << 6) | (static_cast<uint8_t>(bytes[i + k]) & 0x3F);
+    }
+    EXPECT_FALSE(cp >= 0x80 && cp <= 0x9F) << "C1 control " << cp << " at " << i;
+    i += length;
+  }
+}
+
+TEST_F(PresenterTest, ControlBytesOfANameReachTheTerminalAsGlyphsOnly) {
+  Open(ConsoleMode::kColour);
+  using namespace std::string_literals;
+  const std::string name = "A\x1b\x07\x9b\x00\x7f\x0d\x0aZ.TXT"s;
+  Put(3, 10, name, 0x07);
+  std::string bytes = Present();
+  ExpectOnlyOwnControls(bytes);
+  EXPECT_EQ(bytes.find('\x07'), std::string::npos);
+  EXPECT_EQ(bytes.find('\x9b'), std::string::npos);
+  const uint32_t expected[] = {'A', 0x2190, 0x2022, 0x00A2, ' ', 0x2302, 0x266A, 0x25D9, 'Z'};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(CellAt(3, 10 + i).chars[0], expected[i]) << "cell " << i;
+  }
+}
+
+TEST_F(PresenterTest, ATwoCellChangeSendsOnlyThoseCells) {
+  Open(ConsoleMode::kColour);
+  for (int r = 0; r < kScreenRows; ++r) {
+    Put(r, 0, std::string(kScreenColumns, static_cast<char>(0xB0 + r % 3)), 0x1E);
+  }
+  std::string frame = Present();
+  EXPECT_GT(frame.size(), 2000u * 3);
+  EXPECT_EQ(Present(), "");
+  Put(10, 40, "\xc9\xbb", 0x4F);
+  std::string change = Present();
+  EXPECT_LT(change.size(), 80u) << "a change of two cells sent a frame";
+  EXPECT_EQ(CellAt(10, 40).chars[0], 0x2554u);
+  EXPECT_EQ(CellAt(10, 41).chars[0], 0x2557u);
+  EXPECT_EQ(CellAt(10, 42).chars[0], 0x2592u);  // row 10 holds 0xB1
+}
+
+uint8_t IndexedColour(const VTermColor& c) {
+  EXPECT_TRUE(VTERM_COLOR_IS_INDEXED(&c));
+  return c.indexed.idx;
+}
+
+TEST_F(PresenterTest, ColourAttributesBecomeTheTerminalsColours) {
+  Open(ConsoleMode::kColour);
+  struct {
+    uint8_t attr;
+    uint8_t fg, bg;  // xterm colour numbers
+    bool blink;
+  } const cases[] = {
+      {0x1E, 11, 4, false},  // yellow on blue
+      {0x4F, 15, 1, false},  // white on red
+      {0x07, 7, 0, false},  {0x0A, 10, 0, false}, {0x70, 0, 7, false},
+      {0x87, 7, 0, true},   {0x36, 3, 6, false},  // brown on cyan
+      {0x58, 8, 5, false},                        // dark grey on magenta
+  };
+  int col = 0;
+  for (const auto& c : cases) {
+    Put(0, col++, "x", c.attr);
+  }
+  Present();
+  col = 0;
+  for (const auto& c : cases) {
+    VTermScreenCell cell = CellAt(0, col++);
+    EXPECT_EQ(IndexedColour(cell.fg), c.fg) << "attribute " << int(c.attr);
+    EXPECT_EQ(IndexedColour(cell.bg), c.bg) << "attribute " << int(c.attr);
+    EXPECT_EQ(cell.attrs.blink, c.blink) << "attribute " << int(c.attr);
+  }
+  Put(1, 0, "secret", 0x00);
+  Present();
+  EXPECT_EQ(CellAt(1, 0).chars[0], static_cast<uint32_t>(' ')) << "attribute 00 must hide text";
+}
+
+TEST_F(PresenterTest, MonochromeShowsAttributesAsTheMonochromeAdapter) {
+  Open(ConsoleMode::kMonochrome);
+  struct {
+    uint8_t attr;
+    bool visible, underline, bold, reverse, blink;
+  } const cases[] = {
+      {0x07, true, false, false, false, false},  {0x01, true, true, false, false, false},
+      {0x09, true, true, true, false, false},    {0x0F, true, false, true, false, false},
+      {0x70, true, false, false, true, false},   {0xF0, true, false, false, true, true},
+      {0x87, true, false, false, false, true},   {0x00, false, false, false, false, false},
+      {0x88, false, false, false, false, false},
+  };
+  int col = 0;
+  for (const auto& c : cases) {
+    Put(2, col++, "m", c.attr);
+  }
+  Present();
+  col = 0;
+  for (const auto& c : cases) {
+    VTermScreenCell cell = CellAt(2, col++);
+    EXPECT_EQ(cell.chars[0], c.visible ? 'm' : ' ') << "attribute " << int(c.attr);
+    EXPECT_EQ(cell.attrs.underline != 0, c.underline) << "attribute " << int(c.attr);
+    EXPECT_EQ(cell.attrs.bold != 0, c.bold) << "attribute " << int(c.attr);
+    EXPECT_EQ(cell.attrs.reverse != 0, c.reverse) << "attribute " << int(c.attr);
+    EXPECT_EQ(cell.attrs.blink != 0, c.blink) << "attribute " << int(c.attr);
+  }
+}
+
+TEST_F(PresenterTest, CursorFollowsTheBiosCursorAndItsShape) {
+  Open(ConsoleMode::kColour);
+  BiosSetCursorShape(0x0607);
+  BiosSetCursorPosition(12, 34);
+  Present();
+  VTermState* state = vterm_obtain_state(vterm_);
+  VTermPos pos;
+  vterm_state_get_cursorpos(state, &pos);
+  EXPECT_EQ(pos.row, 12);
+  EXPECT_EQ(pos.col, 34);
+  Present();
+  BiosSetCursorShape(0x2000);
+  std::string hidden = Present();
+  EXPECT_NE(hidden.find("\x1b[?25l"), std::string::npos);
+  BiosSetCursorShape(0x0B0C);
+  EXPECT_NE(Present().find("\x1b[?25h"), std::string::npos);
+}
+
+}  // namespace
