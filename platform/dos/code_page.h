@@ -1,17 +1,17 @@
 // Code page 437, the character set of every DOS-side text, against the UTF-8
 // of host names.
 //
-// Bytes 0x20-0x7E are ASCII; the upper half maps to the Unicode characters
-// the PC shows for them. Host text that has no code page 437 character
-// (unmapped code points, malformed UTF-8) becomes '_'.
+// Bytes below 0x80 are ASCII; the upper half maps to the Unicode characters
+// the PC shows for them (the console's glyph table, Cp437ToUnicode). Host text
+// that has no code page 437 character (unmapped code points, malformed UTF-8)
+// becomes '_'.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// The Unicode character shown for byte c (c < 0x80 is itself).
-char32_t Cp437ToUnicode(uint8_t c);
+#include "platform/console/cp437.h"
 // A UTF-8 host text in code page 437; *exact is false when a character had to
 // become '_'.
 std::string Cp437FromUtf8(std::string_view utf8, bool* exact);

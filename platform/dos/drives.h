@@ -30,6 +30,9 @@ DosError DosChangeDirectory(std::string_view path);
 DosError DosMakeDirectory(std::string_view path);
 // Function 3Ah.
 DosError DosRemoveDirectory(std::string_view path);
+// Function 36h: free bytes of drive (0 = default, 1 = A) as its host file
+// system reports them to an unprivileged user.
+DosError DosGetDiskFree(uint8_t drive, uint64_t* freeBytes);
 // True when the letter is mapped to a host directory.
 bool DosDriveMapped(char letter);
 // Host path of a DOS path (for handing to host programs); empty when it

@@ -7,6 +7,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -386,6 +387,25 @@ DosError DosRemoveDirectory(std::string_view path) {
     return err == EEXIST ? kDosAccessDenied : DosErrorOfErrno(err, false);
   }
   DosForgetDirectory(ParentHostPath(parts));
+  return kDosOk;
+}
+
+DosError DosGetDiskFree(uint8_t drive, uint64_t* freeBytes) {
+  std::string root;
+  {
+    SessionLock lock;
+    SharedSession& session = DosShared();
+    int d = drive == 0 ? session.currentDrive : drive - 1;
+    if (d >= kDriveCount)
+      return kDosInvalidDrive;
+    root = session.drives[d].hostRoot;
+  }
+  if (root.empty())
+    return kDosInvalidDrive;
+  struct statvfs fs;
+  if (!IsDirectory(root) || statvfs(root.c_str(), &fs) != 0)
+    return kCriticalDriveNotReady;
+  *freeBytes = uint64_t{fs.f_bavail} * fs.f_frsize;
   return kDosOk;
 }
 

@@ -1,19 +1,35 @@
 // The DOS environment block and the program's arguments.
 //
-// The block is the host environment with PATH in DOS form (entries on mapped
-// drives plus the directory of our own executables, joined by ';') and COMSPEC
-// naming our COMMAND.COM: a sequence of zero-terminated NAME=value strings
-// ended by an empty string. Host programs get the host forms back.
+// The block is a sequence of zero-terminated NAME=value strings ended by an
+// empty string. The first program of a session (the one that booted it) makes
+// it from the host environment with PATH in DOS form (the entries on mapped
+// drives plus the folder of our own executables, joined by ';') and COMSPEC
+// naming our COMMAND.COM beside them; our programs that it starts inherit the
+// DOS form as it is. The folder of our executables is ZARN_DIST when set, else
+// the running program's folder; it gets a drive letter when no drive holds it.
+// The block carries ZARN_SESSION_FD, never ZARN_TAIL. Host programs get the
+// host forms back (DosHostEnvironment).
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The environment block of this program.
 const char* DosEnvironmentBlock();
-// The command tail as DOS would hand it (without the leading blank).
+// Sets, replaces (the name as given, matched regardless of case) or, with an
+// empty value, removes a variable of this program's block.
+void DosSetEnvironmentVariable(std::string_view name, std::string_view value);
+// The environment for a host program, as NAME=value strings: PATH with the
+// DOS entries back in host form followed by the boot PATH's entries that no
+// drive could name, COMSPEC as a host path, no session or tail variable.
+std::vector<std::string> DosHostEnvironment();
+// The command tail as DOS would hand it (without the leading blank, at most
+// 126 characters): ZARN_TAIL when our parent set it, else argv[1..] joined by
+// blanks.
 const std::string& DosCommandTail();
-// The program's arguments, as separate words.
+// The program's arguments, as separate words (argv[1..]).
 const std::vector<std::string>& DosArguments();
-// Sets the arguments from main's argv (called by DosSessionStart's callers).
+// Sets the arguments from main's argv (called by DosSessionStart's callers);
+// takes ZARN_TAIL out of the process environment.
 void DosSetArguments(int argc, char** argv);

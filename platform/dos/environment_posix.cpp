@@ -1,6 +1,236 @@
 // The DOS environment block and the program's arguments.
 #include "platform/dos/environment.h"
 
-#include "platform/dos/session_internal.h"
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
 
-void DosInitEnvironment() {}
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/session.h"
+#include "platform/dos/session_internal.h"
+#include "platform/dos/session_shared.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kSessionVariable = "ZARN_SESSION_FD";
+constexpr const char* kTailVariable = "ZARN_TAIL";
+constexpr size_t kLongestTail = 126;
+
+struct EnvironmentState {
+  std::vector<std::string> variables;  // NAME=value, DOS form
+  std::string block;                   // the variables, each ended by a zero, then a zero
+  std::vector<std::string> arguments;
+  std::string tail;
+};
+EnvironmentState environment;
+
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// True when the NAME=value string `entry` is the variable `name`, in any case.
+bool IsVariable(std::string_view entry, std::string_view name) {
+  if (entry.size() <= name.size() || entry[name.size()] != '=')
+    return false;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (AsciiUpper(entry[i]) != AsciiUpper(name[i]))
+      return false;
+  return true;
+}
+
+std::string_view ValueOf(std::string_view entry) {
+  return entry.substr(entry.find('=') + 1);
+}
+
+std::vector<std::string> SplitAt(std::string_view text, char separator) {
+  std::vector<std::string> parts;
+  while (!text.empty()) {
+    size_t end = text.find(separator);
+    if (end > 0)
+      parts.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos)
+      break;
+    text.remove_prefix(end + 1);
+  }
+  return parts;
+}
+
+std::string JoinWith(const std::vector<std::string>& parts, char separator) {
+  std::string out;
+  for (const std::string& part : parts) {
+    if (!out.empty())
+      out.push_back(separator);
+    out += part;
+  }
+  return out;
+}
+
+void RebuildBlock() {
+  environment.block.clear();
+  for (const std::string& v : environment.variables) {
+    environment.block += v;
+    environment.block.push_back('\0');
+  }
+  environment.block.push_back('\0');
+}
+
+void ReadProcessEnvironment() {
+  environment.variables.clear();
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (!IsVariable(*entry, kTailVariable))
+      environment.variables.emplace_back(*entry);
+}
+
+void SetVariable(std::string_view name, std::string_view value) {
+  std::erase_if(environment.variables, [&](const std::string& v) { return IsVariable(v, name); });
+  if (!value.empty())
+    environment.variables.push_back(std::string(name) + "=" + std::string(value));
+}
+
+std::string Variable(std::string_view name) {
+  for (const std::string& v : environment.variables)
+    if (IsVariable(v, name))
+      return std::string(ValueOf(v));
+  return {};
+}
+
+// The folder of our own executables: ZARN_DIST when set, else the folder of
+// the running program.
+std::string ProgramDirectory() {
+  const char* dist = getenv("ZARN_DIST");
+  if (dist != nullptr && *dist != '\0')
+    return dist;
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0)
+    return {};
+  std::string path(exe, static_cast<size_t>(n));
+  return path.substr(0, std::max<size_t>(path.rfind('/'), 1));
+}
+
+bool SameDosPath(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
+      return false;
+  return true;
+}
+
+// At boot the inherited PATH is a host one: its entries on mapped drives go
+// into the DOS PATH, the others are kept aside for host programs.
+void ConvertBootPath(const std::string& programDos) {
+  std::vector<std::string> dos;
+  std::vector<std::string> unmapped;
+  for (const std::string& entry : SplitAt(Variable("PATH"), ':')) {
+    std::string converted = DosPathOfHost(entry);
+    if (converted.empty())
+      unmapped.push_back(entry);
+    else
+      dos.push_back(converted);
+  }
+  bool listed = false;
+  for (const std::string& d : dos)
+    listed = listed || SameDosPath(d, programDos);
+  if (!programDos.empty() && !listed)
+    dos.push_back(programDos);
+  SetVariable("PATH", JoinWith(dos, ';'));
+  std::string rest = JoinWith(unmapped, ':');
+  SessionLock lock;
+  SharedSession& session = DosShared();
+  if (rest.size() < sizeof session.unmappedHostPath)
+    memcpy(session.unmappedHostPath, rest.c_str(), rest.size() + 1);
+}
+
+}  // namespace
+
+void DosInitEnvironment() {
+  ReadProcessEnvironment();
+  std::string programHost = ProgramDirectory();
+  std::string programDos = programHost.empty() ? "" : DosPathOfHostMapping(programHost);
+  if (DosSessionBootedHere()) {
+    ConvertBootPath(programDos);
+    if (!programDos.empty())
+      SetVariable("COMSPEC", programDos + (programDos.back() == '\\' ? "" : "\\") + "COMMAND.COM");
+  }
+  RebuildBlock();
+}
+
+void DosResetEnvironment() {
+  environment = EnvironmentState{};
+}
+
+const char* DosEnvironmentBlock() {
+  if (environment.block.empty()) {
+    ReadProcessEnvironment();
+    RebuildBlock();
+  }
+  return environment.block.data();
+}
+
+void DosSetEnvironmentVariable(std::string_view name, std::string_view value) {
+  if (environment.block.empty())
+    ReadProcessEnvironment();
+  SetVariable(name, value);
+  RebuildBlock();
+}
+
+std::vector<std::string> DosHostEnvironment() {
+  DosEnvironmentBlock();
+  std::string unmapped;
+  if (DosSessionActive()) {
+    SessionLock lock;
+    unmapped = DosShared().unmappedHostPath;
+  }
+  std::vector<std::string> host;
+  for (const std::string& v : environment.variables) {
+    if (IsVariable(v, kSessionVariable) || IsVariable(v, kTailVariable))
+      continue;
+    if (IsVariable(v, "PATH") && DosSessionActive()) {
+      std::vector<std::string> entries;
+      for (const std::string& entry : SplitAt(ValueOf(v), ';')) {
+        std::string h = DosHostPath(entry);
+        if (!h.empty() && std::find(entries.begin(), entries.end(), h) == entries.end())
+          entries.push_back(h);
+      }
+      for (const std::string& entry : SplitAt(unmapped, ':'))
+        if (std::find(entries.begin(), entries.end(), entry) == entries.end())
+          entries.push_back(entry);
+      host.push_back(v.substr(0, 4) + "=" + JoinWith(entries, ':'));
+    } else if (IsVariable(v, "COMSPEC") && DosSessionActive()) {
+      std::string h = DosHostPath(ValueOf(v));
+      host.push_back(h.empty() ? v : v.substr(0, 7) + "=" + h);
+    } else {
+      host.push_back(v);
+    }
+  }
+  return host;
+}
+
+void DosSetArguments(int argc, char** argv) {
+  environment.arguments.assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  const char* tail = getenv(kTailVariable);
+  if (tail != nullptr) {
+    std::string_view t = tail;
+    t.remove_prefix(std::min(t.find_first_not_of(' '), t.size()));
+    environment.tail = t;
+    unsetenv(kTailVariable);
+  } else {
+    environment.tail = JoinWith(environment.arguments, ' ');
+  }
+  environment.tail.resize(std::min(environment.tail.size(), kLongestTail));
+}
+
+const std::string& DosCommandTail() {
+  return environment.tail;
+}
+
+const std::vector<std::string>& DosArguments() {
+  return environment.arguments;
+}

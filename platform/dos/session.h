@@ -33,7 +33,6 @@ bool DosSessionBootedHere();
 // and caches. A later DosSessionStart boots afresh (as tests do, after setting
 // ZARN_DRIVES and the working directory) unless ZARN_SESSION_FD is set again.
 void DosSessionShutdown();
-// For the child side of an exec, between fork and exec of a host program
-// (one that is not ours): closes the session's descriptor, which such a
-// program must not inherit. Async-signal-safe.
-void DosSessionPrepareHostChild();
+// The session's descriptor (-1 when there is none): the one descriptor our
+// programs pass on to their children. Host programs (not ours) must not get it.
+int DosSessionDescriptor();

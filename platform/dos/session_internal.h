@@ -15,3 +15,4 @@ void DosInitEnvironment();
 // Forgets the per-process state of every unit (handles, searches, caches).
 void DosResetProcessState();
 void DosResetDrives();
+void DosResetEnvironment();

@@ -168,12 +168,12 @@ void DosSessionShutdown() {
   session = SessionState{};
 }
 
-void DosSessionPrepareHostChild() {
-  if (session.fd >= 0)
-    close(session.fd);
+int DosSessionDescriptor() {
+  return session.fd;
 }
 
 void DosResetProcessState() {
   DosResetDrives();
   DosForgetAllDirectories();
+  DosResetEnvironment();
 }
