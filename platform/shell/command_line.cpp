@@ -96,11 +96,11 @@ CommandWords splitCommandName(std::string_view text) {
   return {std::string(text.substr(start, end - start)), std::string(text.substr(end))};
 }
 
-std::vector<std::string> splitArguments(std::string_view tail) {
+std::vector<std::string> splitArguments(std::string_view tail, bool switchesSeparate) {
   std::vector<std::string> words;
   std::string word;
   for (char c : tail) {
-    if (isArgumentDelimiter(c) || (c == '/' && !word.empty())) {
+    if (isArgumentDelimiter(c) || (switchesSeparate && c == '/' && !word.empty())) {
       if (!word.empty())
         words.push_back(word);
       word.clear();

@@ -43,8 +43,9 @@ bool isNameDelimiter(char c);
 
 // Words of a tail for the internal commands: blanks, tabs, ',', ';' and '='
 // separate, and a '/' inside a word starts a new word ("*.txt/w" gives
-// "*.txt" and "/w").
-std::vector<std::string> splitArguments(std::string_view tail);
+// "*.txt" and "/w") unless switches are not separate (a batch file's
+// parameters keep "a/b" whole).
+std::vector<std::string> splitArguments(std::string_view tail, bool switchesSeparate = true);
 
 // Words of a tail for a host program: only blanks and tabs separate.
 std::vector<std::string> splitHostWords(std::string_view tail);

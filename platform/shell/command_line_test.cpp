@@ -88,6 +88,8 @@ TEST(SplitArguments, DosDelimitersAndSwitchesVersusHostWords) {
     EXPECT_EQ(splitArguments(c.tail), c.internal) << c.tail;
     EXPECT_EQ(splitHostWords(c.tail), c.host) << c.tail;
   }
+  // A batch file's parameters keep a '/' inside a word.
+  EXPECT_EQ(splitArguments(" a/b /c", false), (Words{"a/b", "/c"}));
 }
 
 }  // namespace

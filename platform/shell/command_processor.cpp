@@ -1,0 +1,216 @@
+#include "platform/shell/command_processor.h"
+
+#include "platform/dos/errors.h"
+#include "platform/dos/exec.h"
+#include "platform/dos/files.h"
+#include "platform/shell/batch_script.h"
+#include "platform/shell/command_line.h"
+#include "platform/shell/host_exec.h"
+#include "platform/shell/internal_commands.h"
+#include "platform/shell/program_search.h"
+#include "platform/shell/redirection.h"
+#include "platform/shell/shell_console.h"
+#include "platform/shell/shell_messages.h"
+#include "platform/shell/shell_paths.h"
+#include "platform/shell/shell_state.h"
+
+ShellState shellState;
+
+namespace {
+
+constexpr uint16_t kChunk = 32768;
+constexpr uint8_t kFailureLevel = 1;
+
+// A failed command or a missing program sets ERRORLEVEL 1, so scripts and
+// "/C" callers see the failure; a command that succeeds leaves it alone.
+void noteFailure() {
+  shellState.errorLevel = kFailureLevel;
+}
+
+bool readBatchLines(const std::string& dosPath, std::vector<std::string>* lines) {
+  DosHandle handle = 0;
+  if (DosOpenFile(dosPath, DosOpenMode::kRead, &handle) != kDosOk)
+    return false;
+  std::string contents;
+  std::vector<char> buffer(kChunk);
+  uint16_t got = 0;
+  while (DosReadFile(handle, buffer.data(), kChunk, &got) == kDosOk && got > 0) {
+    contents.append(buffer.data(), got);
+  }
+  DosCloseFile(handle);
+  *lines = splitBatchLines(contents);
+  return true;
+}
+
+void abandonBatchFiles() {
+  writeMessage(kMsgBreak);
+  shellState.batches.clear();
+  clearBreak();
+}
+
+void runBatchLine(const std::string& raw) {
+  if (isLabelLine(raw))
+    return;
+  const BatchContext& batch = shellState.batches.back();
+  std::string line = expandBatchLine(raw, batch.parameters, batch.shift);
+  size_t first = line.find_first_not_of(" \t");
+  if (first == std::string::npos)
+    return;
+  bool quiet = line[first] == '@';
+  if (quiet)
+    line.erase(0, first + 1);
+  if (shellState.echoOn && !quiet)
+    writeOutput("\r\n" + promptText() + line + "\r\n");
+  runCommandLine(line);
+}
+
+void reportExecError(DosError error) {
+  if (error == kDosNotEnoughMemory) {
+    writeMessage("Not enough memory");
+  } else if (error == kDosAccessDenied) {
+    writeMessage(kMsgAccessDenied);
+  } else {
+    writeMessage(kMsgBadCommand);
+  }
+  noteFailure();
+}
+
+void runProgram(const std::string& name, const std::string& tail, bool call) {
+  ProgramMatch match = findProgram(name);
+  switch (match.kind) {
+    case ProgramKind::kNone:
+      writeMessage(kMsgBadCommand);
+      noteFailure();
+      return;
+    case ProgramKind::kBatchFile: {
+      std::vector<std::string> parameters = splitArguments(tail, false);
+      parameters.insert(parameters.begin(), name);
+      runBatchFile(match.path, parameters, call);
+      return;
+    }
+    case ProgramKind::kDosProgram:
+      if (DosError e = DosExec(match.path, tail); e != kDosOk)
+        return reportExecError(e);
+      break;
+    case ProgramKind::kHostProgram: {
+      std::vector<std::string> argv = hostArguments(tail);
+      argv.insert(argv.begin(), name);
+      if (DosError e = startHostProgram(match.path, argv); e != kDosOk) {
+        return reportExecError(e);
+      }
+      break;
+    }
+  }
+  shellState.errorLevel = DosChildReturnCode();
+}
+
+// Runs one stage with its redirections; `pipeIn` and `pipeOut` are the host
+// files linking it to its neighbours ("" when there are none).
+void runStage(const PipelineStage& stage, const std::string& pipeIn, const std::string& pipeOut) {
+  SavedStreams saved;
+  bool ready = (pipeIn.empty() || redirectInputFromHostFile(pipeIn, &saved)) &&
+               (pipeOut.empty() || redirectOutputToHostFile(pipeOut, &saved));
+  if (ready && redirectStreams(stage.redirection, &saved)) {
+    executeCommand(stage.text);
+  } else if (!ready) {
+    writeMessage(kMsgFileCreationError);
+    noteFailure();
+  }
+  restoreStreams(&saved);
+}
+
+}  // namespace
+
+void runCommandLine(std::string_view line) {
+  ParsedLine parsed = parseCommandLine(line);
+  if (parsed.syntaxError) {
+    writeMessage(kMsgSyntaxError);
+    noteFailure();
+    return;
+  }
+  std::string pipeIn;
+  for (size_t i = 0; i < parsed.stages.size() && !shellState.exitRequested; ++i) {
+    std::string pipeOut = i + 1 < parsed.stages.size() ? createPipeFile() : "";
+    if (i + 1 < parsed.stages.size() && pipeOut.empty()) {
+      writeMessage(kMsgFileCreationError);
+      noteFailure();
+      break;
+    }
+    runStage(parsed.stages[i], pipeIn, pipeOut);
+    removePipeFile(pipeIn);
+    pipeIn = pipeOut;
+  }
+  removePipeFile(pipeIn);
+}
+
+void executeCommand(std::string_view text, bool call) {
+  CommandWords words = splitCommandName(text);
+  if (words.name.empty())
+    return;
+  if (words.name.size() == 2 && words.name[1] == ':') {
+    if (!changeDrive(words.name[0]))
+      noteFailure();
+    return;
+  }
+  std::string tail = words.tail;
+  if (const InternalCommand* command = findInternalCommand(words.name, &tail)) {
+    if (!command->run(tail))
+      noteFailure();
+    return;
+  }
+  runProgram(words.name, words.tail, call);
+}
+
+void runBatchFile(const std::string& dosPath, const std::vector<std::string>& parameters,
+                  bool call) {
+  BatchContext batch;
+  batch.path = dosPath;
+  batch.parameters = parameters;
+  if (!readBatchLines(dosPath, &batch.lines)) {
+    writeMessage(kMsgBatchFileMissing);
+    noteFailure();
+    return;
+  }
+  if (!shellState.batches.empty() && !call) {
+    shellState.batches.back() = batch;  // the running loop goes on with this one
+    return;
+  }
+  shellState.batches.push_back(batch);
+  size_t depth = shellState.batches.size() - 1;
+  while (!shellState.exitRequested && depth < shellState.batches.size()) {
+    BatchContext& current = shellState.batches[depth];
+    if (current.next >= current.lines.size())
+      break;
+    if (breakRequested()) {
+      abandonBatchFiles();
+      break;
+    }
+    std::string raw = current.lines[current.next++];
+    runBatchLine(raw);
+  }
+  if (depth < shellState.batches.size())
+    shellState.batches.resize(depth);
+}
+
+void runInteractive() {
+  bool first = true;
+  while (!shellState.exitRequested) {
+    if (shellState.echoOn)
+      writeOutput((first ? "" : "\r\n") + promptText());
+    first = false;
+    std::string line;
+    InputResult result = readInputLine(&line);
+    if (result == InputResult::kEnd)
+      break;
+    if (result == InputResult::kBreak) {
+      writeOutput(std::string(kMsgBreak) + "\r\n");
+      clearBreak();
+      continue;
+    }
+    if (!inputIsTerminal())
+      writeOutputLine(line);
+    runCommandLine(line);
+    if (breakRequested())
+      clearBreak();
+  }
+}

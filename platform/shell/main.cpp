@@ -1,0 +1,46 @@
+// COMMAND.COM: "/C line" runs the line and ends with ERRORLEVEL as its exit
+// code; without /C it is the interactive prompt.
+#include <string>
+
+#include "platform/dos/environment.h"
+#include "platform/dos/session.h"
+#include "platform/shell/command_line.h"
+#include "platform/shell/command_processor.h"
+#include "platform/shell/shell_console.h"
+#include "platform/shell/shell_environment.h"
+#include "platform/shell/shell_state.h"
+
+namespace {
+
+// The command processor's resident part, in paragraphs of conventional memory.
+constexpr uint16_t kImageParagraphs = 256;
+
+// Position just after a "/C" that starts a word of the tail, or npos.
+size_t afterRunSwitch(std::string_view tail) {
+  for (size_t i = 0; i + 1 < tail.size(); ++i) {
+    bool wordStart = i == 0 || tail[i - 1] == ' ' || tail[i - 1] == '\t';
+    if (wordStart && tail[i] == '/' && (tail[i + 1] == 'C' || tail[i + 1] == 'c'))
+      return i + 2;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  DosSetArguments(argc, argv);
+  DosSessionOptions options;
+  options.imageParagraphs = kImageParagraphs;
+  DosSessionStart(options);
+  loadShellEnvironment(DosEnvironmentBlock());
+  installBreakHandler();
+
+  const std::string& tail = DosCommandTail();
+  size_t line = afterRunSwitch(tail);
+  if (line != std::string_view::npos) {
+    runCommandLine(std::string_view(tail).substr(line));
+  } else {
+    runInteractive();
+  }
+  return shellState.errorLevel;
+}

@@ -1,0 +1,178 @@
+#include "platform/shell/program_search.h"
+
+#include "platform/dos/drives.h"
+#include "platform/dos/find.h"
+#include "platform/shell/command_line.h"
+#include "platform/shell/dos_paths.h"
+#include "platform/shell/host_queries.h"
+#include "platform/shell/shell_environment.h"
+#include "platform/shell/shell_paths.h"
+
+namespace {
+
+constexpr uint8_t kRunnable = kAttrHidden | kAttrSystem | kAttrReadOnly;
+constexpr uint8_t kArgumentEntries = kAttrDirectory;
+constexpr const char* kDosExtensions[] = {"COM", "EXE", "BAT"};
+
+std::vector<std::string> splitList(std::string_view list, char separator) {
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  while (pos <= list.size()) {
+    size_t end = list.find(separator, pos);
+    if (end == std::string_view::npos)
+      end = list.size();
+    if (end > pos)
+      parts.emplace_back(list.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return parts;
+}
+
+ProgramKind kindOfExtension(std::string_view ext) {
+  return equalsIgnoreCase(ext, "BAT") ? ProgramKind::kBatchFile : ProgramKind::kDosProgram;
+}
+
+// NAME.EXT in one directory, ext "" meaning each DOS extension in turn.
+ProgramMatch findInDirectory(std::string_view directory, std::string_view base,
+                             std::string_view ext) {
+  for (const char* candidate : kDosExtensions) {
+    if (!ext.empty() && !equalsIgnoreCase(ext, candidate))
+      continue;
+    std::string pattern = joinDosPath(directory, std::string(base) + "." + candidate);
+    std::vector<FoundEntry> found = findEntries(pattern, kRunnable);
+    if (!found.empty())
+      return {kindOfExtension(candidate), joinDosPath(directory, found[0].name)};
+  }
+  return {};
+}
+
+ProgramMatch findDosProgram(std::string_view name) {
+  DosPathParts parts = splitDosPath(name);
+  size_t dot = parts.name.find('.');
+  std::string base = parts.name.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : parts.name.substr(dot + 1);
+  bool dosExtension = ext.empty() || equalsIgnoreCase(ext, "COM") || equalsIgnoreCase(ext, "EXE") ||
+                      equalsIgnoreCase(ext, "BAT");
+  if (base.empty() || base.size() > 8 || !dosExtension || hasWildcards(name))
+    return {};
+  char drive = driveOfPath(name);
+  if (drive != 0 && !DosDriveMapped(drive))
+    return {};
+  if (!parts.directory.empty())
+    return findInDirectory(parts.directory, base, ext);
+  ProgramMatch match = findInDirectory("", base, ext);
+  for (const std::string& directory : splitList(shellVariable("PATH"), ';')) {
+    if (match.kind != ProgramKind::kNone)
+      break;
+    if (driveOfPath(directory) == 0 || DosDriveMapped(driveOfPath(directory))) {
+      match = findInDirectory(directory, base, ext);
+    }
+  }
+  return match;
+}
+
+// The host directories to search: those of the DOS PATH, then the host
+// PATH's own (which also holds directories no drive can name).
+std::vector<std::string> hostSearchDirectories() {
+  std::vector<std::string> directories;
+  for (const std::string& directory : splitList(shellVariable("PATH"), ';')) {
+    std::string host = DosHostPath(directory);
+    if (!host.empty())
+      directories.push_back(host);
+  }
+  for (const std::string& directory : splitList(hostSearchPath(), ':')) {
+    if (directory[0] == '/')
+      directories.push_back(directory);
+  }
+  return directories;
+}
+
+ProgramMatch findHostProgram(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c + 32);
+  }
+  for (const std::string& directory : hostSearchDirectories()) {
+    for (const std::string& candidate : {std::string(name), lower}) {
+      std::string path = directory + "/" + candidate;
+      if (hostProgramAt(path))
+        return {ProgramKind::kHostProgram, path};
+    }
+  }
+  return {};
+}
+
+bool isPlainName(std::string_view word) {
+  return word.find_first_of("\\:/") == std::string_view::npos;
+}
+
+// A drive-qualified or backslash path; a word with '/' is host text (a URL,
+// a host path) and never a DOS path.
+bool isDosPathWord(std::string_view word) {
+  return (driveOfPath(word) != 0 || word.find('\\') != std::string_view::npos) &&
+         word.find('/') == std::string_view::npos;
+}
+
+std::string hostNameOf(const std::string& hostPath) {
+  size_t slash = hostPath.find_last_of('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+// The host form of one DOS path: relative names stay relative (the host
+// working directory is the DOS current directory).
+std::string hostFormOf(const std::string& dosPath, bool plain) {
+  std::string host = DosHostPath(dosPath);
+  if (host.empty())
+    return {};
+  return plain ? hostNameOf(host) : host;
+}
+
+void addHostForms(const std::string& word, std::vector<std::string>* argv) {
+  bool plain = isPlainName(word);
+  if (!plain && !isDosPathWord(word)) {
+    argv->push_back(word);
+    return;
+  }
+  if (hasWildcards(word)) {
+    DosPathParts parts = splitDosPath(word);
+    bool matched = false;
+    for (const FoundEntry& entry : findEntries(word, kArgumentEntries)) {
+      std::string host = hostFormOf(joinDosPath(parts.directory, entry.name), plain);
+      if (host.empty())
+        continue;
+      argv->push_back(host);
+      matched = true;
+    }
+    if (!matched)
+      argv->push_back(word);
+    return;
+  }
+  bool dosPath = !plain || !findEntries(word, kArgumentEntries | kAttrHidden).empty();
+  std::string host = dosPath ? hostFormOf(word, plain) : "";
+  argv->push_back(host.empty() ? word : host);
+}
+
+}  // namespace
+
+ProgramMatch findProgram(std::string_view name) {
+  if (name.empty())
+    return {};
+  ProgramMatch match = findDosProgram(name);
+  if (match.kind == ProgramKind::kNone && isPlainName(name) && !hasWildcards(name)) {
+    match = findHostProgram(name);
+  }
+  return match;
+}
+
+std::vector<std::string> hostArguments(std::string_view tail) {
+  std::vector<std::string> argv;
+  for (const std::string& word : splitHostWords(tail)) {
+    if (word[0] == '-' || word[0] == '/' || word == "." || word == "..") {
+      argv.push_back(word);
+    } else {
+      addHostForms(word, &argv);
+    }
+  }
+  return argv;
+}

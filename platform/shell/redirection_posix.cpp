@@ -1,0 +1,111 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/dos/drives.h"
+#include "platform/dos/files.h"
+#include "platform/dos/find.h"
+#include "platform/shell/dos_paths.h"
+#include "platform/shell/redirection.h"
+#include "platform/shell/shell_console.h"
+#include "platform/shell/shell_messages.h"
+
+namespace {
+
+constexpr char kNullDevice[] = "/dev/null";
+
+// Replaces standard stream `fd` by `replacement`, keeping the first original.
+void swapIn(int fd, int replacement, int* saved) {
+  if (*saved < 0)
+    *saved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+  dup2(replacement, fd);
+  close(replacement);
+}
+
+bool openInput(const std::string& dosName, SavedStreams* saved) {
+  std::string host = isNulDevice(dosName) ? kNullDevice : DosHostPath(dosName);
+  int fd = host.empty() ? -1 : open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    writeMessage(kMsgFileNotFound);
+    return false;
+  }
+  swapIn(STDIN_FILENO, fd, &saved->input);
+  return true;
+}
+
+bool openOutput(const std::string& dosName, bool append, SavedStreams* saved) {
+  std::string host = isNulDevice(dosName) ? kNullDevice : DosHostPath(dosName);
+  uint8_t attributes = 0;
+  if (!isNulDevice(dosName) && DosGetFileAttributes(dosName, &attributes) == kDosOk &&
+      (attributes & (kAttrReadOnly | kAttrDirectory)) != 0) {
+    writeMessage(kMsgAccessDenied);
+    return false;
+  }
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  int fd = host.empty() ? -1 : open(host.c_str(), flags, 0666);
+  if (fd < 0) {
+    writeMessage(kMsgFileCreationError);
+    return false;
+  }
+  swapIn(STDOUT_FILENO, fd, &saved->output);
+  return true;
+}
+
+}  // namespace
+
+bool redirectStreams(const Redirection& redirection, SavedStreams* saved) {
+  if (!redirection.input.empty() && !openInput(redirection.input, saved)) {
+    restoreStreams(saved);
+    return false;
+  }
+  if (!redirection.output.empty() && !openOutput(redirection.output, redirection.append, saved)) {
+    restoreStreams(saved);
+    return false;
+  }
+  return true;
+}
+
+bool redirectOutputToHostFile(const std::string& hostPath, SavedStreams* saved) {
+  int fd = open(hostPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  swapIn(STDOUT_FILENO, fd, &saved->output);
+  return true;
+}
+
+bool redirectInputFromHostFile(const std::string& hostPath, SavedStreams* saved) {
+  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  swapIn(STDIN_FILENO, fd, &saved->input);
+  return true;
+}
+
+void restoreStreams(SavedStreams* saved) {
+  if (saved->input >= 0) {
+    dup2(saved->input, STDIN_FILENO);
+    close(saved->input);
+    saved->input = -1;
+  }
+  if (saved->output >= 0) {
+    dup2(saved->output, STDOUT_FILENO);
+    close(saved->output);
+    saved->output = -1;
+  }
+}
+
+std::string createPipeFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/zarnpipeXXXXXX";
+  int fd = mkstemp(path.data());
+  if (fd < 0)
+    return {};
+  close(fd);
+  return path;
+}
+
+void removePipeFile(const std::string& hostPath) {
+  if (!hostPath.empty())
+    unlink(hostPath.c_str());
+}

@@ -1,0 +1,31 @@
+// The command processor's standard streams.
+//
+// Text is code page 437 with CR LF line ends. Written to a terminal it is shown
+// as the PC shows it: codes 80-FF and the control codes as their glyphs, only
+// CR, LF, TAB, BS and BEL keeping their effect, so no byte of a file name or a
+// file ever reaches the terminal raw. Written to a file or a pipe it goes byte
+// for byte, as DOS wrote it. Messages go to standard error the same way.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+void writeOutput(std::string_view text);
+void writeOutputLine(std::string_view text);
+void writeMessage(std::string_view message);  // followed by CR LF
+bool outputIsTerminal();
+// CLS: the terminal is cleared; a file or pipe gets nothing.
+void clearScreen();
+
+enum class InputResult { kLine, kEnd, kBreak };
+// One line of standard input without its line end; typed UTF-8 becomes code page 437.
+InputResult readInputLine(std::string* line);
+// One key (one byte) of standard input, unechoed on a terminal; -1 at the end or on Ctrl-C.
+int readInputKey();
+bool inputIsTerminal();
+
+// Ctrl-C: the process is not ended; the request is noted for the command
+// loops to see. The programs the command processor starts get the default.
+void installBreakHandler();
+bool breakRequested();
+void clearBreak();

@@ -1,0 +1,172 @@
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/dos/code_page.h"
+#include "platform/shell/shell_console.h"
+
+namespace {
+
+volatile sig_atomic_t breakFlag = 0;
+
+void onBreak(int) {
+  breakFlag = 1;
+}
+
+// The glyphs the PC shows for codes 00-1F (00 is blank).
+constexpr char32_t kControlGlyphs[32] = {
+    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
+constexpr char32_t kDeleteGlyph = U'\u2302';
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+bool keepsEffect(uint8_t c) {
+  return c == '\r' || c == '\n' || c == '\t' || c == '\b' || c == 7;
+}
+
+std::string forTerminal(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    uint8_t c = static_cast<uint8_t>(ch);
+    if ((c >= 0x20 && c < 0x7F) || keepsEffect(c)) {
+      out += ch;
+    } else if (c < 0x20) {
+      appendUtf8(out, kControlGlyphs[c]);
+    } else if (c == 0x7F) {
+      appendUtf8(out, kDeleteGlyph);
+    } else {
+      appendUtf8(out, Cp437ToUnicode(c));
+    }
+  }
+  return out;
+}
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;  // a closed pipe or a full disk: DOS went on silently too
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void writeTo(int fd, std::string_view text) {
+  if (isatty(fd)) {
+    writeAll(fd, forTerminal(text));
+  } else {
+    writeAll(fd, text);
+  }
+}
+
+}  // namespace
+
+void writeOutput(std::string_view text) {
+  writeTo(STDOUT_FILENO, text);
+}
+
+void writeOutputLine(std::string_view text) {
+  writeOutput(text);
+  writeOutput("\r\n");
+}
+
+void writeMessage(std::string_view message) {
+  std::string line(message);
+  line += "\r\n";
+  writeTo(STDERR_FILENO, line);
+}
+
+bool outputIsTerminal() {
+  return isatty(STDOUT_FILENO) != 0;
+}
+
+void clearScreen() {
+  if (outputIsTerminal())
+    writeAll(STDOUT_FILENO, "\x1b[H\x1b[2J");
+}
+
+InputResult readInputLine(std::string* line) {
+  line->clear();
+  for (;;) {
+    char c;
+    ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) {
+      if (breakRequested())
+        return InputResult::kBreak;
+      continue;
+    }
+    if (n <= 0) {
+      if (line->empty())
+        return InputResult::kEnd;
+      break;
+    }
+    if (c == '\n')
+      break;
+    if (c != '\r')
+      *line += c;
+  }
+  if (inputIsTerminal()) {
+    bool exact = true;
+    *line = Cp437FromUtf8(*line, &exact);
+  }
+  return InputResult::kLine;
+}
+
+int readInputKey() {
+  termios saved{};
+  bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  unsigned char c = 0;
+  ssize_t n;
+  do {
+    n = read(STDIN_FILENO, &c, 1);
+  } while (n < 0 && errno == EINTR && !breakRequested());
+  if (terminal)
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  return n == 1 ? c : -1;
+}
+
+bool inputIsTerminal() {
+  return isatty(STDIN_FILENO) != 0;
+}
+
+void installBreakHandler() {
+  struct sigaction action {};
+  action.sa_handler = onBreak;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a waiting read returns and sees the request
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool breakRequested() {
+  return breakFlag != 0;
+}
+
+void clearBreak() {
+  breakFlag = 0;
+}

@@ -1,0 +1,55 @@
+#include "platform/shell/shell_paths.h"
+
+#include "platform/dos/drives.h"
+#include "platform/dos/files.h"
+#include "platform/dos/find.h"
+#include "platform/shell/dos_paths.h"
+
+char currentDriveLetter() {
+  return static_cast<char>('A' + DosGetCurrentDrive());
+}
+
+std::string currentDirectoryOf(char drive) {
+  if (!DosDriveMapped(drive))
+    return {};
+  std::string dir;
+  if (DosGetCurrentDirectory(static_cast<uint8_t>(drive - 'A' + 1), &dir) != kDosOk)
+    dir.clear();
+  return std::string{drive, ':', '\\'} + dir;
+}
+
+std::string fullPathOf(std::string_view path) {
+  char drive = driveOfPath(path);
+  if (drive == 0)
+    drive = currentDriveLetter();
+  std::string current = currentDirectoryOf(drive);
+  std::string_view below = current.size() > 3 ? std::string_view(current).substr(3) : "";
+  return fullDosPath(path, drive, below);
+}
+
+bool isDirectory(std::string_view path) {
+  std::string full = fullPathOf(path);
+  if (full.size() == 3)
+    return DosDriveMapped(full[0]);
+  uint8_t attributes = 0;
+  return DosGetFileAttributes(full, &attributes) == kDosOk && (attributes & kAttrDirectory) != 0;
+}
+
+std::string promptText() {
+  std::string dir = currentDirectoryOf(currentDriveLetter());
+  if (dir.empty())
+    dir = std::string{currentDriveLetter(), ':'};
+  return dir + ">";
+}
+
+std::vector<FoundEntry> findEntries(std::string_view pattern, uint8_t mask, bool withDots) {
+  std::vector<FoundEntry> entries;
+  DosFindRecord record{};
+  for (DosError e = DosFindFirst(pattern, mask, &record); e == kDosOk; e = DosFindNext(&record)) {
+    std::string name = record.name;
+    if (!withDots && (name == "." || name == ".."))
+      continue;
+    entries.push_back({name, record.attribute, record.time, record.date, record.size});
+  }
+  return entries;
+}
