@@ -1,0 +1,198 @@
+// KEYS.EXE in a terminal: every key the programs use, sent as the bytes xterm
+// and tmux send for it, must come back as its PC key pair.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/pty_harness.h"
+
+namespace {
+
+struct KeyCase {
+  std::string name;
+  std::string bytes;
+  uint8_t code;
+  uint8_t scan;
+};
+
+constexpr int kListTop = 2;
+constexpr int kListBottom = 24;
+
+std::string esc(const std::string& rest) {
+  return "\x1b" + rest;
+}
+
+// The scan code of each key of the main block, unshifted and shifted.
+struct MainKey {
+  char plain;
+  char shifted;
+  uint8_t scan;
+};
+const MainKey kMainKeys[] = {
+    {'1', '!', 0x02}, {'2', '@', 0x03},  {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
+    {'6', '^', 0x07}, {'7', '&', 0x08},  {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
+    {'-', '_', 0x0C}, {'=', '+', 0x0D},  {'q', 'Q', 0x10}, {'w', 'W', 0x11}, {'e', 'E', 0x12},
+    {'r', 'R', 0x13}, {'t', 'T', 0x14},  {'y', 'Y', 0x15}, {'u', 'U', 0x16}, {'i', 'I', 0x17},
+    {'o', 'O', 0x18}, {'p', 'P', 0x19},  {'[', '{', 0x1A}, {']', '}', 0x1B}, {'a', 'A', 0x1E},
+    {'s', 'S', 0x1F}, {'d', 'D', 0x20},  {'f', 'F', 0x21}, {'g', 'G', 0x22}, {'h', 'H', 0x23},
+    {'j', 'J', 0x24}, {'k', 'K', 0x25},  {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
+    {'`', '~', 0x29}, {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
+    {'v', 'V', 0x2F}, {'b', 'B', 0x30},  {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
+    {'.', '>', 0x34}, {'/', '?', 0x35},
+};
+
+std::vector<KeyCase> keyTable(const std::string& term, bool applicationCursorKeys) {
+  std::vector<KeyCase> t;
+  for (const MainKey& k : kMainKeys) {
+    t.push_back(
+        {std::string(1, k.plain), std::string(1, k.plain), static_cast<uint8_t>(k.plain), k.scan});
+    t.push_back({std::string(1, k.shifted), std::string(1, k.shifted),
+                 static_cast<uint8_t>(k.shifted), k.scan});
+    if (k.plain >= 'a' && k.plain <= 'z') {
+      // Ctrl-H, Ctrl-I and Ctrl-M are the bytes of Backspace, Tab and Enter.
+      uint8_t control = static_cast<uint8_t>(k.plain - 'a' + 1);
+      if (k.plain != 'h' && k.plain != 'i' && k.plain != 'm')
+        t.push_back(
+            {std::string("Ctrl-") + k.shifted, std::string(1, char(control)), control, k.scan});
+      t.push_back({std::string("Alt-") + k.plain, esc(std::string(1, k.plain)), 0, k.scan});
+    }
+  }
+  t.push_back({"Space", " ", 0x20, 0x39});
+  t.push_back({"Enter", "\r", 0x0D, 0x1C});
+  t.push_back({"Tab", "\t", 0x09, 0x0F});
+  t.push_back({"Shift-Tab", esc("[Z"), 0x00, 0x0F});
+  t.push_back({"Backspace as DEL", "\x7f", 0x08, 0x0E});
+  t.push_back({"Backspace as BS", "\x08", 0x08, 0x0E});
+  // Waiting for its line before the next key is the pause after a lone Esc.
+  t.push_back({"Esc", "\x1b", 0x1B, 0x01});
+
+  // F1-F10 alone and with Shift, Ctrl and Alt (xterm's modifier numbers 2, 5, 3).
+  const char* fKeys[] = {"P", "Q", "R", "S", "15", "17", "18", "19", "20", "21"};
+  struct Modifier {
+    const char* name;
+    int number;
+    uint8_t firstScan;
+  };
+  for (Modifier m : {Modifier{"", 1, 0x3B}, Modifier{"Shift-", 2, 0x54}, Modifier{"Ctrl-", 5, 0x5E},
+                     Modifier{"Alt-", 3, 0x68}}) {
+    for (int n = 0; n < 10; ++n) {
+      std::string mod = m.number == 1 ? "" : ";" + std::to_string(m.number);
+      std::string bytes =
+          n < 4 ? (m.number == 1 ? esc(std::string("O") + fKeys[n]) : esc("[1" + mod + fKeys[n]))
+                : esc(std::string("[") + fKeys[n] + mod + "~");
+      t.push_back({m.name + ("F" + std::to_string(n + 1)), bytes, 0,
+                   static_cast<uint8_t>(m.firstScan + n)});
+    }
+  }
+
+  std::string cursor = applicationCursorKeys ? "O" : "[";
+  t.push_back({"Up", esc(cursor + "A"), 0, 0x48});
+  t.push_back({"Down", esc(cursor + "B"), 0, 0x50});
+  t.push_back({"Right", esc(cursor + "C"), 0, 0x4D});
+  t.push_back({"Left", esc(cursor + "D"), 0, 0x4B});
+  if (term == "tmux-256color") {
+    t.push_back({"Home", esc("[1~"), 0, 0x47});
+    t.push_back({"End", esc("[4~"), 0, 0x4F});
+  } else {
+    t.push_back({"Home", esc(cursor + "H"), 0, 0x47});
+    t.push_back({"End", esc(cursor + "F"), 0, 0x4F});
+    // What tmux sends when the program inside it says it is an xterm.
+    t.push_back({"Home inside tmux", esc("[1~"), 0, 0x47});
+    t.push_back({"End inside tmux", esc("[4~"), 0, 0x4F});
+  }
+  t.push_back({"Ins", esc("[2~"), 0, 0x52});
+  t.push_back({"Del", esc("[3~"), 0, 0x53});
+  t.push_back({"PgUp", esc("[5~"), 0, 0x49});
+  t.push_back({"PgDn", esc("[6~"), 0, 0x51});
+  t.push_back({"Ctrl-Left", esc("[1;5D"), 0, 0x73});
+  t.push_back({"Ctrl-Right", esc("[1;5C"), 0, 0x74});
+  t.push_back({"Ctrl-Home", esc("[1;5H"), 0, 0x77});
+  t.push_back({"Ctrl-End", esc("[1;5F"), 0, 0x75});
+  t.push_back({"Ctrl-PgUp", esc("[5;5~"), 0, 0x84});
+  t.push_back({"Ctrl-PgDn", esc("[6;5~"), 0, 0x76});
+  return t;
+}
+
+std::string keyLine(uint8_t code, uint8_t scan) {
+  char line[16];
+  std::snprintf(line, sizeof line, "key %02X %02X", code, scan);
+  return line;
+}
+
+std::string printable(const std::string& bytes) {
+  std::string s;
+  char hex[8];
+  for (unsigned char c : bytes) {
+    std::snprintf(hex, sizeof hex, c >= 0x21 && c < 0x7f ? "%c" : "<%02X>", c);
+    s += hex;
+  }
+  return s;
+}
+
+// The lines of the list, oldest first, without the frame and the blanks.
+std::vector<std::string> listLines(const PtyProgram& p) {
+  std::vector<std::string> lines;
+  for (int row = kListTop; row <= kListBottom; ++row) {
+    std::string text = p.rowText(row).substr(1, 78);
+    size_t end = text.find_last_not_of(' ');
+    if (end == std::string::npos)
+      continue;
+    size_t start = text.find_first_not_of(' ');
+    lines.push_back(text.substr(start, end - start + 1));
+  }
+  return lines;
+}
+
+std::string keysProgram() {
+  const char* dist = std::getenv("ZARN_DIST");
+  return std::string(dist ? dist : "build/dist") + "/KEYS.EXE";
+}
+
+TEST(KeysProgram, EveryKeyGivesItsPcKeyPairUnderXtermAndTmux) {
+  for (std::string term : {"xterm-256color", "tmux-256color"}) {
+    SCOPED_TRACE(term);
+    PtyOptions options;
+    options.argv = {keysProgram()};
+    options.term = term;
+    options.setEnv = {{"LC_ALL", "C.UTF-8"}};
+    options.unsetEnv = {"TMUX", "ZARN_VIDEO", "ZARN_SESSION_FD"};
+    PtyProgram p(options);
+    ASSERT_TRUE(p.started()) << p.error();
+    ASSERT_TRUE(p.waitFor([](const PtyProgram& s) {
+      return s.rowText(1).find("Keys") != std::string::npos;
+    })) << p.screenText();
+
+    std::string previous;
+    for (const KeyCase& k : keyTable(term, p.applicationCursorKeys())) {
+      std::string expected = keyLine(k.code, k.scan);
+      std::string before = p.screenText();
+      ASSERT_TRUE(p.type(k.bytes)) << k.name;
+      // The newest line is this key's; the one before it the previous key's,
+      // so a key that gives two lines is caught too.
+      bool shown = p.waitFor(
+          [&](const PtyProgram& s) {
+            std::vector<std::string> lines = listLines(s);
+            return s.screenText() != before && !lines.empty() && lines.back() == expected &&
+                   (previous.empty() || (lines.size() >= 2 && lines[lines.size() - 2] == previous));
+          },
+          std::chrono::milliseconds(3000));
+      std::vector<std::string> lines = listLines(p);
+      EXPECT_TRUE(shown) << k.name << " sent as " << printable(k.bytes) << ": expected " << expected
+                         << ", the list ends with " << (lines.empty() ? "nothing" : lines.back());
+      previous = shown ? expected : "";
+    }
+
+    ASSERT_TRUE(p.type("\x1b"));
+    ASSERT_TRUE(p.waitFor([](const PtyProgram& s) {
+      std::vector<std::string> lines = listLines(s);
+      return !lines.empty() && lines.back() == "key 1B 01";
+    })) << p.screenText();
+    ASSERT_TRUE(p.type("\x1b"));
+    EXPECT_EQ(p.waitExit(), 0) << "Esc twice ends KEYS";
+  }
+}
+
+}  // namespace
