@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/console/crt.h"
 #include "platform/console/speaker.h"
 #include "platform/console/video.h"
@@ -50,6 +53,33 @@ TEST_F(HeadlessTest, TextBecomesKeyPairsOfThePcKeyboard) {
     EXPECT_EQ(key.scan, c.key.scan) << "char " << int(uint8_t(c.ch));
   }
   EXPECT_FALSE(BiosKeyWaiting());
+}
+
+std::string ReadInput(size_t capacity) {
+  uint8_t buffer[64];
+  size_t n = ConsoleReadInput(buffer, std::min(capacity, sizeof buffer), 0);
+  return std::string(reinterpret_cast<char*>(buffer), n);
+}
+
+TEST_F(HeadlessTest, UnreadKeysAreHandedToAChildAsTheBytesTheyCameAs) {
+  HeadlessPushInput("x\x1b[1;5Hy\x1b");
+  EXPECT_EQ(HeadlessPendingKeys(), 4u);
+  EXPECT_EQ(BiosReadKey().code, 'x');
+  EXPECT_EQ(ReadInput(3), "\x1b[1");
+  EXPECT_EQ(ReadInput(64), ";5Hy\x1b");
+  EXPECT_EQ(ReadInput(64), "");
+
+  HeadlessPushKeys({{0, 0x3B}, {0x08, 0x0E}});
+  HeadlessPushText("a\r");
+  EXPECT_EQ(ReadInput(64),
+            "\x1bOP\x7f"
+            "a\r");
+
+  HeadlessPushInput("\x1b[A\x1b");
+  BiosKey up = BiosReadKey();
+  EXPECT_EQ(up.scan, 0x48);
+  BiosKey esc = BiosReadKey();
+  EXPECT_EQ(esc.code, 0x1B);
 }
 
 int exhaustedCalls = 0;

@@ -215,9 +215,13 @@ void HostClose() {
 }
 
 void HostPresent() {
-  if (terminal.open) {
-    PresenterShow();
+  if (!terminal.open) {
+    return;
   }
+  if (terminal.resized) {
+    HandleResize();
+  }
+  PresenterShow();
 }
 
 void HostRingBell() {
