@@ -79,7 +79,8 @@ void releaseText(HeapRef block) {
 void storeText(HeapRef block, std::string_view text) {
   uint8_t* p = HeapAddress(block);
   p[0] = static_cast<uint8_t>(text.size());
-  std::memcpy(p + 1, text.data(), text.size());
+  if (!text.empty())
+    std::memcpy(p + 1, text.data(), text.size());
 }
 
 // A text block for the text cut to 255 characters, or kNullRef.

@@ -60,6 +60,8 @@ class Text {
   // Appends, cutting at the maximum.
   Text& operator+=(std::string_view s) {
     int n = std::min<int>(static_cast<int>(s.size()), Max - length_);
+    if (n <= 0)
+      return *this;
     std::memcpy(chars_ + length_, s.data(), n);
     length_ = static_cast<uint8_t>(length_ + n);
     return *this;
@@ -82,7 +84,9 @@ class Text {
  private:
   void assign(std::string_view s) {
     length_ = static_cast<uint8_t>(std::min<size_t>(s.size(), Max));
-    std::memmove(chars_, s.data(), length_);
+    // An empty view may carry no address at all, which memmove must not get.
+    if (length_ > 0)
+      std::memmove(chars_, s.data(), length_);
   }
 
   uint8_t length_ = 0;
