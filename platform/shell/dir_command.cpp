@@ -7,7 +7,6 @@
 #include "platform/dos/find.h"
 #include "platform/shell/command_line.h"
 #include "platform/shell/dos_paths.h"
-#include "platform/shell/host_queries.h"
 #include "platform/shell/internal_commands.h"
 #include "platform/shell/shell_console.h"
 #include "platform/shell/shell_messages.h"
@@ -148,10 +147,11 @@ bool runDirectory(std::string_view tail) {
   if (inRow > 0)
     listLine(listing, row);
 
+  uint64_t freeBytes = 0;
+  DosGetDiskFree(static_cast<uint8_t>(directory[0] - 'A' + 1), &freeBytes);
   char count[80];
   std::snprintf(count, sizeof count, "%9zu File(s)  %llu bytes free", entries.size(),
-                static_cast<unsigned long long>(
-                    hostFreeBytes(DosHostPath(std::string{directory[0], ':', '\\'}))));
+                static_cast<unsigned long long>(freeBytes));
   listLine(listing, count);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/shell/program_search.h"
 
 #include "platform/dos/drives.h"
+#include "platform/dos/environment.h"
 #include "platform/dos/find.h"
 #include "platform/shell/command_line.h"
 #include "platform/shell/dos_paths.h"
@@ -71,20 +72,14 @@ ProgramMatch findDosProgram(std::string_view name) {
   return match;
 }
 
-// The host directories to search: those of the DOS PATH, then the host
-// PATH's own (which also holds directories no drive can name).
+// The host directories to search: the host form of the PATH that host
+// programs get (the DOS PATH's directories, then those no drive can name).
 std::vector<std::string> hostSearchDirectories() {
-  std::vector<std::string> directories;
-  for (const std::string& directory : splitList(shellVariable("PATH"), ';')) {
-    std::string host = DosHostPath(directory);
-    if (!host.empty())
-      directories.push_back(host);
+  for (const std::string& entry : DosHostEnvironment()) {
+    if (entry.starts_with("PATH="))
+      return splitList(std::string_view(entry).substr(5), ':');
   }
-  for (const std::string& directory : splitList(hostSearchPath(), ':')) {
-    if (directory[0] == '/')
-      directories.push_back(directory);
-  }
-  return directories;
+  return {};
 }
 
 ProgramMatch findHostProgram(std::string_view name) {

@@ -1,4 +1,5 @@
 // ECHO, SET, PATH, VER, REM, PAUSE, CLS and EXIT.
+#include "platform/dos/environment.h"
 #include "platform/shell/command_line.h"
 #include "platform/shell/internal_commands.h"
 #include "platform/shell/shell_console.h"
@@ -16,6 +17,12 @@ std::string_view withoutLeadingBlanks(std::string_view s) {
 std::string_view withoutTrailingBlanks(std::string_view s) {
   size_t last = s.find_last_not_of(" \t");
   return last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1);
+}
+
+// The command processor's copy and the block its programs inherit change together.
+void setVariable(std::string_view name, std::string_view value) {
+  setShellVariable(name, value);
+  DosSetEnvironmentVariable(name, value);
 }
 
 }  // namespace
@@ -49,7 +56,7 @@ bool runSet(std::string_view tail) {
     writeMessage(kMsgSyntaxError);
     return false;
   }
-  setShellVariable(name, text.substr(equals + 1));
+  setVariable(name, text.substr(equals + 1));
   return true;
 }
 
@@ -62,7 +69,7 @@ bool runPath(std::string_view tail) {
     writeOutputLine(shellVariableSet("PATH") ? "PATH=" + shellVariable("PATH") : kMsgNoPath);
     return true;
   }
-  setShellVariable("PATH", text == ";" ? "" : upperCase(text));
+  setVariable("PATH", text == ";" ? "" : upperCase(text));
   return true;
 }
 
