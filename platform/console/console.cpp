@@ -184,6 +184,8 @@ void ConsoleStop() {
     HostPresent();
     HostClose();
   }
+  // Back to the state before start-up: keys can only come from a script.
+  console.headless = true;
   console.started = false;
 }
 
