@@ -1,0 +1,93 @@
+// One pass of the navigation screen, headless: take the listing buffer, read
+// the directory, draw both panes and the KEY box, act on the first key (Down),
+// then leave with Tab. Directories of 20, 5,000 and 100,000 files on a
+// temporary drive; the listing keeps the first 4,784 files of the larger ones.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "library/screen/video.h"
+#include "library/support/heap.h"
+#include "navigator/config_block.h"
+#include "navigator/main_loop.h"
+#include "navigator/navigation_screen.h"
+#include "navigator/navigator_state.h"
+#include "platform/console/console.h"
+#include "platform/console/speaker.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path benchRoot;
+
+void startSession() {
+  std::string pattern = (fs::temp_directory_path() / "zarn-pass-bench-XXXXXX").string();
+  benchRoot = mkdtemp(pattern.data());
+  setenv("ZARN_DRIVES", ("C=" + benchRoot.string()).c_str(), 1);
+  unsetenv("ZARN_SESSION_FD");
+  fs::current_path(benchRoot);
+  ConsoleStart({.mode = ConsoleMode::kColour, .headless = true});
+  SpeakerUseVirtualClock(true);
+  DosSessionOptions options;
+  options.imageData = &shippedConfig;
+  options.imageDataBytes = sizeof shippedConfig;
+  options.imageParagraphs = (sizeof shippedConfig + 15) / 16 + kExtraParagraphs;
+  DosSessionStart(options);
+  HeapInit(kHeapBytes);
+  InitVideo();
+  startNavigatorState();
+  std::atexit([] {
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(benchRoot);
+  });
+}
+
+// C:\F<n>\ holding n files; made once.
+std::string directoryOf(int files) {
+  std::string name = "f" + std::to_string(files);
+  fs::path dir = benchRoot / name;
+  if (!fs::exists(dir)) {
+    fs::create_directory(dir);
+    for (int i = 0; i < files; ++i) {
+      char file[16];
+      std::snprintf(file, sizeof file, "f%06d.txt", i);
+      std::ofstream(dir / file) << "x";
+    }
+  }
+  return "C:\\" + name;
+}
+
+void NavigationPass(benchmark::State& state) {
+  const int files = static_cast<int>(state.range(0));
+  DosChangeDirectory(directoryOf(files));
+  // The larger listings are cut, which a message box reports first.
+  const bool cut = files > kListingEntries - kFirstFileIndex;
+  for (auto _ : state) {
+    navigator.currentDrive = 'C';
+    fillDriveSelections();
+    ListSet(navigator.driveSelections, 3, "");
+    if (cut)
+      HeadlessPushText(" ");
+    HeadlessPushKeys({{0, 0x50}, {9, 0x0F}});  // Down, Tab
+    runNavigationScreen();
+  }
+  state.SetLabel(std::to_string(files) + " files");
+}
+
+}  // namespace
+
+BENCHMARK(NavigationPass)->Arg(20)->Arg(5000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  startSession();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
