@@ -157,6 +157,7 @@ void ConsoleStart(const ConsoleOptions& options) {
   console.headless = videoMode == 0;
   console.keys.clear();
   console.input.clear();
+  console.exhausted = StopForExhaustedScript;
   if (console.headless) {
     console.startMode = mode == ConsoleMode::kMonochrome ? kMonochromeMode : kColourMode;
     console.keyTable = BuildKeyTable(nullptr);
@@ -197,6 +198,14 @@ void ConsolePresent() {
 
 bool ConsoleIsHeadless() {
   return console.headless;
+}
+
+bool ConsolePresenting() {
+  return console.started && !console.headless;
+}
+
+int ConsoleInputDescriptor() {
+  return ConsolePresenting() ? HostInputDescriptor() : -1;
 }
 
 void ConsoleSuspend() {

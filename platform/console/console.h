@@ -35,6 +35,13 @@ void ConsoleStop();
 // Cheap when nothing changed.
 void ConsolePresent();
 bool ConsoleIsHeadless();
+// True while the presenter shows video memory on a terminal (started, not
+// headless).
+bool ConsolePresenting();
+// The descriptor the keyboard reads (-1 when not presenting), for a caller
+// that waits on it together with others; BiosKeyWaiting then decodes what
+// came without blocking.
+int ConsoleInputDescriptor();
 
 // While a child program runs in a pseudo-terminal, it gets the keyboard:
 // ConsoleSuspend switches off the extended key reports (the child may not
@@ -50,9 +57,11 @@ size_t ConsoleReadInput(uint8_t* buffer, size_t capacity, int timeoutMs);
 // the time-out. Unlike BiosReadKey it does not present first.
 bool ConsoleReadKey(BiosKey* key, int timeoutMs);
 
-// Headless mode: keys come from a script; when it runs dry, the handler runs
-// (the default stops the program with a message). A handler that returns
-// without adding keys gets the default's treatment.
+// Headless mode: keys come from a script; when BiosReadKey finds it dry, the
+// handler runs: it may queue keys and return, and the read then takes them
+// (a handler that returns without adding any gets the default's treatment:
+// the program stops with a message). ConsoleStart empties the script and
+// puts the default handler back.
 void HeadlessPushKeys(const std::vector<BiosKey>& keys);
 // Each character becomes the pair of the key that types it on a PC keyboard.
 void HeadlessPushText(std::string_view text);

@@ -24,6 +24,8 @@ void HostRingBell();
 // `timeoutMs` for the first (-1: no limit, 0: only what is there). Returns
 // false when none came. A resize of the terminal is handled while waiting.
 bool HostReadBytes(std::string& input, int timeoutMs);
+// The descriptor HostReadBytes reads; -1 while the terminal is not taken.
+int HostInputDescriptor();
 // Asks the terminal to report Ctrl-I, Ctrl-M and the other modified keys
 // apart from Tab and Enter, or to stop doing so.
 void HostSetExtendedKeys(bool on);

@@ -269,6 +269,10 @@ bool HostReadBytes(std::string& input, int timeoutMs) {
   }
 }
 
+int HostInputDescriptor() {
+  return terminal.open ? terminal.inFd : -1;
+}
+
 void HostSetExtendedKeys(bool on) {
   if (!terminal.open || terminal.extendedKeys == on) {
     return;
