@@ -16,3 +16,4 @@ void DosInitEnvironment();
 void DosResetProcessState();
 void DosResetDrives();
 void DosResetEnvironment();
+void DosResetFind();

@@ -176,4 +176,5 @@ void DosResetProcessState() {
   DosResetDrives();
   DosForgetAllDirectories();
   DosResetEnvironment();
+  DosResetFind();
 }

@@ -1,0 +1,25 @@
+// What the DOS side sees of a host file (internal to platform/dos).
+//
+// Attributes: directory 0x10 (never read-only or archive); archive 0x20 for a
+// regular file, read-only 0x01 when its mode gives the owner no write
+// permission (by the mode bits alone, so root is refused too); system 0x04
+// for sockets, fifos, devices and broken links; hidden 0x02 for names that
+// start with a dot. Links are followed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct DosFileInfo {
+  uint8_t attributes = 0;
+  uint16_t time = 0;  // packed DOS time of the last change
+  uint16_t date = 0;  // packed DOS date
+  uint32_t size = 0;  // bytes, held at 0xFFFFFFFF beyond; 0 for directories
+};
+
+// Fills *info for the host file at hostPath whose name is hostName (the name
+// decides "hidden"); false when it does not exist at all.
+bool DosHostFileInfo(const std::string& hostPath, std::string_view hostName, DosFileInfo* info);
+// True when the host file is a regular file DOS sees as read-only.
+bool DosHostReadOnly(const std::string& hostPath);

@@ -1,0 +1,171 @@
+#include "platform/dos/find.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dos/dos_test_fixture.h"
+#include "platform/dos/drives.h"
+
+namespace {
+
+using Listing = std::vector<std::pair<std::string, int>>;  // name, attribute
+
+DosError List(std::string_view pattern, uint8_t mask, Listing* listing) {
+  listing->clear();
+  DosFindRecord record{};
+  DosError error = DosFindFirst(pattern, mask, &record);
+  DosError first = error;
+  while (error == kDosOk) {
+    listing->emplace_back(record.name, record.attribute);
+    error = DosFindNext(&record);
+  }
+  EXPECT_TRUE(first != kDosOk || error == kDosNoMoreFiles) << pattern;
+  return first;
+}
+
+class FindTest : public DosSessionTest {
+ protected:
+  // C:\WORK holds one entry of every kind.
+  void SetUp() override {
+    DosSessionTest::SetUp();
+    MakeDir("c/work/sub");
+    MakeDir("c/work/.config");
+    MakeFile("c/work/readme", "12345");
+    MakeFile("c/work/A.TXT");
+    MakeFile("c/work/.hidden");
+    MakeFile("c/work/Long File Name.txt");
+    MakeFile("c/work/ro.txt");
+    chmod(Host("c/work/ro.txt").c_str(), 0444);
+    ASSERT_EQ(mkfifo(Host("c/work/fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("sub", Host("c/work/dirlink").c_str()), 0);
+    ASSERT_EQ(symlink("nothing", Host("c/work/broken").c_str()), 0);
+    BootOnC();
+  }
+};
+
+TEST_F(FindTest, TheMaskAddsHiddenSystemAndDirectoryEntries) {
+  const Listing all = {
+      {".", 0x10},      {"..", 0x10},       {"A.TXT", 0x20},
+      {"BROKEN", 0x04}, {"CONFIG~1", 0x12}, {"DIRLINK", 0x10},
+      {"FIFO", 0x04},   {"HIDDEN~1", 0x22}, {"LONG_F~1.TXT", 0x20},
+      {"README", 0x20}, {"RO.TXT", 0x21},   {"SUB", 0x10},
+  };
+  struct Case {
+    uint8_t mask;
+    std::set<std::string> names;
+  } cases[] = {
+      {0, {"A.TXT", "LONG_F~1.TXT", "README", "RO.TXT"}},
+      {kAttrReadOnly | kAttrArchive, {"A.TXT", "LONG_F~1.TXT", "README", "RO.TXT"}},
+      {kAttrDirectory, {".", "..", "A.TXT", "DIRLINK", "LONG_F~1.TXT", "README", "RO.TXT", "SUB"}},
+      {kAttrHidden, {"A.TXT", "HIDDEN~1", "LONG_F~1.TXT", "README", "RO.TXT"}},
+      {63, {}},
+  };
+  for (const Case& c : cases) {
+    Listing expected;
+    for (const auto& entry : all)
+      if (c.mask == 63 || c.names.count(entry.first) != 0)
+        expected.push_back(entry);
+    Listing listing;
+    EXPECT_EQ(List("C:\\WORK\\*.*", c.mask, &listing), kDosOk);
+    EXPECT_EQ(listing, expected) << "mask " << int{c.mask};
+  }
+}
+
+TEST_F(FindTest, PatternsSelectByNameAndExtensionFields) {
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"WORK\\*",
+       {".", "..", "BROKEN", "CONFIG~1", "DIRLINK", "FIFO", "HIDDEN~1", "README", "SUB"}},
+      {"work\\*.txt", {"A.TXT", "LONG_F~1.TXT", "RO.TXT"}},
+      {"C:\\WORK\\r?????", {"README"}},
+      {"C:WORK\\long_f~1.*", {"LONG_F~1.TXT"}},
+      {"\\WORK\\Long File Name.txt", {}},
+      {"C:\\*.*", {"WORK"}},
+  };
+  for (const Case& c : cases) {
+    Listing listing;
+    List(c.pattern, 63, &listing);
+    std::vector<std::string> names;
+    for (const auto& entry : listing)
+      names.push_back(entry.first);
+    EXPECT_EQ(names, c.names) << c.pattern;
+  }
+}
+
+TEST_F(FindTest, FailuresOfTheFirstCall) {
+  MakeDir("gone");
+  Boot(("C=" + Host("c") + ";G=" + Host("gone")).c_str(), Host("c"));
+  std::filesystem::remove(Host("gone"));
+  struct Case {
+    const char* pattern;
+    uint8_t mask;
+    DosError error;
+  } cases[] = {
+      {"C:\\WORK\\*.Q", 63, kDosNoMoreFiles},     {"C:\\WORK\\A+B.TXT", 63, kDosNoMoreFiles},
+      {"C:\\WORK\\SUB", 0, kDosNoMoreFiles},      {"C:\\WORK\\*.*", kAttrVolume, kDosNoMoreFiles},
+      {"C:\\MISSING\\*.*", 63, kDosPathNotFound}, {"C:\\WORK\\README\\*.*", 63, kDosPathNotFound},
+      {"Q:\\*.*", 63, kDosInvalidDrive},          {"G:\\*.*", 63, kCriticalDriveNotReady},
+  };
+  for (const Case& c : cases) {
+    DosFindRecord record{};
+    EXPECT_EQ(DosFindFirst(c.pattern, c.mask, &record), c.error) << c.pattern;
+    EXPECT_EQ(DosFindNext(&record), kDosNoMoreFiles) << c.pattern;
+  }
+}
+
+TEST_F(FindTest, TheRecordCarriesSizeAndPackedTime) {
+  tm when = {};
+  when.tm_year = 101, when.tm_mon = 1, when.tm_mday = 3;
+  when.tm_hour = 4, when.tm_min = 5, when.tm_sec = 7, when.tm_isdst = -1;
+  timespec times[2] = {{mktime(&when), 0}, {mktime(&when), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, Host("c/work/readme").c_str(), times, 0), 0);
+  times[0].tv_sec = times[1].tv_sec = 86400 * 365;  // 1971
+  ASSERT_EQ(utimensat(AT_FDCWD, Host("c/work/A.TXT").c_str(), times, 0), 0);
+  DosFindRecord record{};
+  ASSERT_EQ(DosFindFirst("WORK\\README", 0, &record), kDosOk);
+  EXPECT_EQ(record.size, 5u);
+  EXPECT_EQ(record.date, 21 << 9 | 2 << 5 | 3);
+  EXPECT_EQ(record.time, 4 << 11 | 5 << 5 | 3);
+  ASSERT_EQ(DosFindFirst("WORK\\A.TXT", 0, &record), kDosOk);
+  EXPECT_EQ(record.date, 1 << 5 | 1) << "held at 1980-01-01";
+  EXPECT_EQ(record.time, 0);
+}
+
+TEST_F(FindTest, AliasesOfARealDirectoryAreStable) {
+  MakeDir("c/names");
+  for (const char* name :
+       {"CMakeLists.txt", "Notes.TXT", "notes.txt", "a+b,c;d=e[f]g h.txt", "archive.tar.gz",
+        "index.html", "caf\xC3\xA9.txt", "\xE6\x97\xA5.md", ".profile", "short.c"})
+    MakeFile(std::string("c/names/") + name);
+  const Listing expected = {
+      {"ARCHIV~1.GZ", 0x20}, {"A_B_C_~1.TXT", 0x20}, {"CAF\x90.TXT", 0x20}, {"CMAKEL~1.TXT", 0x20},
+      {"INDEX~1.HTM", 0x20}, {"NOTES~1.TXT", 0x20},  {"NOTES~2.TXT", 0x20}, {"PROFIL~1", 0x22},
+      {"SHORT.C", 0x20},     {"_~1.MD", 0x20},
+  };
+  Listing listing;
+  ASSERT_EQ(List("\\NAMES\\*.*", kAttrHidden, &listing), kDosOk);
+  EXPECT_EQ(listing, expected);
+  MakeFile("c/names/zebra crossing.txt");
+  MakeFile("c/names/Another Long Name.doc");
+  ASSERT_EQ(List("\\NAMES\\*.*", kAttrHidden, &listing), kDosOk);
+  std::set<std::pair<std::string, int>> after(listing.begin(), listing.end());
+  for (const auto& entry : expected)
+    EXPECT_EQ(after.count(entry), 1u) << entry.first;
+  EXPECT_EQ(after.size(), expected.size() + 2);
+  ASSERT_EQ(DosChangeDirectory("\\names"), kDosOk);
+  EXPECT_EQ(DosHostPath("cmakel~1.txt"), Host("c/names/CMakeLists.txt"));
+  EXPECT_EQ(DosHostPath("NOTES~2.TXT"), Host("c/names/notes.txt"));
+  EXPECT_EQ(DosHostPath("caf\x82.txt"), Host("c/names/caf\xC3\xA9.txt"));
+}
+
+}  // namespace
