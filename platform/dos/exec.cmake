@@ -5,6 +5,7 @@ target_link_libraries(platform_dos PUBLIC platform_console)
 # The child the tests run: reports its arguments, tail, directory and open
 # descriptors, then exits with the code its first argument names.
 add_executable(exec_probe ${CMAKE_CURRENT_LIST_DIR}/exec_probe_posix.cpp)
+target_link_libraries(exec_probe PRIVATE platform_dos)
 set_target_properties(exec_probe PROPERTIES OUTPUT_NAME PROBE.EXE SUFFIX ""
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/exec_probe)
 

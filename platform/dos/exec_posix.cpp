@@ -23,8 +23,6 @@
 #include "platform/dos/environment.h"
 #include "platform/dos/memory.h"
 
-extern char** environ;
-
 namespace {
 
 // The smallest block a child's image could be loaded into (4 KB).
@@ -91,18 +89,6 @@ std::vector<std::string> BlockStrings(const char* block) {
   while (*block != '\0') {
     strings.emplace_back(block);
     block += strings.back().size() + 1;
-  }
-  return strings;
-}
-
-// A host program knows nothing of the session, so nothing of it is passed on.
-std::vector<std::string> HostEnvironment() {
-  std::vector<std::string> strings;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string_view text(*entry);
-    if (!text.starts_with(kSessionVariable) && !text.starts_with(kTailVariable)) {
-      strings.emplace_back(text);
-    }
   }
   return strings;
 }
@@ -276,7 +262,7 @@ DosError DosExec(std::string_view program, std::string_view tail) {
     launch.environment.push_back(kTailVariable + std::string(tail));
     launch.keepDescriptor = SessionDescriptor(launch.environment);
   } else {
-    launch.environment = HostEnvironment();
+    launch.environment = DosHostEnvironment();
   }
   bool inTerminal = UseChildTerminal();
   if (inTerminal) {

@@ -1,0 +1,84 @@
+// The child terminal end to end: a parent with a header runs a command in it
+// through DosExec, in the harness's terminal.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/pty_harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Padded(const std::string& text) {
+  return text + std::string(80 - text.size(), ' ');
+}
+
+class ChildTerminalE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/child_terminal_e2e_XXXXXX";
+    root = mkdtemp(pattern);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  PtyOptions Driver(const std::string& program, const std::string& tail) const {
+    PtyOptions options;
+    options.argv = {EXEC_DRIVER, program, tail};
+    options.setEnv = {{"ZARN_DRIVES", "C=" + root.string() + ";Z=/"}};
+    options.unsetEnv = {"ZARN_SESSION_FD"};
+    options.workingDirectory = root.string();
+    return options;
+  }
+
+  static bool HeaderIntact(const PtyProgram& p) {
+    return p.rowText(1).starts_with("EXEC DRIVER header line 1") &&
+           p.rowText(2) == Padded("header line 2") && p.rowText(3) == Padded("header line 3");
+  }
+
+  fs::path root;
+};
+
+TEST_F(ChildTerminalE2e, OutputOfACommandStartedOnRow4StaysOnTheScreen) {
+  std::ofstream(root / "two.sh") << "printf 'first\\nsecond\\n'\nexit 4\n";
+  PtyProgram p(Driver("Z:\\BIN\\SH", (root / "two.sh").string()));
+  ASSERT_TRUE(p.started()) << p.error();
+  ASSERT_TRUE(p.waitForText("done 0/4")) << p.screenText();
+  EXPECT_TRUE(HeaderIntact(p)) << p.screenText();
+  EXPECT_EQ(p.rowText(4), Padded("first")) << p.screenText();
+  EXPECT_EQ(p.rowText(5), Padded("second"));
+  EXPECT_TRUE(p.type("x"));
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
+TEST_F(ChildTerminalE2e, ViStartedAndQuitReturnsToTheParentsScreen) {
+  std::ofstream(root / "notes.txt") << "a line for the editor\n";
+  PtyProgram p(Driver("Z:\\USR\\BIN\\VI", (root / "notes.txt").string()));
+  ASSERT_TRUE(p.started()) << p.error();
+  ASSERT_TRUE(p.waitForText("a line for the editor")) << p.screenText();
+  EXPECT_FALSE(HeaderIntact(p)) << "the editor has the whole screen";
+  p.pause(std::chrono::milliseconds(200));
+  EXPECT_TRUE(p.type("\x1B:q!\r"));
+  ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
+  EXPECT_TRUE(HeaderIntact(p)) << p.screenText();
+  for (int row = 4; row <= 25; ++row) {
+    EXPECT_EQ(p.rowText(row), std::string(80, ' ')) << row << "\n" << p.screenText();
+  }
+  EXPECT_TRUE(p.type("x"));
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
+TEST_F(ChildTerminalE2e, CtrlCEndsTheChildAndNotTheParent) {
+  PtyProgram p(Driver("Z:\\BIN\\SLEEP", "30"));
+  ASSERT_TRUE(p.started()) << p.error();
+  p.pause(std::chrono::milliseconds(300));
+  EXPECT_TRUE(p.type("\x03"));
+  ASSERT_TRUE(p.waitForText("done 0/130")) << p.screenText();
+  EXPECT_TRUE(p.type("x"));
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
+}  // namespace
