@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +17,13 @@
 
 namespace {
 
-// How long one wait for the child's output lasts before the keyboard is
-// asked for keys (the keyboard's descriptor is not polled together with it).
+// Without a descriptor to wait on (keyboard or child), the loop looks again
+// this often.
 constexpr int kKeyPollMilliseconds = 10;
+// After input came, the loop looks again this soon even if nothing more
+// arrives: a lone ESC turns into the Esc key only once the keyboard's short
+// delay has passed.
+constexpr int kEscSettleMilliseconds = 30;
 constexpr int kMostChunksAfterEnd = 64;
 
 struct SavedSignals {
@@ -141,18 +146,30 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
   ConsolePresent();
   bool ttyOpen = true;
   int status = 0;
+  // Readable once the child has ended (glibc's own wrapper lacks C linkage).
+  int ended = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+  int keyboard = ConsoleInputDescriptor();
+  bool inputCame = false;
   for (;;) {
-    pollfd output = {master, POLLIN, 0};
-    int ready = poll(&output, ttyOpen ? 1 : 0, kKeyPollMilliseconds);
-    if (ready > 0 && (output.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    pollfd waits[3] = {
+        {ended, POLLIN, 0}, {keyboard, POLLIN, 0}, {ttyOpen ? master : -1, POLLIN, 0}};
+    int timeout = ended < 0 || keyboard < 0 ? kKeyPollMilliseconds
+                  : inputCame               ? kEscSettleMilliseconds
+                                            : -1;
+    int ready = poll(waits, 3, timeout);
+    if (ready > 0 && (waits[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       ttyOpen = CarryOutput(master);
       ConsolePresent();
     }
+    inputCame = ready > 0 && waits[1].revents != 0;
     CarryKeys();
     pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child || (done < 0 && errno != EINTR)) {
       break;
     }
+  }
+  if (ended >= 0) {
+    close(ended);
   }
   // What the child wrote just before it ended is still in the tty; a
   // descendant that goes on writing is not waited for.

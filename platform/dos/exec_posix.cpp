@@ -229,7 +229,7 @@ int RunInherited(Launch& launch, int* waitStatus) {
 }
 
 bool UseChildTerminal() {
-  return !ConsoleIsHeadless() && isatty(STDOUT_FILENO) && isatty(STDIN_FILENO);
+  return ConsolePresenting() && isatty(STDOUT_FILENO);
 }
 
 void PointAt(std::vector<std::string>& strings, std::vector<char*>& pointers) {

@@ -54,15 +54,25 @@ TEST_F(ChildTerminalE2e, OutputOfACommandStartedOnRow4StaysOnTheScreen) {
   EXPECT_EQ(p.waitExit(), 0);
 }
 
-TEST_F(ChildTerminalE2e, ViStartedAndQuitReturnsToTheParentsScreen) {
+TEST_F(ChildTerminalE2e, ViEditsAndReturnsToTheParentsScreen) {
+  if (!fs::exists("/usr/bin/vi")) {
+    GTEST_SKIP() << "no vi installed";
+  }
   std::ofstream(root / "notes.txt") << "a line for the editor\n";
   PtyProgram p(Driver("Z:\\USR\\BIN\\VI", (root / "notes.txt").string()));
   ASSERT_TRUE(p.started()) << p.error();
   ASSERT_TRUE(p.waitForText("a line for the editor")) << p.screenText();
   EXPECT_FALSE(HeaderIntact(p)) << "the editor has the whole screen";
   p.pause(std::chrono::milliseconds(200));
-  EXPECT_TRUE(p.type("\x1B:q!\r"));
+  EXPECT_TRUE(p.type("iedited: "));
+  EXPECT_TRUE(p.type("\x1B"));  // a lone Esc back to command mode
+  p.pause(std::chrono::milliseconds(200));
+  EXPECT_TRUE(p.type(":wq\r"));
   ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
+  std::ifstream saved(root / "notes.txt");
+  std::string line;
+  std::getline(saved, line);
+  EXPECT_EQ(line, "edited: a line for the editor");
   EXPECT_TRUE(HeaderIntact(p)) << p.screenText();
   for (int row = 4; row <= 25; ++row) {
     EXPECT_EQ(p.rowText(row), std::string(80, ' ')) << row << "\n" << p.screenText();
