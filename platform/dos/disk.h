@@ -6,5 +6,7 @@
 #include "platform/dos/errors.h"
 
 // Reads `count` sectors of 512 bytes from `sector` of drive (0 = A) into buffer.
-// Succeeds when the drive is mapped and its host directory can be read.
+// Succeeds when the drive is mapped and its host directory can be read; the
+// sectors read as zeros. kDosInvalidDrive for an unmapped drive,
+// kCriticalDriveNotReady when its directory cannot be read.
 DosError DosAbsoluteDiskRead(uint8_t drive, uint32_t sector, uint16_t count, void* buffer);

@@ -1,5 +1,12 @@
 // Files by DOS name and by handle. Deleting, renaming or writing a read-only
 // file fails with kDosAccessDenied, as on DOS.
+//
+// Handles belong to the process: 20 of them, 0-2 the standard streams, 3 and
+// 4 the null device (as is any file named NUL); host descriptors behind them
+// are not inherited by children. Files created from the DOS side get lower-case
+// host names. Writing 0 bytes sets the end of the file at the current
+// position. Renaming works within one drive (kDosNotSameDevice across drives)
+// and never onto an existing name (kDosAccessDenied).
 #pragma once
 
 #include <cstdint>

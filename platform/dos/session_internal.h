@@ -17,3 +17,4 @@ void DosResetProcessState();
 void DosResetDrives();
 void DosResetEnvironment();
 void DosResetFind();
+void DosResetFiles();

@@ -177,4 +177,5 @@ void DosResetProcessState() {
   DosForgetAllDirectories();
   DosResetEnvironment();
   DosResetFind();
+  DosResetFiles();
 }

@@ -1,0 +1,265 @@
+// Files by DOS name and by handle. A handle indexes this process's table of
+// 20, as DOS's job file table: 0-2 are the host's standard streams, 3 and 4
+// (auxiliary and printer) and any file named NUL are the null device.
+#include "platform/dos/files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+
+#include "platform/dos/directory_table.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/file_info.h"
+#include "platform/dos/find.h"
+#include "platform/dos/host_errors.h"
+#include "platform/dos/session_internal.h"
+
+namespace {
+
+constexpr int kClosed = -1;
+constexpr int kNullDevice = -2;
+constexpr DosHandle kFirstFileHandle = 5;
+
+struct FileState {
+  std::array<int, 20> fds = {0,       1,       2,       kNullDevice, kNullDevice, kClosed, kClosed,
+                             kClosed, kClosed, kClosed, kClosed,     kClosed,     kClosed, kClosed,
+                             kClosed, kClosed, kClosed, kClosed,     kClosed,     kClosed};
+};
+FileState files;
+
+// True when the last name of the path is NUL, with or without an extension.
+bool IsNullDevice(std::string_view path) {
+  std::string_view name = path.substr(path.find_last_of("\\/:") + 1);
+  name = name.substr(0, name.find('.'));
+  return name.size() == 3 && (name[0] | 0x20) == 'n' && (name[1] | 0x20) == 'u' &&
+         (name[2] | 0x20) == 'l';
+}
+
+DosError TakeHandle(int fd, DosHandle* handle) {
+  for (DosHandle h = kFirstFileHandle; h < files.fds.size(); ++h) {
+    if (files.fds[h] == kClosed) {
+      files.fds[h] = fd;
+      *handle = h;
+      return kDosOk;
+    }
+  }
+  if (fd >= 0)
+    close(fd);
+  return kDosTooManyOpenFiles;
+}
+
+// The host descriptor of an open handle (kNullDevice for the null device).
+bool HandleFd(DosHandle handle, int* fd) {
+  if (handle >= files.fds.size() || files.fds[handle] == kClosed)
+    return false;
+  *fd = files.fds[handle];
+  return true;
+}
+
+bool IsDirectory(const std::string& hostPath) {
+  struct stat st;
+  return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ParentHostPath(const DosPathParts& parts) {
+  return HostPathText(parts, parts.host.empty() ? 0 : parts.host.size() - 1);
+}
+
+// A file that DOS may change: existing, no directory, not read-only.
+DosError Changeable(const std::string& hostPath) {
+  if (IsDirectory(hostPath) || DosHostReadOnly(hostPath))
+    return kDosAccessDenied;
+  return kDosOk;
+}
+
+}  // namespace
+
+void DosResetFiles() {
+  for (int fd : files.fds)
+    if (fd > 2)
+      close(fd);
+  files = FileState{};
+}
+
+DosError DosCreateFile(std::string_view path, uint8_t attributes, DosHandle* handle) {
+  if ((attributes & (kAttrDirectory | kAttrVolume)) != 0)
+    return kDosAccessDenied;
+  if (IsNullDevice(path))
+    return TakeHandle(kNullDevice, handle);
+  DosPathParts parts;
+  DosError error = DosResolvePath(path, DosResolve::kLastMayBeNew, &parts);
+  if (error != kDosOk)
+    return error;
+  if (parts.dos.empty())
+    return kDosAccessDenied;
+  std::string host = HostPathText(parts);
+  if (!parts.lastIsNew && (error = Changeable(host)) != kDosOk)
+    return error;
+  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return DosErrorOfErrno(errno);
+  // The handle stays writable; only later opens see the attribute.
+  if ((attributes & kAttrReadOnly) != 0) {
+    struct stat st;
+    if (fstat(fd, &st) == 0)
+      fchmod(fd, st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
+  }
+  if (parts.lastIsNew)
+    DosForgetDirectory(ParentHostPath(parts));
+  return TakeHandle(fd, handle);
+}
+
+DosError DosOpenFile(std::string_view path, DosOpenMode mode, DosHandle* handle) {
+  static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
+  if (static_cast<size_t>(mode) >= std::size(kFlags))
+    return kDosInvalidAccess;
+  if (IsNullDevice(path))
+    return TakeHandle(kNullDevice, handle);
+  DosPathParts parts;
+  DosError error = DosResolvePath(path, DosResolve::kExisting, &parts);
+  if (error != kDosOk)
+    return error;
+  std::string host = HostPathText(parts);
+  if (IsDirectory(host))
+    return kDosAccessDenied;
+  if (mode != DosOpenMode::kRead && DosHostReadOnly(host))
+    return kDosAccessDenied;
+  int fd = open(host.c_str(), kFlags[static_cast<int>(mode)] | O_CLOEXEC);
+  if (fd < 0)
+    return DosErrorOfErrno(errno);
+  return TakeHandle(fd, handle);
+}
+
+DosError DosCloseFile(DosHandle handle) {
+  int fd = kClosed;
+  if (!HandleFd(handle, &fd))
+    return kDosInvalidHandle;
+  if (fd > 2)
+    close(fd);
+  files.fds[handle] = kClosed;
+  return kDosOk;
+}
+
+DosError DosReadFile(DosHandle handle, void* buffer, uint16_t count, uint16_t* done) {
+  *done = 0;
+  int fd = kClosed;
+  if (!HandleFd(handle, &fd))
+    return kDosInvalidHandle;
+  if (fd == kNullDevice)
+    return kDosOk;
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  while (*done < count) {
+    ssize_t n = read(fd, bytes + *done, count - *done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return errno == EBADF ? kDosAccessDenied : DosErrorOfErrno(errno);
+    *done = static_cast<uint16_t>(*done + n);
+    // A stream gives what it has; only a file is read to the count.
+    if (n == 0 || fd <= 2)
+      break;
+  }
+  return kDosOk;
+}
+
+DosError DosWriteFile(DosHandle handle, const void* buffer, uint16_t count, uint16_t* done) {
+  *done = 0;
+  int fd = kClosed;
+  if (!HandleFd(handle, &fd))
+    return kDosInvalidHandle;
+  if (fd == kNullDevice) {
+    *done = count;
+    return kDosOk;
+  }
+  // Writing nothing sets the file's end at the current position, as on DOS.
+  if (count == 0) {
+    off_t here = lseek(fd, 0, SEEK_CUR);
+    if (here >= 0 && ftruncate(fd, here) != 0)
+      return errno == EINVAL || errno == EBADF ? kDosAccessDenied : DosErrorOfErrno(errno);
+    return kDosOk;
+  }
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  while (*done < count) {
+    ssize_t n = write(fd, bytes + *done, count - *done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return errno == EBADF ? kDosAccessDenied : DosErrorOfErrno(errno);
+    *done = static_cast<uint16_t>(*done + n);
+  }
+  return kDosOk;
+}
+
+DosError DosSeekFile(DosHandle handle, int32_t offset, DosSeekOrigin origin, uint32_t* position) {
+  static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  int fd = kClosed;
+  if (!HandleFd(handle, &fd))
+    return kDosInvalidHandle;
+  if (static_cast<size_t>(origin) >= std::size(kWhence))
+    return kDosInvalidFunction;
+  if (fd == kNullDevice) {
+    *position = 0;
+    return kDosOk;
+  }
+  off_t at = lseek(fd, offset, kWhence[static_cast<int>(origin)]);
+  if (at < 0)
+    return DosErrorOfErrno(errno);
+  *position = static_cast<uint32_t>(at);
+  return kDosOk;
+}
+
+DosError DosDeleteFile(std::string_view path) {
+  DosPathParts parts;
+  DosError error = DosResolvePath(path, DosResolve::kExisting, &parts);
+  if (error != kDosOk)
+    return error;
+  if (parts.dos.empty())
+    return kDosAccessDenied;
+  std::string host = HostPathText(parts);
+  if ((error = Changeable(host)) != kDosOk)
+    return error;
+  if (unlink(host.c_str()) != 0)
+    return DosErrorOfErrno(errno);
+  DosForgetDirectory(ParentHostPath(parts));
+  return kDosOk;
+}
+
+DosError DosRenameFile(std::string_view from, std::string_view to) {
+  DosPathParts source, target;
+  DosError error = DosResolvePath(from, DosResolve::kExisting, &source);
+  if (error != kDosOk)
+    return error;
+  if ((error = DosResolvePath(to, DosResolve::kLastMayBeNew, &target)) != kDosOk)
+    return error == kDosFileNotFound ? kDosPathNotFound : error;
+  if (source.dos.empty() || target.dos.empty())
+    return kDosAccessDenied;
+  if (source.drive != target.drive)
+    return kDosNotSameDevice;
+  std::string host = HostPathText(source);
+  if (DosHostReadOnly(host) || !target.lastIsNew)
+    return kDosAccessDenied;
+  if (rename(host.c_str(), HostPathText(target).c_str()) != 0)
+    return DosErrorOfErrno(errno);
+  DosForgetDirectory(ParentHostPath(source));
+  DosForgetDirectory(ParentHostPath(target));
+  return kDosOk;
+}
+
+DosError DosGetFileAttributes(std::string_view path, uint8_t* attributes) {
+  DosPathParts parts;
+  DosError error = DosResolvePath(path, DosResolve::kExisting, &parts);
+  if (error != kDosOk)
+    return error;
+  if (parts.dos.empty()) {
+    *attributes = kAttrDirectory;
+    return kDosOk;
+  }
+  DosFileInfo info;
+  if (!DosHostFileInfo(HostPathText(parts), parts.host.back(), &info))
+    return kDosFileNotFound;
+  *attributes = info.attributes;
+  return kDosOk;
+}

@@ -1,0 +1,162 @@
+#include "platform/dos/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/dos/disk.h"
+#include "platform/dos/dos_test_fixture.h"
+#include "platform/dos/find.h"
+
+namespace {
+
+class FilesTest : public DosSessionTest {
+ protected:
+  void SetUp() override {
+    DosSessionTest::SetUp();
+    MakeDir("c/dir/inner");
+    MakeDir("a");
+    MakeFile("c/Readme.Txt", "hello, world");
+    MakeFile("c/locked.txt", "keep");
+    chmod(Host("c/locked.txt").c_str(), 0444);
+    ASSERT_EQ(symlink("dir", Host("c/dirlink").c_str()), 0);
+    Boot(("A=" + Host("a") + ";C=" + Host("c")).c_str(), Host("c"));
+  }
+  static std::string ReadAll(DosHandle h) {
+    char buffer[64];
+    uint16_t done = 0;
+    EXPECT_EQ(DosReadFile(h, buffer, sizeof buffer, &done), kDosOk);
+    return std::string(buffer, done);
+  }
+  static std::string Content(const std::string& hostPath) {
+    std::ifstream in(hostPath);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(FilesTest, CreateWriteSeekReadByHandle) {
+  DosHandle h = 0;
+  ASSERT_EQ(DosCreateFile("DIR\\NEW.TXT", 0, &h), kDosOk);
+  EXPECT_GE(h, 5);
+  uint16_t done = 0;
+  ASSERT_EQ(DosWriteFile(h, "abcdef", 6, &done), kDosOk);
+  EXPECT_EQ(done, 6);
+  uint32_t at = 0;
+  ASSERT_EQ(DosSeekFile(h, -4, DosSeekOrigin::kEnd, &at), kDosOk);
+  EXPECT_EQ(at, 2u);
+  EXPECT_EQ(ReadAll(h), "cdef");
+  ASSERT_EQ(DosSeekFile(h, 3, DosSeekOrigin::kStart, &at), kDosOk);
+  ASSERT_EQ(DosWriteFile(h, nullptr, 0, &done), kDosOk) << "writing nothing cuts the file here";
+  ASSERT_EQ(DosCloseFile(h), kDosOk);
+  EXPECT_EQ(DosCloseFile(h), kDosInvalidHandle);
+  EXPECT_EQ(Content(Host("c/dir/new.txt")), "abc") << "made in lower case on the host";
+
+  ASSERT_EQ(DosOpenFile("readme.txt", DosOpenMode::kRead, &h), kDosOk);
+  EXPECT_EQ(ReadAll(h), "hello, world");
+  EXPECT_EQ(DosWriteFile(h, "x", 1, &done), kDosAccessDenied) << "opened for reading";
+  ASSERT_EQ(DosCloseFile(h), kDosOk);
+
+  ASSERT_EQ(DosOpenFile("C:\\DIR\\nul.txt", DosOpenMode::kWrite, &h), kDosOk);
+  EXPECT_EQ(DosWriteFile(h, "gone", 4, &done), kDosOk);
+  EXPECT_EQ(done, 4);
+  ASSERT_EQ(DosCloseFile(h), kDosOk);
+  EXPECT_FALSE(std::filesystem::exists(Host("c/dir/nul.txt")));
+}
+
+TEST_F(FilesTest, ReadOnlyFilesAreRefusedEvenToRoot) {
+  uint8_t attributes = 0;
+  ASSERT_EQ(DosGetFileAttributes("LOCKED.TXT", &attributes), kDosOk);
+  EXPECT_EQ(attributes, kAttrReadOnly | kAttrArchive);
+  DosHandle h = 0;
+  EXPECT_EQ(DosDeleteFile("LOCKED.TXT"), kDosAccessDenied);
+  EXPECT_EQ(DosRenameFile("LOCKED.TXT", "OTHER.TXT"), kDosAccessDenied);
+  EXPECT_EQ(DosOpenFile("LOCKED.TXT", DosOpenMode::kWrite, &h), kDosAccessDenied);
+  EXPECT_EQ(DosOpenFile("LOCKED.TXT", DosOpenMode::kReadWrite, &h), kDosAccessDenied);
+  EXPECT_EQ(DosCreateFile("LOCKED.TXT", 0, &h), kDosAccessDenied);
+  EXPECT_EQ(Content(Host("c/locked.txt")), "keep");
+  ASSERT_EQ(DosOpenFile("LOCKED.TXT", DosOpenMode::kRead, &h), kDosOk);
+  EXPECT_EQ(ReadAll(h), "keep");
+
+  ASSERT_EQ(DosCreateFile("MADE.RO", kAttrReadOnly, &h), kDosOk);
+  uint16_t done = 0;
+  EXPECT_EQ(DosWriteFile(h, "still writable", 14, &done), kDosOk);
+  EXPECT_EQ(DosDeleteFile("MADE.RO"), kDosAccessDenied);
+}
+
+TEST_F(FilesTest, AttributesOfDirectoriesAndLinks) {
+  struct Case {
+    const char* path;
+    uint8_t attributes;
+  } cases[] = {{"DIR", kAttrDirectory},
+               {"DIRLINK", kAttrDirectory},
+               {"C:\\", kAttrDirectory},
+               {"README.TXT", kAttrArchive}};
+  for (const Case& c : cases) {
+    uint8_t attributes = 0;
+    ASSERT_EQ(DosGetFileAttributes(c.path, &attributes), kDosOk) << c.path;
+    EXPECT_EQ(attributes, c.attributes) << c.path;
+  }
+}
+
+TEST_F(FilesTest, DeleteAndRenameErrors) {
+  struct Case {
+    const char* what;
+    DosError error;
+    DosError actual;
+  } cases[] = {
+      {"delete a missing file", kDosFileNotFound, DosDeleteFile("MISSING.TXT")},
+      {"delete in a missing directory", kDosPathNotFound, DosDeleteFile("NODIR\\A.TXT")},
+      {"delete a directory", kDosAccessDenied, DosDeleteFile("DIR")},
+      {"delete with wildcards", kDosFileNotFound, DosDeleteFile("*.TXT")},
+      {"rename onto an existing name", kDosAccessDenied, DosRenameFile("README.TXT", "DIR")},
+      {"rename across drives", kDosNotSameDevice, DosRenameFile("README.TXT", "A:\\README.TXT")},
+      {"rename into a missing directory", kDosPathNotFound,
+       DosRenameFile("README.TXT", "NODIR\\README.TXT")},
+      {"rename a missing file", kDosFileNotFound, DosRenameFile("NONE.TXT", "OTHER.TXT")},
+      {"open a missing file", kDosFileNotFound,
+       [] {
+         DosHandle h;
+         return DosOpenFile("NONE.TXT", DosOpenMode::kRead, &h);
+       }()},
+      {"open a directory", kDosAccessDenied,
+       [] {
+         DosHandle h;
+         return DosOpenFile("DIR", DosOpenMode::kRead, &h);
+       }()},
+      {"read an unopened handle", kDosInvalidHandle,
+       [] {
+         uint16_t done;
+         return DosReadFile(12, nullptr, 1, &done);
+       }()},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.actual, c.error) << c.what;
+  ASSERT_EQ(DosRenameFile("README.TXT", "DIR\\INNER\\MOVED.TXT"), kDosOk);
+  EXPECT_EQ(Content(Host("c/dir/inner/moved.txt")), "hello, world");
+  ASSERT_EQ(DosDeleteFile("dir\\inner\\moved.txt"), kDosOk);
+  EXPECT_FALSE(std::filesystem::exists(Host("c/dir/inner/moved.txt")));
+}
+
+TEST_F(FilesTest, TwentyHandlesAtMost) {
+  DosHandle h = 0;
+  for (int i = 5; i < 20; ++i)
+    ASSERT_EQ(DosOpenFile("README.TXT", DosOpenMode::kRead, &h), kDosOk);
+  EXPECT_EQ(DosOpenFile("README.TXT", DosOpenMode::kRead, &h), kDosTooManyOpenFiles);
+  ASSERT_EQ(DosCloseFile(7), kDosOk);
+  EXPECT_EQ(DosOpenFile("README.TXT", DosOpenMode::kRead, &h), kDosOk);
+  EXPECT_EQ(h, 7);
+}
+
+TEST_F(FilesTest, DiskReadTellsWhetherTheDriveCanBeRead) {
+  uint8_t sector[512];
+  memset(sector, 0xAA, sizeof sector);
+  EXPECT_EQ(DosAbsoluteDiskRead(0, 0, 1, sector), kDosOk);
+  EXPECT_EQ(sector[0], 0);
+  EXPECT_EQ(DosAbsoluteDiskRead(1, 0, 1, sector), kDosInvalidDrive) << "B: is not mapped";
+  std::filesystem::remove(Host("a"));
+  EXPECT_EQ(DosAbsoluteDiskRead(0, 0, 1, sector), kCriticalDriveNotReady);
+}
+
+}  // namespace
