@@ -76,9 +76,9 @@ std::string entryLine(const FoundEntry& entry) {
   int hour12 = hour % 12 == 0 ? 12 : hour % 12;
   char size[16];
   if (entry.attribute & kAttrDirectory) {
-    std::snprintf(size, sizeof size, " %-8s", "<DIR>");
+    std::snprintf(size, sizeof size, "%-8s", "<DIR>");
   } else {
-    std::snprintf(size, sizeof size, "%9lu", static_cast<unsigned long>(entry.size));
+    std::snprintf(size, sizeof size, "%8lu", static_cast<unsigned long>(entry.size));
   }
   char line[80];
   std::snprintf(line, sizeof line, "%s %s  %2d-%02d-%02d  %2d:%02d%c",

@@ -1,0 +1,417 @@
+// COMMAND.COM on temporary drives: A: and C: are fresh host directories, Z:
+// is the host root. Each run is started the way a Unix shell starts it (it
+// boots its own session), with its output going to pipes.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/pty_harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kRunTimeout = std::chrono::seconds(20);
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string commandProcessor() {
+  const char* dist = std::getenv("ZARN_DIST");
+  return std::string(dist != nullptr ? dist : "build/dist") + "/COMMAND.COM";
+}
+
+// Reads both pipes until the child closes them, the child killed after the time-out.
+void drain(pid_t pid, int outFd, int errFd, RunResult* result) {
+  auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* sinks[2] = {&result->out, &result->err};
+  int open = 2;
+  while (open > 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (poll(fds, 2, static_cast<int>(left.count())) <= 0)
+      continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0)
+        continue;
+      char buffer[4096];
+      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<size_t>(n));
+      } else {
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zarn_shell_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::create_directory(driveA());
+    fs::create_directory(driveC());
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path driveA() const { return root_ / "a"; }
+  fs::path driveC() const { return root_ / "c"; }
+
+  static void writeFile(const fs::path& path, const std::string& contents) {
+    std::ofstream(path, std::ios::binary) << contents;
+  }
+  static std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // COMMAND.COM with the given arguments, started in host directory `cwd`
+  // (drive C:'s root by default), standard input from `input`.
+  RunResult run(const std::vector<std::string>& args, const std::string& input = "",
+                const fs::path& cwd = {}) {
+    RunResult result;
+    int out[2], err[2], in[2];
+    if (pipe(out) != 0 || pipe(err) != 0 || pipe(in) != 0)
+      return result;
+    std::string drives = "A=" + driveA().string() + ";C=" + driveC().string() + ";Z=/";
+    std::string directory = (cwd.empty() ? driveC() : cwd).string();
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+        close(fd);
+      setenv("ZARN_DRIVES", drives.c_str(), 1);
+      unsetenv("ZARN_SESSION_FD");
+      if (chdir(directory.c_str()) != 0)
+        _exit(126);
+      std::vector<std::string> words = {commandProcessor()};
+      words.insert(words.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (std::string& w : words)
+        argv.push_back(w.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    signal(SIGPIPE, SIG_IGN);
+    if (!input.empty()) {
+      [[maybe_unused]] ssize_t put = write(in[1], input.data(), input.size());
+    }
+    close(in[1]);
+    drain(pid, out[0], err[0], &result);
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+  }
+
+  RunResult runLine(const std::string& line, const std::string& input = "") {
+    return run({"/C", line}, input);
+  }
+
+  fs::path root_;
+};
+
+TEST_F(ShellTest, DriveAndDirectoryChangesStayForTheParent) {
+  fs::create_directory(driveA() / "sub");
+  writeFile(driveC() / "t.bat",
+            "@echo off\r\n"
+            "%COMSPEC% /C a:\r\n"
+            "cd\r\n"
+            "%COMSPEC% /C b:\r\n"
+            "cd\r\n"
+            "%COMSPEC% /C cd sub\r\n"
+            "cd\r\n"
+            "c:\r\n"
+            "cd a:\r\n");
+  RunResult r = runLine("t");
+  EXPECT_EQ(r.out, "A:\\\r\nA:\\\r\nA:\\SUB\r\nA:\\SUB\r\n") << r.err;
+  EXPECT_NE(r.err.find("Invalid drive specification"), std::string::npos) << r.err;
+}
+
+TEST_F(ShellTest, UnmappedDriveIsRefusedAndNothingChanges) {
+  RunResult r = run({"/C", "b:"});
+  EXPECT_EQ(r.err, "Invalid drive specification\r\n");
+  EXPECT_EQ(r.exitCode, 1);
+  r = runLine("cd b:\\");
+  EXPECT_EQ(r.err, "Invalid drive specification\r\n");
+}
+
+struct FileStep {
+  const char* line;
+  const char* input;
+  const char* expectedOut;           // a part of standard output ("" to skip)
+  const char* expectedErr;           // all of standard error
+  std::vector<const char*> present;  // host paths under C: that must exist afterwards
+  std::vector<const char*> absent;
+};
+
+// One fixture, one step after another, as a user would type them.
+TEST_F(ShellTest, FileCommandsGiveDosResultsOnTheHostFiles) {
+  writeFile(driveA() / "notes.txt", "alpha\r\n");
+  writeFile(driveA() / "list.txt", "beta\r\n");
+  writeFile(driveA() / "longfilename.text", "long one\r\n");
+  const FileStep steps[] = {
+      {"md sub", "", "", "", {"sub"}, {}},
+      {"md sub", "", "", "Unable to create directory\r\n", {}, {}},
+      {"copy a:notes.txt", "", "        1 file(s) copied\r\n", "", {"notes.txt"}, {}},
+      {"copy a:*.txt sub",
+       "",
+       "A:LIST.TXT\r\nA:NOTES.TXT\r\n        2 file(s) copied",
+       "",
+       {"sub/list.txt", "sub/notes.txt"},
+       {}},
+      {"copy notes.txt notes.bak", "", "        1 file(s) copied", "", {"notes.bak"}, {}},
+      {"copy notes.txt notes.txt",
+       "",
+       "        0 file(s) copied",
+       "File cannot be copied onto itself\r\n",
+       {},
+       {}},
+      {"copy nothing.txt", "", "        0 file(s) copied", "File not found\r\n", {}, {}},
+      {"copy a:longfi~1.tex sub\\long.txt",
+       "",
+       "        1 file(s) copied",
+       "",
+       {"sub/long.txt"},
+       {}},
+      {"ren notes.bak *.old", "", "", "", {"notes.old"}, {"notes.bak"}},
+      {"ren missing.txt x.txt", "", "", "Duplicate file name or file not found\r\n", {}, {}},
+      {"type sub\\long.txt", "", "long one\r\n", "", {}, {}},
+      {"type a:longfi~1.tex", "", "long one\r\n", "", {}, {}},
+      {"type nothing.txt", "", "", "File not found\r\n", {}, {}},
+      {"del *.old", "", "", "", {}, {"notes.old"}},
+      {"del nothing.txt", "", "", "File not found\r\n", {}, {}},
+      {"rd sub", "", "", "Invalid path, not directory,\r\nor directory not empty\r\n", {"sub"}, {}},
+      {"del sub", "n\r\n", "Are you sure (Y/N)?n\r\n", "", {"sub/list.txt"}, {}},
+      {"del sub\\*.*", "y\r\n", "Are you sure (Y/N)?y\r\n", "", {}, {"sub/list.txt"}},
+      {"rd sub", "", "", "", {}, {"sub"}},
+      {"cd nowhere", "", "", "Invalid directory\r\n", {}, {}},
+      {"rd nowhere", "", "", "Invalid path, not directory,\r\nor directory not empty\r\n", {}, {}},
+  };
+  for (const FileStep& step : steps) {
+    SCOPED_TRACE(step.line);
+    RunResult r = runLine(step.line, step.input);
+    if (*step.expectedOut != '\0') {
+      EXPECT_NE(r.out.find(step.expectedOut), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(r.err, step.expectedErr);
+    for (const char* p : step.present)
+      EXPECT_TRUE(fs::exists(driveC() / p)) << p;
+    for (const char* p : step.absent)
+      EXPECT_FALSE(fs::exists(driveC() / p)) << p;
+  }
+  EXPECT_EQ(readFile(driveC() / "notes.txt"), "alpha\r\n");
+  EXPECT_EQ(readFile(driveA() / "longfilename.text"), "long one\r\n");
+}
+
+TEST_F(ShellTest, DirListsTheDirectoryAsDos) {
+  fs::create_directory(driveC() / "work");
+  fs::create_directory(driveC() / "work" / "inner");
+  writeFile(driveC() / "work" / "readme.txt", "12345");
+  writeFile(driveC() / "work" / "CMakeLists.txt", "x");
+  RunResult r = runLine("dir work");
+  EXPECT_NE(r.out.find(" Volume in drive C has no label\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" Directory of C:\\WORK\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\r\n.            <DIR>"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\r\nINNER        <DIR>"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\r\nREADME   TXT        5  "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\r\nCMAKEL~1 TXT        1  "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("        5 File(s)  "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" bytes free\r\n"), std::string::npos) << r.out;
+
+  r = runLine("dir work\\*.txt");
+  EXPECT_NE(r.out.find("        2 File(s)  "), std::string::npos) << r.out;
+  r = runLine("dir work\\readme");
+  EXPECT_NE(r.out.find("        1 File(s)  "), std::string::npos) << r.out;
+  r = runLine("dir work\\*.doc");
+  EXPECT_EQ(r.err, "File not found\r\n");
+}
+
+TEST_F(ShellTest, NulDeviceAndRedirection) {
+  writeFile(driveC() / "autoexec.bat", "PATH=C:\\DOS\r\n");
+  RunResult r = runLine("COPY AUTOEXEC.BAT AUTOEXEC.BAK >NUL");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(readFile(driveC() / "autoexec.bak"), "PATH=C:\\DOS\r\n");
+  r = runLine("DEL AUTOEXEC.BAT >NUL");
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_FALSE(fs::exists(driveC() / "autoexec.bat"));
+  runLine("echo hidden > nul");
+  runLine("echo hidden>sub\\nul.txt");
+  for (const auto& entry : fs::directory_iterator(driveC())) {
+    EXPECT_NE(entry.path().filename().string().substr(0, 3), "nul") << entry.path();
+  }
+
+  runLine("echo one > out.txt");
+  runLine("echo two >> OUT.TXT");
+  EXPECT_EQ(readFile(driveC() / "out.txt"), "one\r\ntwo\r\n");
+  r = runLine("sort < out.txt");
+  EXPECT_EQ(r.out, "one\r\ntwo\r\n");
+  r = runLine("type < missing.txt");
+  EXPECT_EQ(r.err, "File not found\r\n");
+}
+
+TEST_F(ShellTest, PipesBetweenInternalAndHostCommands) {
+  writeFile(driveC() / "b.txt", "");
+  writeFile(driveC() / "a.txt", "");
+  RunResult r = runLine("dir *.txt | sort");
+  size_t a = r.out.find("A        TXT");
+  size_t b = r.out.find("B        TXT");
+  ASSERT_NE(a, std::string::npos) << r.out;
+  ASSERT_NE(b, std::string::npos) << r.out;
+  EXPECT_LT(a, b);
+  r = runLine("echo hello | tr a-z A-Z | sort");
+  EXPECT_EQ(r.out, "HELLO\r\n");
+  // No temporary file of the pipeline stays behind in the current directory.
+  EXPECT_EQ(std::distance(fs::directory_iterator(driveC()), fs::directory_iterator()), 2);
+}
+
+TEST_F(ShellTest, BatchFileWithLabelGotoParameterAndIfExist) {
+  writeFile(driveC() / "notes.txt", "");
+  writeFile(driveC() / "check.bat",
+            "@echo off\r\n"
+            "rem looks for %1\r\n"
+            "if \"%1\"==\"\" goto usage\r\n"
+            "if exist %1 goto found\r\n"
+            "echo missing %1\r\n"
+            "goto end\r\n"
+            ":found\r\n"
+            "echo found %1 in %0\r\n"
+            "goto end\r\n"
+            ":usage\r\n"
+            "echo usage: check name\r\n"
+            ":end\r\n"
+            "if not exist sub\\nul echo no sub\r\n");
+  const struct {
+    const char* line;
+    const char* out;
+  } cases[] = {
+      {"check notes.txt", "found notes.txt in check\r\nno sub\r\n"},
+      {"CHECK.BAT other.txt", "missing other.txt\r\nno sub\r\n"},
+      {"check", "usage: check name\r\nno sub\r\n"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = runLine(c.line);
+    EXPECT_EQ(r.out, c.out) << c.line << "\n" << r.err;
+  }
+
+  writeFile(driveC() / "levels.bat",
+            "@echo off\r\n"
+            "false\r\n"
+            "if errorlevel 1 echo failed\r\n"
+            "true\r\n"
+            "if not errorlevel 1 echo succeeded\r\n"
+            "goto nowhere\r\n"
+            "echo not reached\r\n");
+  RunResult r = runLine("levels");
+  EXPECT_EQ(r.out, "failed\r\nsucceeded\r\n");
+  EXPECT_EQ(r.err, "Label not found\r\n");
+}
+
+TEST_F(ShellTest, EchoOnShowsPromptAndCommands) {
+  writeFile(driveC() / "loud.bat", "echo hi\r\n@echo quiet\r\n");
+  RunResult r = runLine("loud");
+  EXPECT_EQ(r.out, "\r\nC:\\>echo hi\r\nhi\r\nquiet\r\n");
+}
+
+TEST_F(ShellTest, ProgramsAndErrorLevel) {
+  RunResult r = runLine("nosuchprogram at all");
+  EXPECT_EQ(r.err, "Bad command or file name\r\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(runLine("false").exitCode, 1);
+  EXPECT_EQ(runLine("true").exitCode, 0);
+  r = runLine("ver");
+  EXPECT_EQ(r.out, "\r\nZARN DOS command processor 1.0\r\n\r\n");
+}
+
+TEST_F(ShellTest, HostProgramsGetHostPathsForAliasesAndDosPaths) {
+  fs::create_directory(driveC() / "sub");
+  writeFile(driveC() / "sub" / "somenotes.text", "from the alias\n");
+  writeFile(driveA() / "data.txt", "from a dos path\n");
+  const struct {
+    const char* line;
+    const char* out;
+  } cases[] = {
+      {"cat sub\\someno~1.tex", "from the alias\n"},
+      {"cat a:\\data.txt", "from a dos path\n"},
+      {"cat A:DATA.TXT", "from a dos path\n"},
+      {"cat sub\\*.tex", "from the alias\n"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = runLine(c.line);
+    EXPECT_EQ(r.out, c.out) << c.line << "\n" << r.err;
+  }
+}
+
+TEST_F(ShellTest, HostNamesNeverBecomeShellSyntax) {
+  writeFile(driveC() / "x;touch pwned", "harmless\n");
+  writeFile(driveC() / "$(touch pwned2)", "also harmless\n");
+  const char* lines[] = {"cat x*", "cat X_TOUC~1", "cat *.*", "cat ?_TOUC~1"};
+  for (const char* line : lines) {
+    RunResult r = runLine(line);
+    EXPECT_NE(r.out.find("harmless\n"), std::string::npos) << line << "\n" << r.err;
+  }
+  EXPECT_FALSE(fs::exists(driveC() / "pwned"));
+  EXPECT_FALSE(fs::exists(driveC() / "pwned2"));
+  EXPECT_FALSE(fs::exists(root_ / "pwned"));
+}
+
+TEST_F(ShellTest, InteractivePromptFollowsTheCurrentDirectory) {
+  fs::create_directory(driveC() / "work");
+  std::string drives = "A=" + driveA().string() + ";C=" + driveC().string() + ";Z=/";
+  PtyOptions options;
+  options.argv = {commandProcessor()};
+  options.setEnv = {{"ZARN_DRIVES", drives}};
+  options.unsetEnv = {"ZARN_SESSION_FD"};
+  options.workingDirectory = driveC().string();
+  PtyProgram shell(options);
+  ASSERT_TRUE(shell.started()) << shell.error();
+  ASSERT_TRUE(shell.waitForText("C:\\>")) << shell.screenText();
+  shell.type("cd work\r");
+  ASSERT_TRUE(shell.waitForText("C:\\WORK>")) << shell.screenText();
+  shell.type("a:\r");
+  ASSERT_TRUE(shell.waitForText("A:\\>")) << shell.screenText();
+  shell.type("exit\r");
+  EXPECT_EQ(shell.waitExit(), 0);
+}
+
+TEST_F(ShellTest, ScriptedInputReadsLikeASession) {
+  fs::create_directory(driveC() / "work");
+  RunResult r = run({}, "cd work\r\ncd\r\n");
+  EXPECT_EQ(r.out, "C:\\>cd work\r\n\r\nC:\\WORK>cd\r\nC:\\WORK\r\n\r\nC:\\WORK>");
+}
+
+}  // namespace
