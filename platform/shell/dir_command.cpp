@@ -35,7 +35,7 @@ std::string listingPattern(const std::string& path) {
     return "*.*";
   if (isDirectory(path))
     return joinDosPath(path, "*.*");
-  DosPathParts parts = splitDosPath(path);
+  DirectoryAndName parts = splitDosPath(path);
   std::string name = parts.name;
   if (name.empty()) {
     name = "*.*";

@@ -68,7 +68,7 @@ std::string applyNameTemplate(std::string_view nameTemplate, std::string_view na
   return ext.empty() ? base : base + "." + ext;
 }
 
-DosPathParts splitDosPath(std::string_view path) {
+DirectoryAndName splitDosPath(std::string_view path) {
   size_t cut = path.find_last_of('\\');
   if (cut == std::string_view::npos)
     cut = driveOfPath(path) != 0 ? 1 : std::string_view::npos;

@@ -16,11 +16,11 @@ std::string fcbName(std::string_view name);
 std::string applyNameTemplate(std::string_view nameTemplate, std::string_view name);
 
 // "A:*.*" is "A:" and "*.*"; "SUB\X.TXT" is "SUB\" and "X.TXT"; "C:\" is "C:\" and "".
-struct DosPathParts {
+struct DirectoryAndName {
   std::string directory;  // drive and directory, ending in ':' or '\', or empty
   std::string name;
 };
-DosPathParts splitDosPath(std::string_view path);
+DirectoryAndName splitDosPath(std::string_view path);
 // The directory part and a name, with one backslash between them where needed.
 std::string joinDosPath(std::string_view directory, std::string_view name);
 

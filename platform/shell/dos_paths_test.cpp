@@ -43,7 +43,7 @@ TEST(DosPaths, PartsDevicesAndFullForm) {
       {"X.TXT", "", "X.TXT"}, {"\\DOS\\UTIL\\", "\\DOS\\UTIL\\", ""},
   };
   for (const auto& c : parts) {
-    DosPathParts p = splitDosPath(c.path);
+    DirectoryAndName p = splitDosPath(c.path);
     EXPECT_EQ(p.directory, c.directory) << c.path;
     EXPECT_EQ(p.name, c.name) << c.path;
   }

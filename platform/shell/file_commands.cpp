@@ -123,7 +123,7 @@ bool runDelete(std::string_view tail) {
   if (!driveMappedOrSay(names[0]))
     return false;
   std::string pattern = filePattern(names[0]);
-  DosPathParts parts = splitDosPath(pattern);
+  DirectoryAndName parts = splitDosPath(pattern);
   if (fcbName(parts.name) == std::string(11, '?') && !confirmAll())
     return true;
   std::vector<FoundEntry> files = findEntries(pattern, kNormalFiles);
@@ -155,7 +155,7 @@ bool runRename(std::string_view tail) {
   }
   if (!driveMappedOrSay(names[0]))
     return false;
-  DosPathParts parts = splitDosPath(names[0]);
+  DirectoryAndName parts = splitDosPath(names[0]);
   std::vector<FoundEntry> files = findEntries(names[0], kNormalFiles);
   bool ok = !files.empty();
   for (const FoundEntry& file : files) {
@@ -215,7 +215,7 @@ bool runCopy(std::string_view tail) {
     return false;
 
   std::string pattern = filePattern(names[0]);
-  DosPathParts source = splitDosPath(pattern);
+  DirectoryAndName source = splitDosPath(pattern);
   bool several = hasWildcards(source.name) || pattern != names[0];
   std::vector<FoundEntry> files = findEntries(pattern, kNormalFiles);
   if (files.empty()) {
@@ -230,7 +230,7 @@ bool runCopy(std::string_view tail) {
   std::string targetDirectory;
   std::string nameTemplate = "*.*";
   if (!destination.empty() && !isDirectory(destination)) {
-    DosPathParts target = splitDosPath(destination);
+    DirectoryAndName target = splitDosPath(destination);
     targetDirectory = target.directory;
     if (!target.name.empty())
       nameTemplate = target.name;

@@ -48,7 +48,7 @@ ProgramMatch findInDirectory(std::string_view directory, std::string_view base,
 }
 
 ProgramMatch findDosProgram(std::string_view name) {
-  DosPathParts parts = splitDosPath(name);
+  DirectoryAndName parts = splitDosPath(name);
   size_t dot = parts.name.find('.');
   std::string base = parts.name.substr(0, dot);
   std::string ext = dot == std::string::npos ? "" : parts.name.substr(dot + 1);
@@ -130,7 +130,7 @@ void addHostForms(const std::string& word, std::vector<std::string>* argv) {
     return;
   }
   if (hasWildcards(word)) {
-    DosPathParts parts = splitDosPath(word);
+    DirectoryAndName parts = splitDosPath(word);
     bool matched = false;
     for (const FoundEntry& entry : findEntries(word, kArgumentEntries)) {
       std::string host = hostFormOf(joinDosPath(parts.directory, entry.name), plain);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/console/cp437.h"
 #include "platform/dos/code_page.h"
 #include "platform/shell/shell_console.h"
 
@@ -15,14 +16,6 @@ volatile sig_atomic_t breakFlag = 0;
 void onBreak(int) {
   breakFlag = 1;
 }
-
-// The glyphs the PC shows for codes 00-1F (00 is blank).
-constexpr char32_t kControlGlyphs[32] = {
-    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
-    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
-    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
-    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
-constexpr char32_t kDeleteGlyph = U'\u2302';
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -48,10 +41,6 @@ std::string forTerminal(std::string_view text) {
     uint8_t c = static_cast<uint8_t>(ch);
     if ((c >= 0x20 && c < 0x7F) || keepsEffect(c)) {
       out += ch;
-    } else if (c < 0x20) {
-      appendUtf8(out, kControlGlyphs[c]);
-    } else if (c == 0x7F) {
-      appendUtf8(out, kDeleteGlyph);
     } else {
       appendUtf8(out, Cp437ToUnicode(c));
     }
