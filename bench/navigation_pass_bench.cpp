@@ -64,7 +64,7 @@ std::string directoryOf(int files) {
   return "C:\\" + name;
 }
 
-void NavigationPass(benchmark::State& state) {
+void OneNavigationPass(benchmark::State& state) {
   const int files = static_cast<int>(state.range(0));
   DosChangeDirectory(directoryOf(files));
   // The larger listings are cut, which a message box reports first.
@@ -83,7 +83,7 @@ void NavigationPass(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(NavigationPass)->Arg(20)->Arg(5000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OneNavigationPass)->Arg(20)->Arg(5000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   startSession();

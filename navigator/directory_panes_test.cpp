@@ -70,8 +70,8 @@ TEST_F(DirectoryPanesTest, PagesAndWindowsFollowTheHighlight) {
   EXPECT_EQ(FieldAt(window, 17, 4), "f016.txt");  // the window starts at entry 272
   EXPECT_EQ(FieldAt(window, 65, 5), "f065.txt");
   EXPECT_EQ(AttrAt(window, 65, 5), 0x70);
-  EXPECT_EQ(FieldAt(window, 65, 10), "f069.txt");
-  EXPECT_EQ(FieldAt(window, 65, 11), "");
+  EXPECT_EQ(FieldAt(window, 65, 9), "f069.txt");
+  EXPECT_EQ(FieldAt(window, 65, 10), "");
 }
 
 TEST_F(DirectoryPanesTest, KeyBoxAndSafetyStatusAsShipped) {

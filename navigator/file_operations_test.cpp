@@ -11,6 +11,7 @@ class FileOperationsTest : public NavigatorTest {
   using Names = std::vector<std::string>;
   static std::string boxText(const ScreenImage& s) {
     std::string row = RowText(s, 24, 2, 79);
+    row = row.substr(0, row.find('\xBA'));  // up to the box's right edge
     return row.erase(row.find_last_not_of(' ') + 1);
   }
   static Names filesShown(const ScreenImage& s) {
@@ -39,8 +40,9 @@ TEST_F(FileOperationsTest, DelAsksWhileTheSafetyIsOnAndDeletesAtOnceWhenOff) {
     navigator.deleteSafety = true;
     remember(c.highlighted);
     std::vector<ScreenImage> s = runPass(c.keySteps);
-    if (c.keySteps.size() == 2)
+    if (c.keySteps.size() == 2) {
       EXPECT_EQ(RowText(s[1], 23, 2, 8), "Delete?") << c.highlighted;
+    }
     EXPECT_EQ(filesShown(s.back()), c.left) << c.highlighted;
     EXPECT_EQ(highlightAt(s.back()), c.highlight) << c.highlighted;
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) {

@@ -12,6 +12,7 @@ class MarksTest : public NavigatorTest {
   // The text of the message box on a screen (row 24), blanks cut.
   static std::string boxText(const ScreenImage& s) {
     std::string row = RowText(s, 24, 2, 79);
+    row = row.substr(0, row.find('\xBA'));  // up to the box's right edge
     return row.erase(row.find_last_not_of(' ') + 1);
   }
 };

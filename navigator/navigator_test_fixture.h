@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "library/dos/dos_services.h"
 #include "library/screen/screen_test_fixture.h"
 #include "library/support/heap.h"
 #include "navigator/config_block.h"
@@ -125,7 +126,7 @@ class NavigatorTest : public HeadlessScreen {
                                            const std::string& suffix = "") {
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) {
-      char digits[8];
+      char digits[16];
       std::snprintf(digits, sizeof digits, "%03d", i);
       names.push_back(prefix + digits + suffix);
     }
