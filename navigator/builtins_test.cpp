@@ -113,7 +113,7 @@ TEST_F(Builtins, LinesThatAreNotBuiltInsGoOnAsWritten) {
 TEST_F(Builtins, AutoexecAsksFirst) {
   std::string title;
   onKeysExhausted = [&] {
-    title = RowText(23, 2, 48);
+    title = RowText(23, 2, 47);
     PushKeys("n");
   };
   runSegment("autoexec.bat");

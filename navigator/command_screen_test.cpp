@@ -97,7 +97,7 @@ TEST_F(CommandScreen, KeysOfTheCommandLine) {
     EXPECT_EQ(navigator.screenMode, c.screenMode);
     std::vector<std::string> boxes;
     for (const ScreenImage& s : waits)
-      boxes.push_back(trimmed(RowText(s, 24, 2, 79)));
+      boxes.push_back(boxText(s));
     EXPECT_EQ(boxes, c.boxes);
   }
 }

@@ -134,6 +134,15 @@ class CommandsTest : public HeadlessScreen {
     return waits;
   }
 
+  // The text row of a box at the foot, which ends at the frame's right edge.
+  static std::string boxText(const ScreenImage& screen) {
+    std::string row = RowText(screen, 24, 2, 80);
+    row.erase(row.find_last_not_of(' ') + 1);
+    if (!row.empty() && row.back() == '\xBA')
+      row.pop_back();
+    return row;
+  }
+
   static inline fs::path driveC;
 
  private:
@@ -151,9 +160,7 @@ class CommandsTest : public HeadlessScreen {
   static inline std::vector<ScreenImage> waits;
 
   static void noteBox() {
-    std::string row = RowText(24, 2, 79);
-    row.erase(row.find_last_not_of(' ') + 1);
-    boxes.push_back(row);
+    boxes.push_back(boxText(TakeScreen()));
     HeadlessPushText(std::string(1, boxAnswer));
     onKeysExhausted = noteBox;
   }
