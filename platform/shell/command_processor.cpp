@@ -1,5 +1,6 @@
 #include "platform/shell/command_processor.h"
 
+#include "platform/dos/code_page.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/files.h"
@@ -94,7 +95,7 @@ void runProgram(const std::string& name, const std::string& tail, bool call) {
       break;
     case ProgramKind::kHostProgram: {
       std::vector<std::string> argv = hostArguments(tail);
-      argv.insert(argv.begin(), name);
+      argv.insert(argv.begin(), Cp437ToUtf8(name));
       if (DosError e = startHostProgram(match.path, argv); e != kDosOk) {
         return reportExecError(e);
       }

@@ -2,6 +2,7 @@
 // code; without /C it is the interactive prompt.
 #include <string>
 
+#include "platform/dos/code_page.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/session.h"
 #include "platform/shell/command_line.h"
@@ -35,7 +36,11 @@ int main(int argc, char** argv) {
   loadShellEnvironment(DosEnvironmentBlock());
   installBreakHandler();
 
-  const std::string& tail = DosCommandTail();
+  // Started from a Unix shell, the arguments are host text (UTF-8); from one
+  // of our programs they are DOS text already.
+  bool exact = true;
+  std::string tail =
+      DosSessionBootedHere() ? Cp437FromUtf8(DosCommandTail(), &exact) : DosCommandTail();
   size_t line = afterRunSwitch(tail);
   if (line != std::string_view::npos) {
     runCommandLine(std::string_view(tail).substr(line));

@@ -1,5 +1,6 @@
 #include "platform/shell/program_search.h"
 
+#include "platform/dos/code_page.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/find.h"
@@ -126,7 +127,7 @@ std::string hostFormOf(const std::string& dosPath, bool plain) {
 void addHostForms(const std::string& word, std::vector<std::string>* argv) {
   bool plain = isPlainName(word);
   if (!plain && !isDosPathWord(word)) {
-    argv->push_back(word);
+    argv->push_back(Cp437ToUtf8(word));
     return;
   }
   if (hasWildcards(word)) {
@@ -145,7 +146,7 @@ void addHostForms(const std::string& word, std::vector<std::string>* argv) {
   }
   bool dosPath = !plain || !findEntries(word, kArgumentEntries | kAttrHidden).empty();
   std::string host = dosPath ? hostFormOf(word, plain) : "";
-  argv->push_back(host.empty() ? word : host);
+  argv->push_back(host.empty() ? Cp437ToUtf8(word) : host);
 }
 
 }  // namespace
@@ -164,7 +165,7 @@ std::vector<std::string> hostArguments(std::string_view tail) {
   std::vector<std::string> argv;
   for (const std::string& word : splitHostWords(tail)) {
     if (word[0] == '-' || word[0] == '/' || word == "." || word == "..") {
-      argv.push_back(word);
+      argv.push_back(Cp437ToUtf8(word));
     } else {
       addHostForms(word, &argv);
     }

@@ -25,5 +25,6 @@ ProgramMatch findProgram(std::string_view name);
 // path becomes its host path; a plain name of an existing file or directory
 // (an alias included) becomes its host name; a word with wildcards becomes
 // the host names of the entries it matches, DOS-style, or stays as it is when
-// it matches none. Switches ("-x", "/x") and every other word pass unchanged.
+// it matches none. Switches ("-x", "/x") and every other word pass as they
+// are, in the host's UTF-8.
 std::vector<std::string> hostArguments(std::string_view tail);
