@@ -133,7 +133,7 @@ TEST_F(FindTest, TheRecordCarriesSizeAndPackedTime) {
   ASSERT_EQ(utimensat(AT_FDCWD, Host("c/work/A.TXT").c_str(), times, 0), 0);
   DosFindRecord record{};
   ASSERT_EQ(DosFindFirst("WORK\\README", 0, &record), kDosOk);
-  EXPECT_EQ(record.size, 5u);
+  EXPECT_EQ(uint32_t{record.size}, 5u);
   EXPECT_EQ(record.date, 21 << 9 | 2 << 5 | 3);
   EXPECT_EQ(record.time, 4 << 11 | 5 << 5 | 3);
   ASSERT_EQ(DosFindFirst("WORK\\A.TXT", 0, &record), kDosOk);
