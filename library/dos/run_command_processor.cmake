@@ -7,3 +7,6 @@ zarn_test(run_command_processor_test
 add_dependencies(run_command_processor_test exec_probe)
 target_compile_definitions(run_command_processor_test PRIVATE
   EXEC_PROBE_DIRECTORY="$<TARGET_FILE_DIR:exec_probe>")
+if(TARGET command_com)
+  add_dependencies(run_command_processor_test command_com)
+endif()

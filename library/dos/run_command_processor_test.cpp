@@ -1,6 +1,8 @@
 // runThroughCommandProcessor with a probe as the command processor: the probe
 // writes the tail it was handed to PROBE.OUT in the current directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +22,9 @@ class RunCommandProcessorTest : public ::testing::Test {
   static void SetUpTestSuite() {
     char pattern[] = "/tmp/run_command_processor_XXXXXX";
     root = mkdtemp(pattern);
-    std::string drives = std::string("C=") + EXEC_PROBE_DIRECTORY + ";T=" + root.string();
+    const char* dist = std::getenv("ZARN_DIST");
+    std::string drives = std::string("C=") + EXEC_PROBE_DIRECTORY + ";T=" + root.string() +
+                         (dist != nullptr ? std::string(";D=") + dist : "");
     setenv("ZARN_DRIVES", drives.c_str(), 1);
     unsetenv("ZARN_SESSION_FD");
     DosSessionStart({});
@@ -65,6 +69,33 @@ TEST_F(RunCommandProcessorTest, LineReachesTheProcessorAfterSlashCCutTo126) {
     EXPECT_EQ(ReceivedTail(), c.tail);
     fs::remove(root / "PROBE.OUT");
   }
+}
+
+// The same line through our own command processor: ECHO shows what is left
+// of the line after "/C echo ".
+TEST_F(RunCommandProcessorTest, CommandProcessorEchoesTheCutLine) {
+  const char* dist = std::getenv("ZARN_DIST");
+  if (dist == nullptr || !fs::exists(fs::path(dist) / "COMMAND.COM")) {
+    GTEST_SKIP() << "COMMAND.COM has not been built";
+  }
+  commandProcessorPath = "D:\\COMMAND.COM";
+  std::string line = "echo " + std::string(125, 'x');
+  fflush(stdout);
+  int saved = dup(STDOUT_FILENO);
+  int out = open((root / "echo.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  dup2(out, STDOUT_FILENO);
+  runThroughCommandProcessor(line);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  close(out);
+  EXPECT_EQ(lastDosError, 0);
+  std::ifstream in(root / "echo.out");
+  std::string echoed;
+  std::getline(in, echoed);
+  if (!echoed.empty() && echoed.back() == '\r') {
+    echoed.pop_back();
+  }
+  EXPECT_EQ(echoed, std::string(118, 'x'));
 }
 
 TEST_F(RunCommandProcessorTest, ProgramPathIsCutTo63Characters) {

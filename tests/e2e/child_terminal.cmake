@@ -8,3 +8,6 @@ zarn_test(child_terminal_e2e_test ${CMAKE_CURRENT_LIST_DIR}/child_terminal_e2e_t
 add_dependencies(child_terminal_e2e_test exec_driver)
 target_compile_definitions(child_terminal_e2e_test PRIVATE
   EXEC_DRIVER="$<TARGET_FILE:exec_driver>")
+if(TARGET command_com)
+  add_dependencies(child_terminal_e2e_test command_com)
+endif()

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,6 +52,22 @@ TEST_F(ChildTerminalE2e, OutputOfACommandStartedOnRow4StaysOnTheScreen) {
   EXPECT_TRUE(HeaderIntact(p)) << p.screenText();
   EXPECT_EQ(p.rowText(4), Padded("first")) << p.screenText();
   EXPECT_EQ(p.rowText(5), Padded("second"));
+  EXPECT_TRUE(p.type("x"));
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
+TEST_F(ChildTerminalE2e, CommandProcessorOutputStaysUnderTheHeader) {
+  const char* dist = std::getenv("ZARN_DIST");
+  if (dist == nullptr || !fs::exists(fs::path(dist) / "COMMAND.COM")) {
+    GTEST_SKIP() << "COMMAND.COM has not been built";
+  }
+  PtyOptions options = Driver("D:\\COMMAND.COM", "/C echo said by the command processor");
+  options.setEnv = {{"ZARN_DRIVES", "C=" + root.string() + ";D=" + dist + ";Z=/"}};
+  PtyProgram p(options);
+  ASSERT_TRUE(p.started()) << p.error();
+  ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
+  EXPECT_TRUE(HeaderIntact(p)) << p.screenText();
+  EXPECT_EQ(p.rowText(4), Padded("said by the command processor")) << p.screenText();
   EXPECT_TRUE(p.type("x"));
   EXPECT_EQ(p.waitExit(), 0);
 }
