@@ -20,6 +20,7 @@
 #include "navigator/template_expansion.h"
 #include "navigator/user_input.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/files.h"
 #include "platform/dos/session.h"
 
 namespace fs = std::filesystem;
@@ -41,11 +42,14 @@ struct Recorded {
 };
 inline Recorded recorded;
 
+// "del NAME" really deletes, so that the marks' tidying after a run shows.
 inline void recordLine(std::string_view line) {
   recorded.lines.emplace_back(line);
   std::string row = RowText(2, 2, 79);
   row.erase(row.find_last_not_of(' ') + 1);
   recorded.shown.push_back(row);
+  if (line.starts_with("del "))
+    DosDeleteFile(line.substr(4));
 }
 
 class CommandsTest : public HeadlessScreen {
