@@ -176,6 +176,9 @@ void runBatchFile(const std::string& dosPath, const std::vector<std::string>& pa
     shellState.batches.back() = batch;  // the running loop goes on with this one
     return;
   }
+  // ECHO OFF of a batch file ends with it: the prompt comes back.
+  bool outermost = shellState.batches.empty();
+  bool echoBefore = shellState.echoOn;
   shellState.batches.push_back(batch);
   size_t depth = shellState.batches.size() - 1;
   while (!shellState.exitRequested && depth < shellState.batches.size()) {
@@ -191,6 +194,8 @@ void runBatchFile(const std::string& dosPath, const std::vector<std::string>& pa
   }
   if (depth < shellState.batches.size())
     shellState.batches.resize(depth);
+  if (outermost)
+    shellState.echoOn = echoBefore;
 }
 
 void runInteractive() {

@@ -341,6 +341,45 @@ TEST_F(ShellTest, BatchFileWithLabelGotoParameterAndIfExist) {
   EXPECT_EQ(r.err, "Label not found\r\n");
 }
 
+TEST_F(ShellTest, VariablesReachBatchLinesAndChildren) {
+  writeFile(driveC() / "vars.bat",
+            "@echo off\r\n"
+            "set greeting=hello there\r\n"
+            "echo %greeting%!\r\n"
+            "%COMSPEC% /C set | sort\r\n"
+            "printenv GREETING\r\n"
+            "set greeting=\r\n"
+            "echo [%greeting%]\r\n"
+            "path c:\\bin;z:\\usr\\bin\r\n"
+            "path\r\n"
+            "path ;\r\n"
+            "path\r\n");
+  RunResult r = runLine("vars");
+  EXPECT_NE(r.out.find("hello there!\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\r\nGREETING=hello there\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nhello there\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("[]\r\nPATH=C:\\BIN;Z:\\USR\\BIN\r\nNo Path\r\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ShellTest, InternalNamesRunningIntoTheirArguments) {
+  fs::create_directory(driveC() / "sub");
+  writeFile(driveC() / "names.bat",
+            "@echo off\r\n"
+            "cd sub\r\n"
+            "cd..\r\n"
+            "cd\r\n"
+            "cd\\sub\r\n"
+            "cd\r\n"
+            "echo.\r\n"
+            "echo\r\n"
+            "echo on\r\n"
+            "@echo\r\n");
+  RunResult r = runLine("names");
+  EXPECT_EQ(r.out, "C:\\\r\nC:\\SUB\r\n\r\nECHO is off\r\nECHO is on\r\n") << r.err;
+}
+
 TEST_F(ShellTest, EchoOnShowsPromptAndCommands) {
   writeFile(driveC() / "loud.bat", "echo hi\r\n@echo quiet\r\n");
   RunResult r = runLine("loud");
