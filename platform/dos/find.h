@@ -3,6 +3,14 @@
 // entries to the normal ones; "." and ".." come first in every directory but a
 // root; the rest follow in a stable order, by DOS name; wildcards match per
 // 8-character name and 3-character extension field.
+//
+// Find first gives kDosNoMoreFiles when the directory exists but nothing
+// matches (a pattern with a character DOS forbids matches nothing), and
+// kDosPathNotFound, kDosInvalidDrive or kCriticalDriveNotReady when the
+// directory cannot be reached; find next gives kDosNoMoreFiles at the end.
+// The names are those of the directory when find first ran. The record's
+// reserved bytes name a search of this process; up to 64 unfinished searches
+// are kept, the oldest dropped first. The volume label is never returned.
 #pragma once
 
 #include <cstdint>
