@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -125,6 +126,12 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
   }
   fcntl(master, F_SETFD, FD_CLOEXEC);
   fcntl(slave, F_SETFD, FD_CLOEXEC);
+  // DOS has no job control: Ctrl-Z reaches the child as the character it is.
+  struct termios modes {};
+  if (tcgetattr(slave, &modes) == 0) {
+    modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+    tcsetattr(slave, TCSANOW, &modes);
+  }
   SavedSignals saved = IgnoreInterrupts();
   pid_t child = fork();
   if (child < 0) {

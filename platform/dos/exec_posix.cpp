@@ -184,9 +184,11 @@ void CloseRange(int first, int last) {
   CloseRange(3, keepLow - 1);
   CloseRange(keepLow + 1, keepHigh - 1);
   CloseRange(keepHigh + 1, ~0U >> 1);
-  signal(SIGINT, SIG_DFL);
-  signal(SIGQUIT, SIG_DFL);
-  signal(SIGPIPE, SIG_DFL);
+  // Dispositions the parent ignored would survive the exec: the child starts
+  // with every signal at its default, as from a shell.
+  for (int sig = 1; sig < NSIG; ++sig) {
+    signal(sig, SIG_DFL);
+  }
   // Should the directory have gone meanwhile, the child starts in the parent's.
   if (!launch.directory.empty()) {
     [[maybe_unused]] int moved = chdir(launch.directory.c_str());

@@ -109,4 +109,16 @@ TEST_F(ChildTerminalE2e, CtrlCEndsTheChildAndNotTheParent) {
   EXPECT_EQ(p.waitExit(), 0);
 }
 
+TEST_F(ChildTerminalE2e, CtrlZReachesTheChildAsACharacter) {
+  std::ofstream(root / "byte.sh") << "head -c1 | od -An -tx1\n";
+  PtyProgram p(Driver("Z:\\BIN\\SH", (root / "byte.sh").string()));
+  ASSERT_TRUE(p.started()) << p.error();
+  p.pause(std::chrono::milliseconds(300));
+  EXPECT_TRUE(p.type("\x1A\r"));
+  ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
+  EXPECT_TRUE(p.screenText().find(" 1a") != std::string::npos) << p.screenText();
+  EXPECT_TRUE(p.type("x"));
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
 }  // namespace
