@@ -47,6 +47,12 @@ std::string listingPattern(const std::string& path) {
   return parts.directory + name;
 }
 
+std::string withoutTrailingBlanks(std::string s) {
+  while (!s.empty() && s.back() == ' ')
+    s.pop_back();
+  return s;
+}
+
 void listLine(DirListing& listing, std::string_view line) {
   writeOutputLine(line);
   if (!listing.options.pause || ++listing.linesOnPage < kLinesPerPage)
@@ -137,15 +143,17 @@ bool runDirectory(std::string_view tail) {
       listLine(listing, entryLine(entry));
       continue;
     }
-    row += nameAndExtension(entry.name) + (++inRow < kWideColumns ? "    " : "");
-    if (inRow == kWideColumns) {
-      listLine(listing, row);
+    if (!row.empty())
+      row += "    ";
+    row += nameAndExtension(entry.name);
+    if (++inRow == kWideColumns) {
+      listLine(listing, withoutTrailingBlanks(row));
       row.clear();
       inRow = 0;
     }
   }
   if (inRow > 0)
-    listLine(listing, row);
+    listLine(listing, withoutTrailingBlanks(row));
 
   uint64_t freeBytes = 0;
   DosGetDiskFree(static_cast<uint8_t>(directory[0] - 'A' + 1), &freeBytes);

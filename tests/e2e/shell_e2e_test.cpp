@@ -447,6 +447,27 @@ TEST_F(ShellTest, InteractivePromptFollowsTheCurrentDirectory) {
   EXPECT_EQ(shell.waitExit(), 0);
 }
 
+// TYPE to a terminal shows control codes as their glyphs: a file cannot
+// clear the screen or move the cursor.
+TEST_F(ShellTest, TypeToATerminalShowsControlCodesSafely) {
+  writeFile(driveC() / "trap.txt", "\x1b[2J\x1b[1;1Hgotcha\x01\r\n");
+  std::string drives = "C=" + driveC().string() + ";Z=/";
+  PtyOptions options;
+  options.argv = {commandProcessor()};
+  options.setEnv = {{"ZARN_DRIVES", drives}};
+  options.unsetEnv = {"ZARN_SESSION_FD"};
+  options.workingDirectory = driveC().string();
+  PtyProgram shell(options);
+  ASSERT_TRUE(shell.started()) << shell.error();
+  ASSERT_TRUE(shell.waitForText("C:\\>")) << shell.screenText();
+  shell.type("type trap.txt\r");
+  ASSERT_TRUE(shell.waitForText("gotcha")) << shell.screenText();
+  ASSERT_TRUE(shell.waitForText("\x1b[2J\x1b[1;1Hgotcha\x01")) << shell.screenText();
+  EXPECT_EQ(shell.rowText(1).substr(0, 17), "C:\\>type trap.txt") << shell.screenText();
+  shell.type("exit\r");
+  EXPECT_EQ(shell.waitExit(), 0);
+}
+
 TEST_F(ShellTest, ScriptedInputReadsLikeASession) {
   fs::create_directory(driveC() / "work");
   RunResult r = run({}, "cd work\r\ncd\r\n");
