@@ -14,7 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/errors.h"
 
@@ -23,6 +25,11 @@
 // the arena could hold a child's image (4 KB); the other codes of a failed
 // exec as DOS names them. Every block the child owned is freed when it ends.
 DosError DosExec(std::string_view program, std::string_view tail);
+// A host program by its host path with an argument vector delivered word for
+// word (argv[0] included; an empty vector gets the path), no shell between;
+// the host environment, the same working directory, terminal, waiting, exit
+// code and errors as DosExec.
+DosError DosExecHost(std::string_view hostPath, const std::vector<std::string>& argv);
 // Function 4Dh: the exit code of the last child that ran (128 plus the signal
 // number for one that a signal ended).
 uint8_t DosChildReturnCode();

@@ -244,28 +244,14 @@ void PointAt(std::vector<std::string>& strings, std::vector<char*>& pointers) {
 
 }  // namespace
 
-DosError DosExec(std::string_view program, std::string_view tail) {
-  tail = tail.substr(0, std::min(tail.find('\r'), kLongestTail));
-  Launch launch;
-  launch.hostPath = program.empty() ? std::string() : DosHostPath(program);
-  if (DosError error = CheckProgram(launch.hostPath); error != kDosOk) {
-    return error;
-  }
+namespace {
+
+// Starts the prepared child, waits for it and frees what it owned.
+DosError Run(Launch& launch) {
   if (!RoomForChild()) {
     return kDosNotEnoughMemory;
   }
   launch.directory = CurrentHostDirectory();
-  launch.arguments = SplitTail(tail);
-  launch.arguments.insert(launch.arguments.begin(), launch.hostPath);
-  if (IsOurProgram(launch.hostPath)) {
-    launch.environment = BlockStrings(DosEnvironmentBlock());
-    std::erase_if(launch.environment,
-                  [](const std::string& entry) { return entry.starts_with(kTailVariable); });
-    launch.environment.push_back(kTailVariable + std::string(tail));
-    launch.keepDescriptor = SessionDescriptor(launch.environment);
-  } else {
-    launch.environment = DosHostEnvironment();
-  }
   bool inTerminal = UseChildTerminal();
   if (inTerminal) {
     ChildTerminalAdjustEnvironment(launch.environment);
@@ -299,6 +285,43 @@ DosError DosExec(std::string_view program, std::string_view tail) {
   exec.childReturnCode = WIFEXITED(waitStatus) ? static_cast<uint8_t>(WEXITSTATUS(waitStatus))
                                                : static_cast<uint8_t>(128 + WTERMSIG(waitStatus));
   return kDosOk;
+}
+
+}  // namespace
+
+DosError DosExec(std::string_view program, std::string_view tail) {
+  tail = tail.substr(0, std::min(tail.find('\r'), kLongestTail));
+  Launch launch;
+  launch.hostPath = program.empty() ? std::string() : DosHostPath(program);
+  if (DosError error = CheckProgram(launch.hostPath); error != kDosOk) {
+    return error;
+  }
+  launch.arguments = SplitTail(tail);
+  launch.arguments.insert(launch.arguments.begin(), launch.hostPath);
+  if (IsOurProgram(launch.hostPath)) {
+    launch.environment = BlockStrings(DosEnvironmentBlock());
+    std::erase_if(launch.environment,
+                  [](const std::string& entry) { return entry.starts_with(kTailVariable); });
+    launch.environment.push_back(kTailVariable + std::string(tail));
+    launch.keepDescriptor = SessionDescriptor(launch.environment);
+  } else {
+    launch.environment = DosHostEnvironment();
+  }
+  return Run(launch);
+}
+
+DosError DosExecHost(std::string_view hostPath, const std::vector<std::string>& argv) {
+  Launch launch;
+  launch.hostPath = hostPath;
+  if (DosError error = CheckProgram(launch.hostPath); error != kDosOk) {
+    return error;
+  }
+  launch.arguments = argv;
+  if (launch.arguments.empty()) {
+    launch.arguments.push_back(launch.hostPath);
+  }
+  launch.environment = DosHostEnvironment();
+  return Run(launch);
 }
 
 uint8_t DosChildReturnCode() {

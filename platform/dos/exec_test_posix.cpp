@@ -117,6 +117,23 @@ TEST_F(ExecTest, HostProgramGetsNeitherTailVariableNorSession) {
   EXPECT_EQ(report.args, (std::vector<std::string>{"5", "x"}));
 }
 
+TEST_F(ExecTest, HostProgramByArgumentVectorGetsEachWordUnchanged) {
+  std::string probe = std::string(EXEC_PROBE_DIRECTORY) + "/PROBE.EXE";
+  const std::vector<std::string> words = {"6", "a  b", "x;touch pwned", "*", ""};
+  std::vector<std::string> argv = words;
+  argv.insert(argv.begin(), probe);
+  ASSERT_EQ(DosExecHost(probe, argv), kDosOk);
+  EXPECT_EQ(DosChildReturnCode(), 6);
+  Report report = Read();
+  EXPECT_EQ(report.args, words);
+  EXPECT_EQ(report.tail, "(none)");
+  EXPECT_EQ(report.session, "(none)");
+  EXPECT_EQ(report.fds, "0 1 2");
+  EXPECT_EQ(fs::path(report.cwd), fs::canonical(root / "work"));
+  EXPECT_FALSE(fs::exists(root / "work" / "pwned"));
+  EXPECT_EQ(DosExecHost((root / "missing").string(), {}), kDosFileNotFound);
+}
+
 TEST_F(ExecTest, ProgramsThatCannotLoadGiveDosErrors) {
   std::ofstream(root / "plain.txt") << "not a program";
   struct Case {
