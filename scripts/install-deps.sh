@@ -9,6 +9,7 @@ packages=(
   libncurses-dev libvterm-dev libpng-dev
   hershey-fonts-data console-data
   clang-format
+  vim-tiny
 )
 
 missing=()
