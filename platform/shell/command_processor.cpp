@@ -209,7 +209,7 @@ void runInteractive() {
     if (result == InputResult::kEnd)
       break;
     if (result == InputResult::kBreak) {
-      writeOutput(std::string(kMsgBreak) + "\r\n");
+      writeOutput("\r\n");  // the terminal has shown the ^C itself
       clearBreak();
       continue;
     }

@@ -443,6 +443,11 @@ TEST_F(ShellTest, InteractivePromptFollowsTheCurrentDirectory) {
   ASSERT_TRUE(shell.waitForText("C:\\WORK>")) << shell.screenText();
   shell.type("a:\r");
   ASSERT_TRUE(shell.waitForText("A:\\>")) << shell.screenText();
+  // Ctrl-C drops the line being typed; the prompt comes back.
+  shell.type("dir\x03");
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) { return p.rowText(7).starts_with("A:\\>"); }))
+      << shell.screenText();
+  EXPECT_EQ(shell.screenText().find("Volume"), std::string::npos) << shell.screenText();
   shell.type("exit\r");
   EXPECT_EQ(shell.waitExit(), 0);
 }
