@@ -29,6 +29,13 @@ bool showsCommandLine(const PtyProgram& p, std::string_view directory) {
          p.rowText(3).substr(0, 1) == "\xC0";
 }
 
+// Back at the command line after a command: the empty edit field on row 2
+// (black on light grey) is drawn only when the navigator reads keys again;
+// keys typed before that would go to the command still running.
+bool readyForALine(const PtyProgram& p) {
+  return p.rowText(2).substr(1, 78) == std::string(78, ' ') && p.cell(2, 2).bg == 7;
+}
+
 class CommandsE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -122,9 +129,9 @@ TEST_F(CommandsE2eTest, CommandLineRunsUnderItsHeaderKeepsHistoryAndStoredComman
   start();
   toCommandLine("C:\\SRC\\");
   run("echo hello", [&](const PtyProgram& p) {
-    return p.rowText(4).starts_with("hello") && showsCommandLine(p, "C:\\SRC\\");
+    return p.rowText(4).starts_with("hello") && showsCommandLine(p, "C:\\SRC\\") &&
+           readyForALine(p);
   });
-  EXPECT_EQ(zarn->rowText(2).substr(1, 10), "echo hello");
 
   ASSERT_TRUE(zarn->type(kDown));
   ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
