@@ -110,13 +110,18 @@ TEST_F(Builtins, LinesThatAreNotBuiltInsGoOnAsWritten) {
   EXPECT_EQ(ListCount(navigator.markList), 0);
 }
 
-TEST_F(Builtins, AutoexecAsksFirst) {
+TEST_F(Builtins, EnterOnAutoexecAsksFirst) {
+  // Enter on the listed file pends its extension's template "^B".
+  expansion.runLine = runSegment;
+  currentSelection();
+  ListSet(navigator.driveSelections, 3, "autoexec.bat");
+  navigator.pendingCommand = commandForExtension("autoexec.bat");
   std::string title;
   onKeysExhausted = [&] {
     title = RowText(23, 2, 47);
     PushKeys("n");
   };
-  runSegment("autoexec.bat");
+  executePendingCommand();
   EXPECT_EQ(title, "Did you really intend to execute AUTOEXEC.BAT?");
 }
 
