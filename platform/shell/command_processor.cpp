@@ -6,7 +6,6 @@
 #include "platform/dos/files.h"
 #include "platform/shell/batch_script.h"
 #include "platform/shell/command_line.h"
-#include "platform/shell/host_exec.h"
 #include "platform/shell/internal_commands.h"
 #include "platform/shell/program_search.h"
 #include "platform/shell/redirection.h"
@@ -96,7 +95,7 @@ void runProgram(const std::string& name, const std::string& tail, bool call) {
     case ProgramKind::kHostProgram: {
       std::vector<std::string> argv = hostArguments(tail);
       argv.insert(argv.begin(), Cp437ToUtf8(name));
-      if (DosError e = startHostProgram(match.path, argv); e != kDosOk) {
+      if (DosError e = DosExecHost(match.path, argv); e != kDosOk) {
         return reportExecError(e);
       }
       break;
