@@ -50,6 +50,7 @@ std::vector<std::string> splitArguments(std::string_view tail, bool switchesSepa
 // Words of a tail for a host program: only blanks and tabs separate.
 std::vector<std::string> splitHostWords(std::string_view tail);
 
-// Upper-cases ASCII letters (code page 437 letters keep their case, as DOS did).
+// Upper-cases ASCII letters; names are matched regardless of case by the DOS
+// platform itself, code page 437 letters included.
 std::string upperCase(std::string_view s);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);

@@ -66,7 +66,7 @@ void runBatchLine(const std::string& raw) {
 
 void reportExecError(DosError error) {
   if (error == kDosNotEnoughMemory) {
-    writeMessage("Not enough memory");
+    writeMessage(kMsgNotEnoughMemory);
   } else if (error == kDosAccessDenied) {
     writeMessage(kMsgAccessDenied);
   } else {

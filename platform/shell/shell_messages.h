@@ -2,6 +2,7 @@
 #pragma once
 
 inline constexpr char kMsgBadCommand[] = "Bad command or file name";
+inline constexpr char kMsgNotEnoughMemory[] = "Not enough memory";
 inline constexpr char kMsgFileNotFound[] = "File not found";
 inline constexpr char kMsgInvalidDirectory[] = "Invalid directory";
 inline constexpr char kMsgUnableToCreateDirectory[] = "Unable to create directory";
