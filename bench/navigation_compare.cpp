@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "enter" && argc == 5 && std::string(argv[2]) == "nnn") {
     PtyOptions options;
-    options.argv = {"nnn"};
+    options.argv = {"nnn", argv[3]};
     options.workingDirectory = argv[3];
     std::string dir = argv[4];
     static std::string shown;

@@ -18,18 +18,34 @@ constexpr uint8_t kSafetyAttr = 0x09;
 constexpr char kHorizontalLine = '\xC4';
 constexpr std::string_view kSingleLine = "\xDA";
 
+// Stores a directory name; false (and the cut noted) when the directories are full.
+bool addDirectory(NavigationPass& pass, std::string_view name) {
+  if (navigator.lastDirIndex == kLastDirectorySlot) {
+    pass.listingCut = true;
+    return false;
+  }
+  ++navigator.lastDirIndex;
+  setListingEntry(pass, navigator.lastDirIndex, name);
+  return true;
+}
+
+// Stores a file name in lower case; false (and the cut noted) when the files are full.
+bool addFile(NavigationPass& pass, std::string_view name) {
+  if (navigator.lastFileIndex == kLastFileSlot) {
+    pass.listingCut = true;
+    return false;
+  }
+  ++navigator.lastFileIndex;
+  setListingEntry(pass, navigator.lastFileIndex, LowerCase(name).view());
+  return true;
+}
+
 // One search of the files; false when the listing became full.
 bool searchFiles(NavigationPass& pass, std::string_view pattern) {
   SearchRecord& found = navigator.findRecord;
   for (FindFirst(pattern, kSearchFiles, found); lastDosError == 0; FindNext(found)) {
-    if (found.name == ".")
-      continue;
-    if (navigator.lastFileIndex == kLastFileSlot) {
-      pass.listingCut = true;
+    if (found.name != "." && !addFile(pass, found.name.view()))
       return false;
-    }
-    ++navigator.lastFileIndex;
-    setListingEntry(pass, navigator.lastFileIndex, LowerCase(found.name.view()).view());
   }
   return true;
 }
@@ -54,12 +70,8 @@ void readDirectories(NavigationPass& pass) {
   for (FindFirst("*.*", kSearchDirectories, found); lastDosError == 0; FindNext(found)) {
     if (found.name == "." || found.attr != kSearchDirectories)
       continue;
-    if (navigator.lastDirIndex == kLastDirectorySlot) {
-      pass.listingCut = true;
+    if (!addDirectory(pass, found.name.view()))
       return;
-    }
-    ++navigator.lastDirIndex;
-    setListingEntry(pass, navigator.lastDirIndex, found.name.view());
   }
 }
 
@@ -73,6 +85,29 @@ void readFiles(NavigationPass& pass) {
     }
   } else {
     searchFiles(pass, pattern);
+  }
+}
+
+void readListing(NavigationPass& pass) {
+  if (!(navigator.matchPattern == "*.*")) {
+    readDirectories(pass);
+    readFiles(pass);
+    return;
+  }
+  // The directory search returns the ordinary files too, in the order the
+  // file search would: one scan fills both parts of the listing.
+  navigator.lastDirIndex = -1;
+  navigator.lastFileIndex = kFirstFileIndex - 1;
+  // A full part drops its further names (addDirectory and addFile refuse them).
+  SearchRecord& found = navigator.findRecord;
+  for (FindFirst("*.*", kSearchDirectories, found); lastDosError == 0; FindNext(found)) {
+    if (found.name == ".")
+      continue;
+    if (found.attr == kSearchDirectories) {
+      addDirectory(pass, found.name.view());
+    } else if ((found.attr & kSearchDirectories) == 0) {
+      addFile(pass, found.name.view());
+    }
   }
 }
 

@@ -20,6 +20,9 @@ void readDirectories(NavigationPass& pass);
 // Lists the files matching matchPattern; a pattern ending in ".!" is searched
 // three times, with each "!" replaced by BAT, then COM, then EXE.
 void readFiles(NavigationPass& pass);
+// Both, as the pass reads them: with the pattern "*.*" a single scan of the
+// directory gives the same listing as the two searches.
+void readListing(NavigationPass& pass);
 
 // First entry of the shown page of directories and of the shown window of files.
 int16_t directoriesPageStart(const NavigationPass& pass);

@@ -40,16 +40,20 @@ TEST_F(DirectoryPanesTest, CountsOnTheFrameEdgesAtTheRootAndBelowIt) {
   EXPECT_EQ(AttrAt(root, 1, 1), 0x0A);
 }
 
-TEST_F(DirectoryPanesTest, ListsDirectoriesAsDosNamesThemAndFilesInLowerCase) {
+TEST_F(DirectoryPanesTest, ListsPlainDirectoriesAsDosNamesThemAndFilesInLowerCase) {
   makeDirectories({"Work", ".hidden"});
   makeFiles({"README.TXT", "notes.txt", ".profile"});
   fs::permissions(driveC / "notes.txt", fs::perms::owner_write, fs::perm_options::remove);
-  ScreenImage s = runPass({}).front();
-  EXPECT_EQ(FieldAt(s, 2, 4), "WORK");
-  EXPECT_EQ(FieldAt(s, 2, 5), "");
-  EXPECT_EQ(FieldAt(s, 17, 4), "notes.txt");
-  EXPECT_EQ(FieldAt(s, 17, 5), "readme.txt");
-  EXPECT_EQ(FieldAt(s, 17, 6), "");
+  // "*.*" is read in one scan, any other pattern by two searches: same listing.
+  for (const char* pattern : {"*.*", "*.TXT"}) {
+    navigator.matchPattern = pattern;
+    ScreenImage s = runPass({}).front();
+    EXPECT_EQ(FieldAt(s, 2, 4), "WORK") << pattern;
+    EXPECT_EQ(FieldAt(s, 2, 5), "") << pattern;
+    EXPECT_EQ(FieldAt(s, 17, 4), "notes.txt") << pattern;
+    EXPECT_EQ(FieldAt(s, 17, 5), "readme.txt") << pattern;
+    EXPECT_EQ(FieldAt(s, 17, 6), "") << pattern;
+  }
 }
 
 TEST_F(DirectoryPanesTest, PagesAndWindowsFollowTheHighlight) {

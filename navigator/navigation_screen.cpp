@@ -246,8 +246,7 @@ void runNavigationScreen() {
   CrtClearScreen();
   SetCursorShape(CursorHidden);
   WriteAt(1, 1, 0x0A, navigator.currentDirectory.view());
-  readDirectories(pass);
-  readFiles(pass);
+  readListing(pass);
   fillDriveSelections();
 
   KeyPair actionKey;
