@@ -47,8 +47,11 @@ class NavigatorE2eTest : public ::testing::Test {
     options.workingDirectory = (root / "work").string();
     zarn = std::make_unique<PtyProgram>(options);
     ASSERT_TRUE(zarn->started()) << zarn->error();
-    ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) { return p.rowText(22).find("<Tab>") == 1; }))
-        << zarn->screenText();
+    // The KEY box's bottom-right corner is the last cell of the first frame.
+    ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
+      return p.rowText(24).find("<R>emember dir") == 65 && p.cell(80, 25).ch == 0xD9;
+    })) << zarn->screenText();
+    zarn->pause(std::chrono::milliseconds(100));
   }
   void TearDown() override {
     zarn.reset();
