@@ -108,8 +108,9 @@ bool TypeCharacter(Edit& e, uint8_t c) {
   s.insert(s.begin() + (e.pos - 1), static_cast<char>(c));
   e.text = s;
   ++e.pos;
+  // The text's last character, which is the typed one only when typed at the end.
   if (Length(e) == e.w && e.exitWhenFull)
-    return ExitWith(e, KeyPair{c, 0});
+    return ExitWith(e, KeyPair{e.text.byteAt(Length(e)), 0});
   return false;
 }
 

@@ -5,7 +5,7 @@
 // width < 0 shows the text right-aligned in a field of -width cells. exitKey
 // is 00 00 at the start and then the key that ended the edit, with two
 // exceptions: when exitWhenFull ends the edit on a typed character, exitKey
-// holds that character alone, as KeyPair{c, 0}; when a character replaces the
+// holds the text's last character alone, as KeyPair{c, 0}; when a character replaces the
 // text of a full one-cell field, exitKey is left as it was. startPos is the
 // 1-based cursor position; a larger one starts after the text, a smaller than
 // 1 at the first character.
