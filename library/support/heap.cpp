@@ -89,7 +89,9 @@ void HeapFree(HeapRef ref, uint32_t bytes) {
   if (ref == kNullRef)
     return;
   uint32_t size = blockSize(bytes);
-  if (ref % kHeapGranule != 0 || ref < kFirstBlock || size == 0 || ref + size > heap.end)
+  // Compared without adding to ref, whose sum with size could wrap round.
+  if (ref % kHeapGranule != 0 || ref < kFirstBlock || size == 0 || ref > heap.end ||
+      size > heap.end - ref)
     brokenHeap("release outside the heap", ref);
   uint32_t prev = 0;
   uint32_t next = readNode(0).next;

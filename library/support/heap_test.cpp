@@ -152,6 +152,7 @@ TEST(HeapDeathTest, ReleasingABlockThatIsNotLiveStops) {
   EXPECT_DEATH(HeapFree(a, 16), "not in use");
   EXPECT_DEATH(HeapFree(b + 4, 8), "outside");
   EXPECT_DEATH(HeapFree(b + 256, 8), "outside");
+  EXPECT_DEATH(HeapFree(0xFFFFFFF8u, 16), "outside");  // its end wraps round to the start
 }
 
 }  // namespace
