@@ -192,3 +192,26 @@ TEST_F(MarksTest, PatternEditedWithStarOrQuestionMark) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MarksTest, HeapRunningOutNeverLeavesTheDirectoryEntryAlone) {
+  makeFiles({"subdir/a.txt"});
+  enter("C:\\SUBDIR");
+  remember("a.txt");
+  // Exhaust the heap, then free two neighbouring granules: 16 bytes are left,
+  // room for the directory's text ("C:\SUBDIR\" takes 16) but not the name.
+  std::vector<HeapRef> taken;
+  for (HeapRef r; (r = HeapAlloc(kHeapGranule)) != kNullRef;)
+    taken.push_back(r);
+  ASSERT_GE(taken.size(), 2u);
+  HeapFree(taken[taken.size() - 2], kHeapGranule);
+  HeapFree(taken[taken.size() - 1], kHeapGranule);
+  ASSERT_EQ(HeapMaxAvail(), 16u);
+  std::vector<ScreenImage> s = runPass({"+", " "});
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(boxText(s[1]), "Insufficient room for more marks.");
+  EXPECT_EQ(ListCount(navigator.markList), 0);
+}
+
+}  // namespace
