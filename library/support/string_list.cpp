@@ -205,8 +205,10 @@ void ListSet(StringList& list, uint16_t index, std::string_view text) {
   }
   text = text.substr(0, LongText::kMax);
   HeapRef old = entryAt(list.record, index);
-  if (old != kNullRef && textOf(old).size() == text.size()) {
-    storeText(old, text);
+  // An entry left without a block already holds the empty text.
+  if (textOf(old).size() == text.size()) {
+    if (old != kNullRef)
+      storeText(old, text);
     return;
   }
   releaseText(old);

@@ -287,6 +287,15 @@ TEST_F(StringListTest, SetWithoutMemoryEmptiesTheEntry) {
   EXPECT_EQ(ListError, 1);
   EXPECT_EQ(contents(list), (Texts{"", "b"}));
   EXPECT_EQ(ListFind(list, ""), 1);
+  // Still no memory (the block given back is taken too): setting the emptied
+  // entry to an empty text needs no block and is no failure.
+  uint32_t restBytes = HeapMaxAvail();
+  HeapRef rest = HeapAlloc(restBytes);
+  ListError = 0;
+  ListSet(list, 1, "");
+  EXPECT_EQ(ListError, 0);
+  EXPECT_EQ(contents(list), (Texts{"", "b"}));
+  HeapFree(rest, restBytes);
   HeapFree(filler, fillerBytes);
   ListSet(list, 1, "back");
   EXPECT_EQ(contents(list), (Texts{"back", "b"}));
