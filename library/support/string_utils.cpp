@@ -142,9 +142,10 @@ std::string_view takeLiteral(std::string_view& pattern) {
 
 }  // namespace
 
-// Name characters left when the pattern is used up are accepted except after
-// "?": the UNMARK command matches its pattern against marked names and relies
-// on exactly this, so the rule is kept as documented.
+// A match must use up the whole name: "*.c" must not take x.com when UNMARK
+// drops marks. A "*" that ends the pattern takes the rest, and the literal run
+// that ends a pattern after "*" is matched at the end of the name, so "a*c"
+// still takes abcbc without any backtracking.
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   if (name.empty())
     return pattern.find_first_not_of('*') == std::string_view::npos;
@@ -161,6 +162,8 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
         return true;
       pattern.remove_prefix(1);
       std::string_view lit = takeLiteral(pattern);
+      if (pattern.empty())
+        return name.size() >= lit.size() && name.substr(name.size() - lit.size()) == lit;
       int k = TextPos(lit, name);
       if (k == 0)
         return false;
@@ -172,5 +175,5 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
       name.remove_prefix(lit.size());
     }
   }
-  return true;
+  return name.empty();
 }

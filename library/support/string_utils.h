@@ -27,6 +27,6 @@ LongText Center(std::string_view s, int16_t n);
 LongText ReplaceAll(std::string_view find, std::string_view replacement, std::string_view s);
 int LastPos(std::string_view sub, std::string_view s);
 bool Occurs(std::string_view sub, std::string_view s);
-// "?" is one name character, "*" a run; case counts. Name characters left when
-// the pattern is used up are accepted unless the pattern ended in "?".
+// "?" is one name character, "*" a run; case counts. The whole name must be
+// used up; a "*" on a name already used up accepts ("a*b" takes a).
 bool WildcardMatch(std::string_view pattern, std::string_view name);

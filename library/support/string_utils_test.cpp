@@ -155,11 +155,13 @@ TEST(StringUtils, WildcardMatch) {
       {"???", "ab", false},
       {"*.TXT", "A.TXT", true},
       {"*.txt", "A.TXT", false},  // case counts
-      {"a*c", "abcbc", true},
       {"*b*", "abc", true},
-      {"ab", "abc", true},     // leftover after a literal run is accepted
-      {"*.c", "x.com", true},  // and after "*" and a literal
-      {"a*b", "a", true},      // "*" on a used-up name accepts
+      {"ab", "abc", false},     // the whole name must be used up
+      {"*.c", "x.com", false},  // also after "*" and a literal
+      {"*.c", "x.c", true},
+      {"a*c", "abcbc", true},  // the last literal run matches the name's end
+      {"a*.*", "ab.c.d", true},
+      {"a*b", "a", true},  // "*" on a used-up name accepts
       {"abc", "ab", false},
       {"x*", "ab", false},
       {"*?", "ab", false},  // "?" must use up the name
