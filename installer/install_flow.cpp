@@ -1,0 +1,240 @@
+#include "installer/install_flow.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdlib>
+
+#include "installer/autoexec.h"
+#include "installer/chooser.h"
+#include "installer/config_transfer.h"
+#include "installer/fatal_error.h"
+#include "installer/text_file.h"
+#include "library/dos/dos_services.h"
+#include "library/screen/video.h"
+#include "library/support/string_utils.h"
+#include "platform/console/console.h"
+#include "platform/console/crt.h"
+#include "platform/dos/disk.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/files.h"
+
+namespace {
+
+constexpr uint16_t kMostSearchPathEntries = 23;
+constexpr uint8_t kEscape = 27;
+constexpr const char* kChooserTitle =
+    "Choose a subdirectory for the installation, or press <Esc> to abort.";
+
+template <int Max, size_t N>
+constexpr PackedText<Max> packed(const char (&s)[N]) {
+  static_assert(N - 1 <= Max);
+  PackedText<Max> t{};
+  t.length = static_cast<uint8_t>(N - 1);
+  for (size_t i = 0; i + 1 < N; ++i)
+    t.chars[i] = s[i];
+  return t;
+}
+
+constexpr ConfigBlock makeInstallerBlock() {
+  ConfigBlock b{};
+  b.configNotice = packed<49>("INSTALL's copy of the navigator's configuration.");
+  b.configMarker = packed<10>("<<<INST>>>");
+  return b;
+}
+
+// "C:" for the current drive.
+LongText currentDriveText() {
+  char drive[2] = {currentDriveLetter(), ':'};
+  return LongText(std::string_view(drive, 2));
+}
+
+void endAfterKey(int exitCode) {
+  ReadKeyPair();
+  CrtClearScreen();
+  ConsoleStop();
+  std::exit(exitCode);
+}
+
+void abortAtUsersRequest() {
+  CrtClearScreen();
+  CrtWriteLine("INSTALL aborted at your request.");
+  CrtWriteLine("");
+  CrtWriteLine("Press any key to exit.");
+  endAfterKey(0);
+}
+
+void takeSearchPath() {
+  LongText path = getEnvironment("PATH");
+  while (!path.empty() && ListCount(installer.candidateList) < kMostSearchPathEntries) {
+    LongText entry = NextToken(CharSet{';'}, path);
+    if (!entry.empty())
+      ListAppend(installer.candidateList, entry.view());
+  }
+  installer.searchPathEntries = ListCount(installer.candidateList);
+}
+
+void chooseInstallationDirectory() {
+  takeSearchPath();
+  if (ListContains(installer.candidateList, installer.defaultDirectory.view())) {
+    installer.defaultOnPath = true;
+  } else {
+    ListAppend(installer.candidateList, "");
+    ListAppend(installer.candidateList, installer.defaultDirectory.view());
+  }
+  if (ListCount(installer.candidateList) == 1) {
+    installer.chosenIndex = 1;
+    return;
+  }
+  installer.chosenIndex = 0;
+  chooseFromList(installer.chosenIndex, 1, installer.candidateList, 1, 1, "\xDA", kChooserTitle,
+                 CharSet{13, kEscape}, CharSet{}, false, installer.chooserKey, ReadKeyPair);
+  if (installer.chooserKey.code == kEscape)
+    abortAtUsersRequest();
+  CrtClearScreen();
+}
+
+// The backup must hold what AUTOEXEC.BAT holds before AUTOEXEC.BAT may go:
+// a stale or read-only AUTOEXEC.BAK that COPY could not replace would
+// otherwise stand in for the user's file.
+DosError compareFiles(std::string_view a, std::string_view b) {
+  std::array<DosHandle, 2> handles{};
+  if (DosError e = DosOpenFile(a, DosOpenMode::kRead, &handles[0]))
+    return e;
+  DosError e = DosOpenFile(b, DosOpenMode::kRead, &handles[1]);
+  if (e != kDosOk) {
+    DosCloseFile(handles[0]);
+    return e;
+  }
+  std::array<std::array<uint8_t, 512>, 2> chunks{};
+  for (;;) {
+    std::array<uint16_t, 2> done{};
+    for (int i = 0; i < 2 && e == kDosOk; ++i)
+      e = DosReadFile(handles[i], chunks[i].data(), chunks[i].size(), &done[i]);
+    if (e != kDosOk)
+      break;
+    if (done[0] != done[1] ||
+        !std::equal(chunks[0].begin(), chunks[0].begin() + done[0], chunks[1].begin())) {
+      e = kWriteError;
+      break;
+    }
+    if (done[0] == 0)
+      break;
+  }
+  DosError closedA = DosCloseFile(handles[0]);
+  DosError closedB = DosCloseFile(handles[1]);
+  return e != kDosOk ? e : closedA != kDosOk ? closedA : closedB;
+}
+
+void backUpAutoexec(TextReader& backup) {
+  runThroughCommandProcessor("COPY AUTOEXEC.BAT AUTOEXEC.BAK >NUL");
+  if (DosError e = compareFiles("AUTOEXEC.BAT", "AUTOEXEC.BAK"))
+    fatalError(e,
+               e == kWriteError ? "AUTOEXEC.BAK could not be made, AUTOEXEC.BAT is unchanged" : "");
+  runThroughCommandProcessor("DEL AUTOEXEC.BAT >NUL");
+  check(DosOpenFile("AUTOEXEC.BAK", DosOpenMode::kRead, &backup.handle));
+}
+
+void writePathLine(DosHandle autoexec) {
+  check(writeText(autoexec, "PATH="));
+  for (uint16_t i = 1; i <= installer.searchPathEntries; ++i) {
+    LongText entry = ListGet(installer.candidateList, i);
+    if (!entry.empty())
+      check(writeText(autoexec, (entry + ";").view()));
+  }
+  uint16_t count = ListCount(installer.candidateList);
+  if (!installer.defaultOnPath && installer.chosenIndex == count)
+    check(writeText(autoexec, (ListGet(installer.candidateList, count) + ";").view()));
+  check(writeText(autoexec, "\r\n"));
+}
+
+void rewriteAutoexec() {
+  TextReader backup;
+  if (installer.autoexecExists)
+    backUpAutoexec(backup);
+  DosHandle autoexec = 0;
+  check(DosCreateFile("AUTOEXEC.BAT", 0, &autoexec));
+  writePathLine(autoexec);
+  if (installer.autoexecExists) {
+    check(copyBehindPathLine(backup, autoexec));
+    check(DosCloseFile(backup.handle));
+  }
+  CrtClearScreen();
+  check(DosCloseFile(autoexec));
+}
+
+void enterInstallationDirectory(std::string_view directory) {
+  if (!directoryExists(directory))
+    check(DosMakeDirectory(directory));
+  // An empty entry (the blank row) means the root, where INSTALL stands already.
+  if (directory.empty())
+    return;
+  check(DosChangeDirectory(directory));
+  if (directory.size() >= 2 && directory[1] == ':') {
+    uint8_t drive = static_cast<uint8_t>(UpperCase(directory.substr(0, 1)).at(1) - 'A');
+    DosSelectDrive(drive);
+    if (DosGetCurrentDrive() != drive)
+      fatalError(kDosInvalidDrive);
+  }
+}
+
+void transferConfiguration(std::string_view directory) {
+  uint8_t* block = reinterpret_cast<uint8_t*>(&installerBlock) + offsetof(ConfigBlock, blockOffset);
+  int32_t offset = 0;
+  check(readConfigBlock("ZARN.EXE", installerBlock.configMarker.text().view(), block,
+                        kConfigTransferBytes, offset));
+  installerBlock.blockOffset = offset;
+  // Writing at offset 0 would overwrite the start of the program file.
+  if (offset == 0)
+    fatalError(kNoConfigBlock);
+  Text<65> installDirectory = ReplaceAll("\\\\", "\\", (LongText(directory) + "\\").view());
+  if (!Occurs(":", installDirectory.view()))
+    installDirectory = currentDriveText() + installDirectory;
+  installerBlock.installDirectory.set(installDirectory.view());
+  check(writeConfigBlock("ZARN.EXE", installerBlock.configMarker.text().view(), block,
+                         kConfigTransferBytes, installerBlock.blockOffset));
+}
+
+void waitForDisketteRemoval() {
+  while (diskPresent('A')) {
+    CrtClearScreen();
+    CrtWriteLine("Remove diskette from drive A: and leave door open.");
+    CrtWriteLine("");
+    CrtWriteLine("Press any key to continue.");
+    ReadKeyPair();
+  }
+}
+
+}  // namespace
+
+InstallerState installer;
+constinit ConfigBlock installerBlock = makeInstallerBlock();
+
+bool diskPresent(char driveLetter) {
+  static std::array<uint8_t, 4096> sector;
+  uint8_t drive = static_cast<uint8_t>(UpperCase(std::string_view(&driveLetter, 1)).at(1) - 'A');
+  return DosAbsoluteDiskRead(drive, 0, 1, sector.data()) == kDosOk;
+}
+
+int runInstaller() {
+  CrtClearScreen();
+  installer.defaultDirectory = currentDriveText() + "\\ZARN";
+  installer.autoexecExists = fileExists("\\AUTOEXEC.BAT");
+  installer.defaultOnPath = false;
+  ListCreate(installer.candidateList, 10);
+  if (installer.autoexecExists) {
+    chooseInstallationDirectory();
+  } else {
+    installer.chosenIndex = 1;
+    ListAppend(installer.candidateList, installer.defaultDirectory.view());
+  }
+  check(DosChangeDirectory("\\"));
+  rewriteAutoexec();
+  LongText directory = ListGet(installer.candidateList, installer.chosenIndex);
+  enterInstallationDirectory(directory.view());
+  runThroughCommandProcessor("COPY A:*.*");
+  transferConfiguration(directory.view());
+  waitForDisketteRemoval();
+  runThroughCommandProcessor("REBOOT");
+  return 0;
+}
