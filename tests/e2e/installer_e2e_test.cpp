@@ -1,0 +1,230 @@
+// INSTALL.EXE in a terminal: A: is a copy of the distribution folder, C: a
+// fresh hard disk, both temporary host directories. Runs that need an exact
+// search path start INSTALL from a batch file on B: that sets it first (a
+// program started from a Unix shell gets the folder of our executables added
+// to its PATH). The diskette leaves drive A: the way a host can take it out:
+// its directory is renamed while the removal prompt waits for the key.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "tests/e2e/pty_harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kDown = "\x1b[B", kEsc = "\x1b";
+const std::string kMarker = "\x0A<<<INST>>>";
+constexpr size_t kBlockOffsetField = 0, kInstallDirectoryField = 8;
+constexpr const char* kRemovePrompt = "Remove diskette from drive A: and leave door open.";
+constexpr const char* kOldAutoexec = "@echo off\r\nPATH C:\\OLD\r\nrem keep\r\nPATH C:\\SECOND\r\n";
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void spit(const fs::path& p, std::string_view bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// The host file of a DOS name in a directory, whatever case the host uses.
+fs::path dosFile(const fs::path& directory, std::string_view name) {
+  std::error_code ignored;
+  for (const fs::directory_entry& e : fs::directory_iterator(directory, ignored)) {
+    std::string host = e.path().filename().string();
+    if (host.size() == name.size() &&
+        std::equal(host.begin(), host.end(), name.begin(),
+                   [](char a, char b) { return std::toupper(a) == std::toupper(b); }))
+      return e.path();
+  }
+  return directory / name;
+}
+
+int32_t fieldAt(const std::string& bytes, size_t at) {
+  int32_t v = 0;
+  std::memcpy(&v, bytes.data() + at, 4);
+  return v;
+}
+
+std::string countedText(const std::string& bytes, size_t at) {
+  return bytes.substr(at + 1, static_cast<uint8_t>(bytes[at]));
+}
+
+class InstallerE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* dist = std::getenv("ZARN_DIST");
+    ASSERT_NE(dist, nullptr);
+    std::string pattern = (fs::temp_directory_path() / "zarn-install-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    for (const char* d : {"a", "b", "c"})
+      fs::create_directories(root / d);
+    for (const fs::directory_entry& e : fs::directory_iterator(dist))
+      if (e.is_regular_file())
+        fs::copy_file(e.path(), root / "a" / e.path().filename());
+    // The diskette's ZARN.EXE records no position yet: INSTALL must find it.
+    shipped = slurp(root / "a" / "ZARN.EXE");
+    blockAt = shipped.rfind(kMarker) + kMarker.size();
+    ASSERT_NE(shipped.rfind(kMarker), std::string::npos);
+    std::memset(shipped.data() + blockAt + kBlockOffsetField, 0, 4);
+    spit(root / "a" / "ZARN.EXE", shipped);
+  }
+  void TearDown() override {
+    install.reset();
+    std::error_code ignored;
+    fs::permissions(root / "c" / "zarn" / "ZARN.EXE", fs::perms::owner_write, fs::perm_options::add,
+                    ignored);
+    fs::remove_all(root, ignored);
+  }
+
+  // Starts INSTALL in C:\, or COMMAND.COM running B:\GO.BAT, which sets the
+  // DOS PATH to searchPath and then runs A:\INSTALL.
+  void start(const char* searchPath = nullptr) {
+    PtyOptions options;
+    if (searchPath == nullptr) {
+      options.argv = {(root / "a" / "INSTALL.EXE").string()};
+    } else {
+      spit(root / "b" / "GO.BAT",
+           "@ECHO OFF\r\nPATH " + std::string(searchPath) + "\r\nA:\\INSTALL\r\n");
+      options.argv = {std::string(std::getenv("ZARN_DIST")) + "/COMMAND.COM", "/C", "B:\\GO.BAT"};
+    }
+    options.setEnv = {
+        {"ZARN_DRIVES", "A=" + (root / "a").string() + ";B=" + (root / "b").string() +
+                            ";C=" + (root / "c").string()},
+        {"ZARN_VIDEO", "colour"},
+        // No host directory to search: REBOOT must be ours, found on A: or beside INSTALL.
+        {"PATH", (root / "no-host-programs").string()}};
+    options.unsetEnv = {"ZARN_SESSION_FD"};
+    options.workingDirectory = (root / "c").string();
+    install = std::make_unique<PtyProgram>(options);
+    ASSERT_TRUE(install->started()) << install->error();
+  }
+
+  bool rowIs(int row, std::string_view text) const {
+    return install->rowText(row).substr(0, text.size()) == text;
+  }
+
+  // Takes the diskette out at the removal prompt, then leaves REBOOT.
+  void finishAfterTheCopy() {
+    ASSERT_TRUE(install->waitFor([](const PtyProgram& p) {
+      return p.rowText(1).starts_with(kRemovePrompt) &&
+             p.rowText(3).starts_with("Press any key to continue.");
+    })) << install->screenText();
+    ASSERT_TRUE(install->type(" "));
+    EXPECT_FALSE(
+        install->waitForText("The installation is complete.", std::chrono::milliseconds(300)))
+        << "the prompt stays while drive A: can be read";
+    EXPECT_TRUE(install->rowText(1).starts_with(kRemovePrompt)) << install->screenText();
+    fs::rename(root / "a", root / "a-removed");
+    ASSERT_TRUE(install->type(" "));
+    ASSERT_TRUE(install->waitForText("The installation is complete.")) << install->screenText();
+    ASSERT_TRUE(install->type(" "));
+  }
+
+  // The block of the installed ZARN.EXE, checked to be the shipped one with
+  // only its position and the installation directory filled in.
+  void expectInstalledBlock(const fs::path& directory, const std::string& installDirectory) {
+    std::string installed = slurp(dosFile(directory, "ZARN.EXE"));
+    ASSERT_EQ(installed.size(), shipped.size());
+    EXPECT_EQ(installed.rfind(kMarker) + kMarker.size(), blockAt);
+    EXPECT_EQ(fieldAt(installed, blockAt + kBlockOffsetField), static_cast<int32_t>(blockAt));
+    EXPECT_EQ(countedText(installed, blockAt + kInstallDirectoryField), installDirectory);
+    std::string expected = shipped;
+    std::memcpy(expected.data() + blockAt, installed.data() + blockAt, 4 + 4 + 66);
+    EXPECT_TRUE(installed == expected) << "nothing else of ZARN.EXE changes";
+  }
+
+  fs::path root;
+  std::string shipped;
+  size_t blockAt = 0;
+  std::unique_ptr<PtyProgram> install;
+};
+
+TEST_F(InstallerE2eTest, WithoutAutoexecInstallsIntoTheDefaultDirectory) {
+  start();
+  finishAfterTheCopy();
+  EXPECT_EQ(install->waitExit(), 0);
+
+  const fs::path c = root / "c";
+  EXPECT_EQ(slurp(dosFile(c, "AUTOEXEC.BAT")), "PATH=C:\\ZARN;\r\n");
+  EXPECT_FALSE(fs::exists(dosFile(c, "AUTOEXEC.BAK")));
+  const fs::path zarn = dosFile(c, "ZARN");
+  for (const char* name : {"INSTALL.EXE", "COMMAND.COM", "REBOOT.COM"})
+    EXPECT_TRUE(fs::exists(dosFile(zarn, name))) << name;
+  expectInstalledBlock(zarn, "C:\\ZARN\\");
+}
+
+TEST_F(InstallerE2eTest, ChooserOffersTheSearchPathAndTheDefault) {
+  fs::create_directories(root / "c" / "DOS");
+  fs::create_directories(root / "c" / "UTIL");
+  spit(root / "c" / "AUTOEXEC.BAT", kOldAutoexec);
+  start("C:\\DOS;C:\\UTIL");
+  ASSERT_TRUE(install->waitFor([](const PtyProgram& p) {
+    return static_cast<uint8_t>(p.rowText(1)[0]) == 0xDA && p.rowText(5).substr(1, 7) == "C:\\ZARN";
+  })) << install->screenText();
+  EXPECT_EQ(install->rowText(1).substr(1, 68),
+            "Choose a subdirectory for the installation, or press <Esc> to abort.");
+  EXPECT_EQ(static_cast<uint8_t>(install->rowText(1)[69]), 0xBF) << "frame spans columns 1..70";
+  EXPECT_EQ(static_cast<uint8_t>(install->rowText(6)[69]), 0xD9);
+  EXPECT_EQ(install->rowText(2).substr(1, 8), "C:\\DOS  ");
+  EXPECT_EQ(install->rowText(3).substr(1, 8), "C:\\UTIL ");
+  EXPECT_EQ(install->rowText(4).substr(1, 68), std::string(68, ' ')) << "blank separator row";
+  EXPECT_EQ(install->cell(2, 2).bg, 7) << "the bar starts on the first entry";
+
+  ASSERT_TRUE(install->type(kDown));
+  ASSERT_TRUE(install->waitFor([](const PtyProgram& p) { return p.cell(2, 3).bg == 7; }));
+  ASSERT_TRUE(install->type("\r"));
+  finishAfterTheCopy();
+  EXPECT_TRUE(install->waitExit().has_value());
+
+  const fs::path c = root / "c";
+  EXPECT_EQ(slurp(dosFile(c, "AUTOEXEC.BAT")),
+            "PATH=C:\\DOS;C:\\UTIL;\r\n@echo off\r\nrem keep\r\nPATH C:\\SECOND\r\n");
+  EXPECT_EQ(slurp(dosFile(c, "AUTOEXEC.BAK")), kOldAutoexec);
+  EXPECT_FALSE(fs::exists(dosFile(c, "ZARN")));
+  expectInstalledBlock(root / "c" / "UTIL", "C:\\UTIL\\");
+}
+
+TEST_F(InstallerE2eTest, EscInTheChooserChangesNothing) {
+  spit(root / "c" / "AUTOEXEC.BAT", kOldAutoexec);
+  start("C:\\DOS;C:\\UTIL");
+  ASSERT_TRUE(install->waitFor([](const PtyProgram& p) {
+    return static_cast<uint8_t>(p.rowText(1)[0]) == 0xDA;
+  })) << install->screenText();
+  ASSERT_TRUE(install->type(kEsc));
+  ASSERT_TRUE(install->waitFor([&](const PtyProgram&) {
+    return rowIs(1, "INSTALL aborted at your request.") && rowIs(2, "  ") &&
+           rowIs(3, "Press any key to exit.");
+  })) << install->screenText();
+  ASSERT_TRUE(install->type(" "));
+  EXPECT_TRUE(install->waitExit().has_value());
+
+  EXPECT_EQ(slurp(dosFile(root / "c", "AUTOEXEC.BAT")), kOldAutoexec);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root / "c"), fs::directory_iterator()), 1)
+      << "no backup, no directory";
+}
+
+TEST_F(InstallerE2eTest, ReadOnlyZarnExeStopsWithItsDosError) {
+  fs::create_directories(root / "c" / "zarn");
+  spit(root / "c" / "zarn" / "ZARN.EXE", shipped);
+  fs::permissions(root / "c" / "zarn" / "ZARN.EXE", fs::perms::owner_write,
+                  fs::perm_options::remove);
+  start();
+  ASSERT_TRUE(install->waitForText("Fatal error 5: access denied.")) << install->screenText();
+  ASSERT_TRUE(install->waitForText("Press any key to exit."));
+  ASSERT_TRUE(install->type(" "));
+  EXPECT_EQ(install->waitExit(), 5);
+  EXPECT_TRUE(slurp(root / "c" / "zarn" / "ZARN.EXE") == shipped);
+}
+
+}  // namespace
