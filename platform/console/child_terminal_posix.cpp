@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
 
 #include "platform/console/child_terminal.h"
 #include "platform/console/console.h"
@@ -49,24 +50,40 @@ void RestoreSignals(const SavedSignals& saved) {
   sigaction(SIGQUIT, &saved.quit, nullptr);
 }
 
-void WriteToMaster(const char* bytes, size_t length, void* context) {
-  int master = *static_cast<int*>(context);
-  while (length > 0) {
-    ssize_t written = write(master, bytes, length);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      if (errno == EAGAIN) {
-        pollfd out = {master, POLLOUT, 0};
-        poll(&out, 1, kKeyPollMilliseconds);
-        continue;
-      }
-      return;  // the child has gone; its keys go nowhere
+// Keys typed and the terminal's replies on their way to the child. The
+// master never blocks: a child that reads no input must not stop the loop
+// that carries its output and notices its end.
+struct ToChild {
+  int master = -1;
+  std::string pending;
+};
+
+// What a child that reads nothing can be owed; keys beyond it are lost, as
+// they are when a PC's keyboard buffer is full.
+constexpr size_t kMostPendingInput = 64 * 1024;
+
+void WritePending(ToChild& to) {
+  while (!to.pending.empty()) {
+    ssize_t written = write(to.master, to.pending.data(), to.pending.size());
+    if (written > 0) {
+      to.pending.erase(0, static_cast<size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && errno == EAGAIN) {
+      return;
+    } else {
+      to.pending.clear();  // the child has gone; its keys go nowhere
+      return;
     }
-    bytes += written;
-    length -= static_cast<size_t>(written);
   }
+}
+
+void QueueForChild(const char* bytes, size_t length, void* context) {
+  ToChild& to = *static_cast<ToChild*>(context);
+  if (to.pending.size() + length <= kMostPendingInput) {
+    to.pending.append(bytes, length);
+  }
+  WritePending(to);
 }
 
 [[noreturn]] void BecomeChild(int slave, ChildTerminalStart start, void* context) {
@@ -125,6 +142,7 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
     return errno;
   }
   fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   fcntl(slave, F_SETFD, FD_CLOEXEC);
   // DOS has no job control: Ctrl-Z reaches the child as the character it is.
   struct termios modes {};
@@ -149,7 +167,8 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
   *pid = child;
 
   ConsoleSuspend();
-  ChildTerminalBegin(WriteToMaster, &master);
+  ToChild toChild{master, {}};
+  ChildTerminalBegin(QueueForChild, &toChild);
   ConsolePresent();
   bool ttyOpen = true;
   int status = 0;
@@ -158,8 +177,9 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
   int keyboard = ConsoleInputDescriptor();
   bool inputCame = false;
   for (;;) {
+    short toTty = static_cast<short>(POLLIN | (toChild.pending.empty() ? 0 : POLLOUT));
     pollfd waits[3] = {
-        {ended, POLLIN, 0}, {keyboard, POLLIN, 0}, {ttyOpen ? master : -1, POLLIN, 0}};
+        {ended, POLLIN, 0}, {keyboard, POLLIN, 0}, {ttyOpen ? master : -1, toTty, 0}};
     int timeout = ended < 0 || keyboard < 0 ? kKeyPollMilliseconds
                   : inputCame               ? kEscSettleMilliseconds
                                             : -1;
@@ -167,6 +187,9 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
     if (ready > 0 && (waits[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       ttyOpen = CarryOutput(master);
       ConsolePresent();
+    }
+    if (ready > 0 && (waits[2].revents & POLLOUT) != 0) {
+      WritePending(toChild);
     }
     inputCame = ready > 0 && waits[1].revents != 0;
     CarryKeys();
@@ -180,7 +203,6 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
   }
   // What the child wrote just before it ended is still in the tty; a
   // descendant that goes on writing is not waited for.
-  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   for (int chunk = 0; ttyOpen && chunk < kMostChunksAfterEnd; ++chunk) {
     char buffer[4096];
     ssize_t got = read(master, buffer, sizeof buffer);

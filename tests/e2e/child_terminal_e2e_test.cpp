@@ -121,4 +121,18 @@ TEST_F(ChildTerminalE2e, CtrlZReachesTheChildAsACharacter) {
   EXPECT_EQ(p.waitExit(), 0);
 }
 
+// Keys typed faster than a child reads them (here it reads none at all)
+// must not stop the parent from showing the child's output and seeing it end.
+TEST_F(ChildTerminalE2e, AChildThatReadsNoKeysStillEndsAndIsShown) {
+  std::ofstream(root / "deaf.sh") << "stty raw -echo\nsleep 1\necho awake\n";
+  PtyProgram p(Driver("Z:\\BIN\\SH", (root / "deaf.sh").string()));
+  ASSERT_TRUE(p.started()) << p.error();
+  p.pause(std::chrono::milliseconds(200));
+  EXPECT_TRUE(p.type(std::string(256 * 1024, 'k')));
+  ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
+  EXPECT_EQ(p.rowText(4), Padded("awake")) << p.screenText();
+  EXPECT_TRUE(p.type("x"));
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
 }  // namespace
