@@ -258,9 +258,11 @@ bool HostReadBytes(std::string& input, int timeoutMs) {
         return true;
       }
       if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        // The terminal is gone: end as a hang-up would.
+        // The terminal is gone: end as a hang-up would. Where hang-ups are
+        // ignored (nohup) we still end: no key can ever come, and polling a
+        // hung-up terminal would only spin.
         raise(SIGHUP);
-        return false;
+        std::exit(128 + SIGHUP);
       }
     }
     if (wait == 0) {

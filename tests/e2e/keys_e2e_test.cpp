@@ -2,8 +2,14 @@
 // and tmux send for it, must come back as its PC key pair.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -193,6 +199,92 @@ TEST(KeysProgram, EveryKeyGivesItsPcKeyPairUnderXtermAndTmux) {
     ASSERT_TRUE(p.type("\x1b"));
     EXPECT_EQ(p.waitExit(), 0) << "Esc twice ends KEYS";
   }
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The one child of `pid` (the shell runs KEYS as its child).
+int childOf(int pid) {
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                         "/children");
+  int child = 0;
+  children >> child;
+  return child;
+}
+
+// KEYS asks for modified-key reports and takes the terminal; however it ends,
+// the shell that ran it must find the terminal as it left it: the same tty
+// settings, the normal screen, a visible cursor and no key reports.
+TEST(KeysProgram, TheTerminalComesBackAsItWasHoweverKeysEnds) {
+  struct Ending {
+    const char* name;
+    int signal;  // 0: Esc twice
+    int status;
+  };
+  const Ending endings[] = {
+      {"Esc twice", 0, 0},
+      {"SIGTERM", SIGTERM, 128 + SIGTERM},
+      {"SIGSEGV", SIGSEGV, 128 + SIGSEGV},
+      {"SIGABRT", SIGABRT, 128 + SIGABRT},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    char pattern[] = "/tmp/keys_exit_XXXXXX";
+    std::filesystem::path dir = mkdtemp(pattern);
+    PtyOptions options;
+    options.argv = {"/bin/sh", "-c",
+                    "ulimit -c 0; stty -g > before; printf 'shell screen\\n'; \"$0\"; "
+                    "s=$?; stty -g > after; printf 'status=%d;' $s; read x",
+                    keysProgram()};
+    options.workingDirectory = dir;
+    options.setEnv = {{"LC_ALL", "C.UTF-8"}, {"ZARN_KEYS", "extended"}};
+    options.unsetEnv = {"TMUX", "STY", "ZARN_VIDEO", "ZARN_SESSION_FD"};
+    PtyProgram p(options);
+    ASSERT_TRUE(p.started()) << p.error();
+    ASSERT_TRUE(p.waitFor([](const PtyProgram& s) {
+      return s.rowText(1).find("Keys") != std::string::npos;
+    })) << p.screenText();
+    EXPECT_TRUE(p.extendedKeyReports());
+    if (ending.signal == 0) {
+      ASSERT_TRUE(p.type("\x1b"));
+      ASSERT_TRUE(p.waitForText("key 1B 01"));
+      ASSERT_TRUE(p.type("\x1b"));
+    } else {
+      int keys = childOf(p.pid());
+      ASSERT_GT(keys, 0);
+      kill(keys, ending.signal);
+    }
+    std::string status = "status=" + std::to_string(ending.status) + ";";
+    ASSERT_TRUE(p.waitForText(status)) << p.screenText();
+    EXPECT_EQ(p.rowText(1), "shell screen" + std::string(68, ' ')) << p.screenText();
+    EXPECT_TRUE(p.cursorVisible());
+    EXPECT_FALSE(p.extendedKeyReports());
+    EXPECT_EQ(fileText(dir / "after"), fileText(dir / "before"));
+    EXPECT_FALSE(fileText(dir / "before").empty());
+    ASSERT_TRUE(p.type("\r"));
+    EXPECT_EQ(p.waitExit(), 0);
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// A terminal window closed under a program whose hang-ups are ignored (as
+// under nohup): no key can come any more, so it ends rather than spin.
+TEST(KeysProgram, EndsWhenItsTerminalGoesAwayEvenIgnoringHangUps) {
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", keysProgram()};
+  options.unsetEnv = {"TMUX", "ZARN_VIDEO", "ZARN_SESSION_FD"};
+  PtyProgram p(options);
+  ASSERT_TRUE(p.started()) << p.error();
+  ASSERT_TRUE(p.waitFor([](const PtyProgram& s) {
+    return s.rowText(1).find("Keys") != std::string::npos;
+  })) << p.screenText();
+  p.hangUp();
+  EXPECT_EQ(p.waitExit(std::chrono::milliseconds(5000)), 128 + SIGHUP);
 }
 
 }  // namespace

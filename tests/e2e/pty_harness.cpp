@@ -8,7 +8,9 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -145,10 +147,15 @@ struct PtyProgram::State {
   bool appCursorKeys = false;
   std::string toChild;  // typed keys and the emulator's answers, not yet written
 
-  // Cursor key mode is a terminal state libvterm keeps to itself; it is
-  // followed here from the same bytes (DECSET / DECRST of mode 1).
-  enum class Scan { kText, kEscape, kCsi, kPrivate } scan = Scan::kText;
+  // Cursor key mode and the reports of modified keys are terminal states
+  // libvterm keeps to itself (or knows not at all); they are followed here
+  // from the same bytes: DECSET / DECRST of mode 1, xterm's modifyOtherKeys
+  // (CSI > 4 ; n m) and the CSI u form's stack (CSI > n u pushes, CSI < u pops).
+  enum class Scan { kText, kEscape, kCsi, kPrivate, kKeyReports } scan = Scan::kText;
   std::string params;
+  char introducer = 0;
+  int modifyOtherKeys = 0;
+  int keyReportLevels = 0;
 
   void watchModes(const char* p, size_t n) {
     for (size_t i = 0; i < n; ++i) {
@@ -164,16 +171,20 @@ struct PtyProgram::State {
           scan = c == '[' ? Scan::kCsi : Scan::kText;
           break;
         case Scan::kCsi:
-          scan = c == '?' ? Scan::kPrivate : Scan::kText;
+          scan = c == '?' ? Scan::kPrivate : c == '>' || c == '<' ? Scan::kKeyReports : Scan::kText;
+          introducer = c;
           params.clear();
           break;
         case Scan::kPrivate:
+        case Scan::kKeyReports:
           if (((c >= '0' && c <= '9') || c == ';') && params.size() < 64) {
             params += c;
             continue;
           }
-          if (c == 'h' || c == 'l')
+          if (scan == Scan::kPrivate && (c == 'h' || c == 'l'))
             setPrivateModes(c == 'h');
+          if (scan == Scan::kKeyReports)
+            setKeyReports(c);
           scan = Scan::kText;
           break;
       }
@@ -190,6 +201,19 @@ struct PtyProgram::State {
     }
   }
 
+  void setKeyReports(char final) {
+    if (final == 'm' && introducer == '>' && params.starts_with("4")) {
+      size_t semicolon = params.find(';');
+      modifyOtherKeys =
+          semicolon == std::string::npos ? 0 : std::atoi(params.c_str() + semicolon + 1);
+    } else if (final == 'u' && introducer == '>') {
+      ++keyReportLevels;
+    } else if (final == 'u' && introducer == '<') {
+      keyReportLevels =
+          std::max(0, keyReportLevels - (params.empty() ? 1 : std::atoi(params.c_str())));
+    }
+  }
+
   void feed(const char* p, size_t n) {
     bytesRead += n;
     watchModes(p, n);
@@ -198,8 +222,11 @@ struct PtyProgram::State {
 
   // One round of reading and writing, waiting at most `ms` for something to happen.
   void pump(int ms) {
-    if (master < 0)
+    if (master < 0) {
+      if (ms > 0)
+        poll(nullptr, 0, ms);
       return;
+    }
     pollfd pfd{master, static_cast<short>(ended ? 0 : POLLIN), 0};
     if (!toChild.empty())
       pfd.events |= POLLOUT;
@@ -487,6 +514,16 @@ bool PtyProgram::cursorVisible() const {
 }
 bool PtyProgram::applicationCursorKeys() const {
   return state_->appCursorKeys;
+}
+bool PtyProgram::extendedKeyReports() const {
+  return state_->modifyOtherKeys > 0 || state_->keyReportLevels > 0;
+}
+void PtyProgram::hangUp() {
+  State& s = *state_;
+  if (s.master >= 0)
+    close(s.master);
+  s.master = -1;
+  s.ended = true;
 }
 bool PtyProgram::outputEnded() const {
   return state_->ended;

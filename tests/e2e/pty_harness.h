@@ -83,6 +83,12 @@ class PtyProgram {
   bool cursorVisible() const;
   // True when the cursor keys were switched to application mode (ESC O A).
   bool applicationCursorKeys() const;
+  // True while the program has asked for modified keys to be reported
+  // (modifyOtherKeys, or the CSI u form).
+  bool extendedKeyReports() const;
+  // Closes the terminal as a terminal window that goes away does: the
+  // program sees a hang-up. Output ends; waitExit still reaps.
+  void hangUp();
   bool outputEnded() const;
   uint64_t bytesRead() const;
 
