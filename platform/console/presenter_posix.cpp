@@ -64,6 +64,9 @@ void SetUpPalette(uint8_t mode) {
   }
   if (COLORS >= 16 && COLOR_PAIRS > 128) {
     presenter.palette = Palette::kSixteen;
+    // Every cell has a pair of its own below; pair 0, which curses returns to
+    // after each refresh, costs least as the terminal's own colours.
+    use_default_colors();
     for (int attr = 0; attr < 128; ++attr) {
       int fg = attr & 0x0F;
       int bg = (attr >> 4) & 0x07;
@@ -140,7 +143,11 @@ void PaintCells(const Shown& now) {
   bool hidden = (now.cursorShape & kCursorOff) != 0 || now.cursorRow >= kScreenRows ||
                 now.cursorColumn >= kScreenColumns;
   curs_set(hidden ? 0 : 1);
-  wmove(stdscr, hidden ? 0 : now.cursorRow, hidden ? 0 : now.cursorColumn);
+  // A hidden cursor may stay wherever the last change left it.
+  leaveok(stdscr, hidden ? TRUE : FALSE);
+  if (!hidden) {
+    wmove(stdscr, now.cursorRow, now.cursorColumn);
+  }
 }
 
 void PaintNotice() {

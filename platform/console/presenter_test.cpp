@@ -239,4 +239,29 @@ TEST_F(PresenterTest, CursorFollowsTheBiosCursorAndItsShape) {
   EXPECT_NE(Present().find("\x1b[?25h"), std::string::npos);
 }
 
+// The commonest change of all: the highlight moves from one listed name to
+// the next, with the cursor hidden. Curses' own bookkeeping at the end of a
+// refresh (homing the cursor, resetting the attributes) must not outweigh it.
+TEST_F(PresenterTest, AHighlightMoveSendsOnlyTheTwoNames) {
+  Open(ConsoleMode::kColour);
+  BiosSetCursorShape(0x2000);
+  for (int r = 3; r < 20; ++r) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%06d.txt", r);
+    Put(r, 16, name, r == 3 ? 0x70 : 0x07);
+  }
+  Present();
+  for (int step = 0; step < 3; ++step) {
+    for (int c = 16; c < 27; ++c) {
+      VideoMemory()[((3 + step) * kScreenColumns + c) * 2 + 1] = 0x07;
+      VideoMemory()[((4 + step) * kScreenColumns + c) * 2 + 1] = 0x70;
+    }
+    std::string move = Present();
+    // The 22 characters, two cursor moves, their colours and one reset.
+    EXPECT_LE(move.size(), 70u) << "step " << step << ": " << move.substr(1);
+    EXPECT_EQ(IndexedColour(CellAt(4 + step, 16).bg), 7);
+    EXPECT_EQ(IndexedColour(CellAt(3 + step, 26).bg), 0);
+  }
+}
+
 }  // namespace
