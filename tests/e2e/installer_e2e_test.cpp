@@ -214,6 +214,22 @@ TEST_F(InstallerE2eTest, EscInTheChooserChangesNothing) {
       << "no backup, no directory";
 }
 
+TEST_F(InstallerE2eTest, AutoexecStaysWhenTheBackupCannotBeMade) {
+  spit(root / "c" / "AUTOEXEC.BAT", kOldAutoexec);
+  spit(root / "c" / "AUTOEXEC.BAK", "stale backup\r\n");
+  fs::permissions(root / "c" / "AUTOEXEC.BAK", fs::perms::owner_write, fs::perm_options::remove);
+  start();
+  ASSERT_TRUE(install->waitFor([](const PtyProgram& p) {
+    return static_cast<uint8_t>(p.rowText(1)[0]) == 0xDA;
+  })) << install->screenText();
+  ASSERT_TRUE(install->type("\r"));
+  ASSERT_TRUE(install->waitForText("Fatal error 29: AUTOEXEC.BAK could not be made"))
+      << install->screenText();
+  ASSERT_TRUE(install->type(" "));
+  EXPECT_EQ(install->waitExit(), 29);
+  EXPECT_EQ(slurp(dosFile(root / "c", "AUTOEXEC.BAT")), kOldAutoexec);
+}
+
 TEST_F(InstallerE2eTest, ReadOnlyZarnExeStopsWithItsDosError) {
   fs::create_directories(root / "c" / "zarn");
   spit(root / "c" / "zarn" / "ZARN.EXE", shipped);
