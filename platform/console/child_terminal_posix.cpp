@@ -15,6 +15,7 @@
 
 #include "platform/console/child_terminal.h"
 #include "platform/console/console.h"
+#include "platform/console/console_host.h"
 #include "platform/console/video.h"
 
 namespace {
@@ -178,18 +179,24 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
   bool inputCame = false;
   for (;;) {
     short toTty = static_cast<short>(POLLIN | (toChild.pending.empty() ? 0 : POLLOUT));
-    pollfd waits[3] = {
-        {ended, POLLIN, 0}, {keyboard, POLLIN, 0}, {ttyOpen ? master : -1, toTty, 0}};
+    pollfd waits[4] = {{ended, POLLIN, 0},
+                       {keyboard, POLLIN, 0},
+                       {ttyOpen ? master : -1, toTty, 0},
+                       {HostResizeDescriptor(), POLLIN, 0}};
     int timeout = ended < 0 || keyboard < 0 ? kKeyPollMilliseconds
                   : inputCame               ? kEscSettleMilliseconds
                                             : -1;
-    int ready = poll(waits, 3, timeout);
+    int ready = poll(waits, 4, timeout);
     if (ready > 0 && (waits[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       ttyOpen = CarryOutput(master);
       ConsolePresent();
     }
     if (ready > 0 && (waits[2].revents & POLLOUT) != 0) {
       WritePending(toChild);
+    }
+    // A resize that came while the loop was busy, not while it waited.
+    if (ready > 0 && (waits[3].revents & POLLIN) != 0) {
+      ConsolePresent();
     }
     inputCame = ready > 0 && waits[1].revents != 0;
     CarryKeys();

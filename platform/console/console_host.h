@@ -26,6 +26,9 @@ void HostRingBell();
 bool HostReadBytes(std::string& input, int timeoutMs);
 // The descriptor HostReadBytes reads; -1 while the terminal is not taken.
 int HostInputDescriptor();
+// Readable once the terminal has been resized and HostPresent has not yet
+// shown the screen at its new size; -1 while the terminal is not taken.
+int HostResizeDescriptor();
 // Asks the terminal to report Ctrl-I, Ctrl-M and the other modified keys
 // apart from Tab and Enter, or to stop doing so.
 void HostSetExtendedKeys(bool on);

@@ -218,9 +218,8 @@ void HostPresent() {
   if (!terminal.open) {
     return;
   }
-  if (terminal.resized) {
-    HandleResize();
-  }
+  // Also empties the wake-up pipe, which callers may be polling.
+  HandleResize();
   PresenterShow();
 }
 
@@ -273,6 +272,10 @@ bool HostReadBytes(std::string& input, int timeoutMs) {
 
 int HostInputDescriptor() {
   return terminal.open ? terminal.inFd : -1;
+}
+
+int HostResizeDescriptor() {
+  return terminal.open ? terminal.wakePipe[0] : -1;
 }
 
 void HostSetExtendedKeys(bool on) {

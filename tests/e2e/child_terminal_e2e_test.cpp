@@ -135,4 +135,24 @@ TEST_F(ChildTerminalE2e, AChildThatReadsNoKeysStillEndsAndIsShown) {
   EXPECT_EQ(p.waitExit(), 0);
 }
 
+// The user resizes the window while a child waits: the notice shows at once,
+// and the parent's screen with the child's output comes back at full size.
+TEST_F(ChildTerminalE2e, AResizeWhileAChildRunsIsShownAtOnce) {
+  std::ofstream(root / "idle.sh") << "echo waiting\nsleep 2\n";
+  PtyProgram p(Driver("Z:\\BIN\\SH", (root / "idle.sh").string()));
+  ASSERT_TRUE(p.started()) << p.error();
+  ASSERT_TRUE(p.waitForText("waiting")) << p.screenText();
+  p.resize(20, 60);
+  EXPECT_TRUE(p.waitForText("This terminal is too small", std::chrono::milliseconds(1500)))
+      << p.screenText();
+  p.resize(25, 80);
+  EXPECT_TRUE(p.waitFor([](const PtyProgram& s) { return HeaderIntact(s); },
+                        std::chrono::milliseconds(1500)))
+      << p.screenText();
+  EXPECT_EQ(p.rowText(4), Padded("waiting"));
+  ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
+  EXPECT_TRUE(p.type("x"));
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -517,6 +518,17 @@ bool PtyProgram::applicationCursorKeys() const {
 }
 bool PtyProgram::extendedKeyReports() const {
   return state_->modifyOtherKeys > 0 || state_->keyReportLevels > 0;
+}
+void PtyProgram::resize(int rows, int cols) {
+  State& s = *state_;
+  s.rows = rows;
+  s.cols = cols;
+  vterm_set_size(s.vt, rows, cols);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  if (s.master >= 0)
+    ioctl(s.master, TIOCSWINSZ, &size);
 }
 void PtyProgram::hangUp() {
   State& s = *state_;

@@ -86,6 +86,9 @@ class PtyProgram {
   // True while the program has asked for modified keys to be reported
   // (modifyOtherKeys, or the CSI u form).
   bool extendedKeyReports() const;
+  // Gives the terminal a new size, as a window resized by its user: the
+  // program gets SIGWINCH.
+  void resize(int rows, int cols);
   // Closes the terminal as a terminal window that goes away does: the
   // program sees a hang-up. Output ends; waitExit still reaps.
   void hangUp();
