@@ -136,10 +136,13 @@ void AddDescriptionSequences(std::map<std::string, BiosKey>& sequences,
       AddCapability(sequences, lookup, c.stem + ModifierDigit(m), PcExtendedKeyPair(c.key, m));
     }
   }
-  // Descriptions in the VT220 manner (the Linux console) number the shifted
-  // function keys on from F10: F11 is Shift-F1 there.
-  bool vt220Numbering = CapabilityIs(lookup, "kf13", "\x1b[25~");
-  int last = vt220Numbering ? 20 : 63;
+  // Terminals in the VT220 manner (rxvt) number the shifted function keys on
+  // from F10: F11 is Shift-F1 there. The Linux console's keymaps give Shift
+  // the codes of F13 on, as an enhanced keyboard does, and only F1-F20 send
+  // anything: there Shift-F1..F8 are kf13..kf20 and F11, F12 are themselves.
+  bool linuxConsole = CapabilityIs(lookup, "kf1", "\x1b[[A");
+  bool vt220Numbering = !linuxConsole && CapabilityIs(lookup, "kf13", "\x1b[25~");
+  int last = vt220Numbering || linuxConsole ? 20 : 63;
   for (int n = 1; n <= last; ++n) {
     int group = (n - 1) / 12;
     int index = (n - 1) % 12;

@@ -77,10 +77,53 @@ const Case kHomeEndSequences[] = {
     {"\x1b[F", {0, 0x4F}}, {"\x1bOF", {0, 0x4F}}, {"\x1b[4~", {0, 0x4F}},
 };
 
-// The Linux console's own numbering.
+// What the Linux console sends with the keymaps distributions load: F1-F5
+// and the shifted function keys in its own numbering (Shift-F1 is the F13 of
+// an enhanced keyboard; Shift-F9, Shift-F10 and Ctrl- or Alt-F keys send
+// nothing, and Ctrl-arrows send what the arrows do).
 const Case kLinuxSequences[] = {
-    {"\x1b[[A", {0, 0x3B}},  {"\x1b[[E", {0, 0x3F}}, {"\x1b[23~", {0, 0x54}},
-    {"\x1b[34~", {0, 0x5D}}, {"\x1b\t", {0, 0x0F}},  {"\x1b[1~", {0, 0x47}},
+    {"\x1b[[A", {0, 0x3B}},
+    {"\x1b[[B", {0, 0x3C}},
+    {"\x1b[[C", {0, 0x3D}},
+    {"\x1b[[D", {0, 0x3E}},
+    {"\x1b[[E", {0, 0x3F}},
+    {"\x1b[17~", {0, 0x40}},
+    {"\x1b[21~", {0, 0x44}},
+    {"\x1b[23~", {0, 0x85}},
+    {"\x1b[24~", {0, 0x86}},
+    {"\x1b[25~", {0, 0x54}},
+    {"\x1b[26~", {0, 0x55}},
+    {"\x1b[28~", {0, 0x56}},
+    {"\x1b[29~", {0, 0x57}},
+    {"\x1b[31~", {0, 0x58}},
+    {"\x1b[32~", {0, 0x59}},
+    {"\x1b[33~", {0, 0x5A}},
+    {"\x1b[34~", {0, 0x5B}},
+    {"\x1b[A", {0, 0x48}},
+    {"\x1b[B", {0, 0x50}},
+    {"\x1b[D", {0, 0x4B}},
+    {"\x1b[C", {0, 0x4D}},
+    {"\x1b[1~", {0, 0x47}},
+    {"\x1b[4~", {0, 0x4F}},
+    {"\x1b[5~", {0, 0x49}},
+    {"\x1b[6~", {0, 0x51}},
+    {"\x1b[2~", {0, 0x52}},
+    {"\x1b[3~", {0, 0x53}},
+    {"\x1b\t", {0, 0x0F}},
+    {"\x7f", {0x08, 0x0E}},
+    {"\x1b"
+     "a",
+     {0, 0x1E}},
+    {"\x18", {0x18, 0x2D}},
+    {"\r", {0x0D, 0x1C}},
+    {"\t", {0x09, 0x0F}},
+};
+
+// rxvt numbers the shifted function keys on from F10, as the VT220 did.
+const Case kVt220Sequences[] = {
+    {"\x1b[23~", {0, 0x54}},
+    {"\x1b[25~", {0, 0x56}},
+    {"\x1b[34~", {0, 0x5D}},
 };
 
 // Reports of modified typing keys (modifyOtherKeys and the CSI u form).
@@ -128,6 +171,7 @@ TEST(KeyDecoderTest, DecodesWhatTheTerminalsSend) {
     ExpectAll(table, kModifiedTypingKeys, term);
   }
   ExpectAll(KeyTableForTerminalType("linux"), kLinuxSequences, "linux");
+  ExpectAll(KeyTableForTerminalType("rxvt"), kVt220Sequences, "rxvt");
 }
 
 TEST(KeyDecoderTest, EscAloneWaitsUntilTheDelayRunsOut) {
