@@ -176,8 +176,12 @@ Shown CurrentVideo() {
   return now;
 }
 
+// Field by field: the record's padding holds no defined bytes.
 bool SameAsShown(const Shown& now) {
-  return presenter.valid && std::memcmp(&now, &presenter.shown, sizeof now) == 0;
+  const Shown& shown = presenter.shown;
+  return presenter.valid && std::memcmp(now.cells, shown.cells, kVideoBytes) == 0 &&
+         now.mode == shown.mode && now.cursorShape == shown.cursorShape &&
+         now.cursorRow == shown.cursorRow && now.cursorColumn == shown.cursorColumn;
 }
 
 void AppendCapability(std::string& out, const char* name) {
