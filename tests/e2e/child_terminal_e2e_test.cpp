@@ -1,13 +1,16 @@
 // The child terminal end to end: a parent with a header runs a command in it
 // through DosExec, in the harness's terminal.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/pty_harness.h"
 
@@ -17,6 +20,39 @@ namespace {
 
 std::string Padded(const std::string& text) {
   return text + std::string(80 - text.size(), ' ');
+}
+
+std::string FileText(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The first child of `pid`, 0 when it has none (yet).
+int ChildOf(int pid) {
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                         "/children");
+  int child = 0;
+  children >> child;
+  return child;
+}
+
+// Gone, or a zombie nobody has reaped yet: either way it runs no more.
+bool Gone(int pid) {
+  for (int i = 0; i < 300; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+      return true;
+    }
+    size_t paren = line.rfind(')');
+    if (paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z') {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 class ChildTerminalE2e : public ::testing::Test {
@@ -152,6 +188,41 @@ TEST_F(ChildTerminalE2e, AResizeWhileAChildRunsIsShownAtOnce) {
   EXPECT_EQ(p.rowText(4), Padded("waiting"));
   ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
   EXPECT_TRUE(p.type("x"));
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
+// The parent killed while a child has the terminal: the shell gets its
+// terminal back as it left it, and the child does not live on.
+TEST_F(ChildTerminalE2e, AParentKilledDuringAChildGivesTheTerminalBack) {
+  PtyOptions options = Driver("Z:\\BIN\\SLEEP", "30");
+  options.argv = {"/bin/sh",
+                  "-c",
+                  "stty -g > before; printf 'shell screen\\n'; \"$0\" \"$1\" \"$2\"; s=$?; "
+                  "stty -g > after; printf 'status=%d;' $s; read x",
+                  EXEC_DRIVER,
+                  "Z:\\BIN\\SLEEP",
+                  "30"};
+  options.setEnv.push_back({"ZARN_KEYS", "extended"});
+  options.unsetEnv = {"ZARN_SESSION_FD", "TMUX", "STY"};
+  PtyProgram p(options);
+  ASSERT_TRUE(p.started()) << p.error();
+  ASSERT_TRUE(p.waitFor([](const PtyProgram& s) { return HeaderIntact(s); })) << p.screenText();
+  int driver = ChildOf(p.pid());
+  ASSERT_GT(driver, 0);
+  int sleeper = 0;
+  for (int i = 0; i < 300 && sleeper == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    sleeper = ChildOf(driver);
+  }
+  ASSERT_GT(sleeper, 0);
+  kill(driver, SIGTERM);
+  ASSERT_TRUE(p.waitForText("status=143;")) << p.screenText();
+  EXPECT_EQ(p.rowText(1), Padded("shell screen")) << p.screenText();
+  EXPECT_TRUE(p.cursorVisible());
+  EXPECT_FALSE(p.extendedKeyReports());
+  EXPECT_EQ(FileText(root / "after"), FileText(root / "before"));
+  EXPECT_TRUE(Gone(sleeper));
+  EXPECT_TRUE(p.type("\r"));
   EXPECT_EQ(p.waitExit(), 0);
 }
 
