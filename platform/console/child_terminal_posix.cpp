@@ -105,15 +105,26 @@ void QueueForChild(const char* bytes, size_t length, void* context) {
   _exit(127);
 }
 
+// What one pass of the loop takes from a child that writes without pause
+// before the screen is shown again: a burst is presented every so many bytes,
+// not after every read.
+constexpr size_t kMostOutputPerPresent = 64 * 1024;
+
 // Reads what the child wrote; false once the tty is closed on its side.
 bool CarryOutput(int master) {
   char buffer[4096];
-  ssize_t got = read(master, buffer, sizeof buffer);
-  if (got > 0) {
-    ChildTerminalFeed(buffer, static_cast<size_t>(got));
-    return true;
+  for (size_t taken = 0; taken < kMostOutputPerPresent;) {
+    ssize_t got = read(master, buffer, sizeof buffer);
+    if (got > 0) {
+      ChildTerminalFeed(buffer, static_cast<size_t>(got));
+      taken += static_cast<size_t>(got);
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return got < 0 && errno == EAGAIN;
+    }
   }
-  return got < 0 && (errno == EINTR || errno == EAGAIN);
+  return true;
 }
 
 void CarryKeys() {
