@@ -1,8 +1,6 @@
 // runThroughCommandProcessor with a probe as the command processor: the probe
 // writes the tail it was handed to PROBE.OUT in the current directory.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -71,23 +69,17 @@ TEST_F(RunCommandProcessorTest, LineReachesTheProcessorAfterSlashCCutTo126) {
   }
 }
 
-// The same line through our own command processor: ECHO shows what is left
-// of the line after "/C echo ".
+// The same line through our own command processor, which sends what ECHO
+// shows to a file: the echoed text is what is left of the line after the cut.
 TEST_F(RunCommandProcessorTest, CommandProcessorEchoesTheCutLine) {
   const char* dist = std::getenv("ZARN_DIST");
   if (dist == nullptr || !fs::exists(fs::path(dist) / "COMMAND.COM")) {
     GTEST_SKIP() << "COMMAND.COM has not been built";
   }
   commandProcessorPath = "D:\\COMMAND.COM";
-  std::string line = "echo " + std::string(125, 'x');
-  fflush(stdout);
-  int saved = dup(STDOUT_FILENO);
-  int out = open((root / "echo.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  dup2(out, STDOUT_FILENO);
+  const std::string redirected = ">T:\\ECHO.OUT echo ";
+  std::string line = redirected + std::string(130 - redirected.size(), 'x');
   runThroughCommandProcessor(line);
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  close(out);
   EXPECT_EQ(lastDosError, 0);
   std::ifstream in(root / "echo.out");
   std::string echoed;
@@ -95,7 +87,7 @@ TEST_F(RunCommandProcessorTest, CommandProcessorEchoesTheCutLine) {
   if (!echoed.empty() && echoed.back() == '\r') {
     echoed.pop_back();
   }
-  EXPECT_EQ(echoed, std::string(118, 'x'));
+  EXPECT_EQ(echoed, std::string(123 - redirected.size(), 'x'));
 }
 
 TEST_F(RunCommandProcessorTest, ProgramPathIsCutTo63Characters) {
