@@ -1,0 +1,40 @@
+// The frame buffer as a PNG image, in the colours the text screen shows.
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/graphics/graphics_state.h"
+
+namespace {
+
+// The sixteen PC colours as red, green, blue.
+constexpr uint8_t kRgb[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+}  // namespace
+
+bool GraphWritePng(std::string_view path) {
+  if (!graph.running) {
+    return false;
+  }
+  std::vector<uint8_t> rgb;
+  rgb.reserve(graph.pixels.size() * 3);
+  for (uint8_t v : graph.pixels) {
+    uint8_t colour = v == 0 ? static_cast<uint8_t>(graph.background) : graph.mode->palette[v];
+    rgb.insert(rgb.end(), kRgb[colour], kRgb[colour] + 3);
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(graph.mode->width);
+  image.height = static_cast<png_uint_32>(graph.mode->height);
+  image.format = PNG_FORMAT_RGB;
+  std::string file(path);
+  bool written = png_image_write_to_file(&image, file.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  png_image_free(&image);
+  return written;
+}
