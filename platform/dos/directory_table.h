@@ -1,31 +1,43 @@
 // The DOS view of one host directory (internal to platform/dos): its entries
 // with their DOS names, sorted by DOS name, without "." and "..".
 //
+// A table is two arrays in pages of their own: fixed-size entries and, apart,
+// the host names one after another, each ended by a NUL so it can go to the
+// host as it is. A table of 100,000 names takes about 3 MB.
+//
 // Tables are cached per process, keyed by host path and checked against the
-// directory's identity and modification time. A directory changed in the
-// last seconds before it was read is read again on every use, because a
-// change within the file system's timestamp granularity would not move its
-// time; our own changes drop the table at once (DosForgetDirectory).
+// directory's identity, size and modification time. A table read while the
+// directory's time was too recent to trust (DosTableTrusted) is read again at
+// its next use, because a change within the file system's timestamp
+// granularity would not move that time; our own changes drop the table at
+// once (DosForgetDirectory).
 #pragma once
+
+#include <time.h>
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "platform/dos/dos_names.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/host_pages.h"
 
-struct DirectoryEntry {
-  std::string host;  // the host name, UTF-8
-  std::string dos;   // its DOS name
-  uint8_t hostType;  // the d_type the host reported (DT_UNKNOWN when it did not)
-};
+// hostType is the d_type the host reported (DT_UNKNOWN when it did not).
+using DirectoryEntry = DosNamedEntry;
 
 struct DirectoryTable {
   std::string hostPath;
-  std::vector<DirectoryEntry> entries;  // sorted by DOS name, bytewise
+  size_t count = 0;
+  HostPages entries;  // count DirectoryEntry records, sorted by DOS name
+  HostPages names;    // the host names the entries point into
 };
+
+std::span<const DirectoryEntry> DirectoryEntries(const DirectoryTable& table);
+// The host name of an entry; the byte after it is a NUL.
+std::string_view EntryHostName(const DirectoryTable& table, const DirectoryEntry& entry);
 
 // The table of a host directory; null with *error set when it cannot be read.
 std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPath,
@@ -34,7 +46,18 @@ std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPa
 // any case), else the entry of that exact host name, else the only host name
 // equal to it regardless of ASCII case. Null when there is none.
 const DirectoryEntry* DosFindEntry(const DirectoryTable& table, std::string_view typed);
+// Whether a table may be reused while the directory keeps the modification
+// time it had when the table was read at readAt (read from the real-time
+// clock before the directory was stat'ed).
+bool DosTableTrusted(const timespec& modified, const timespec& readAt);
 // Drops the cached table of a directory we have just changed.
 void DosForgetDirectory(const std::string& hostPath);
 // Drops every cached table.
 void DosForgetAllDirectories();
+
+// A count of the changes the session's programs made to files through the
+// platform (created, written, deleted, renamed, directories made or removed),
+// shared by the programs of the session. What was read of a file before the
+// count moved may be stale.
+uint32_t DosChangeCount();
+void DosNoteChange();

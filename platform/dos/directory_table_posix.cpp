@@ -3,24 +3,32 @@
 #include <dirent.h>
 #include <errno.h>
 #include <sys/stat.h>
-#include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
 
 #include "platform/dos/code_page.h"
-#include "platform/dos/dos_names.h"
 #include "platform/dos/host_errors.h"
+#include "platform/dos/session_shared.h"
 
 namespace {
 
 constexpr size_t kCachedTables = 8;
-// Coarser than any file system's timestamp granularity we meet.
-constexpr time_t kTimestampSlack = 2;
+constexpr size_t kHostNameMax = 255;
+constexpr int64_t kNanoseconds = 1000000000;
+// Whole seconds (or FAT's two) and the kernel's coarse clock, behind the
+// real-time clock by a scheduler tick (10 ms at the slowest), with room.
+constexpr int64_t kCoarseSlack = 3 * kNanoseconds;
+constexpr int64_t kFineSlack = kNanoseconds / 20;
 
 struct CachedTable {
   std::shared_ptr<const DirectoryTable> table;
   dev_t device = 0;
   ino_t inode = 0;
+  off_t size = 0;
+  nlink_t links = 0;
   timespec modified = {};
   bool trusted = false;
   uint64_t lastUse = 0;
@@ -36,6 +44,33 @@ bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+bool Unchanged(const CachedTable& c, const struct stat& st) {
+  return c.device == st.st_dev && c.inode == st.st_ino && c.size == st.st_size &&
+         c.links == st.st_nlink && SameTime(c.modified, st.st_mtim);
+}
+
+DirectoryEntry* Entries(DirectoryTable& table) {
+  return static_cast<DirectoryEntry*>(table.entries.data);
+}
+
+// Appends one host name; false when the host has no memory left.
+bool Append(DirectoryTable& table, size_t* nameBytes, const char* name, uint8_t type) {
+  size_t length = strlen(name);
+  if (length > kHostNameMax)
+    return true;  // no host call could name it
+  if (!HostPagesReserve(table.entries, (table.count + 1) * sizeof(DirectoryEntry)) ||
+      !HostPagesReserve(table.names, *nameBytes + length + 1))
+    return false;
+  memcpy(static_cast<char*>(table.names.data) + *nameBytes, name, length + 1);
+  DirectoryEntry& entry = Entries(table)[table.count++];
+  entry = DirectoryEntry{};
+  entry.hostOffset = static_cast<uint32_t>(*nameBytes);
+  entry.hostLength = static_cast<uint8_t>(length);
+  entry.hostType = type;
+  *nameBytes += length + 1;
+  return true;
+}
+
 std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, DosError* error) {
   DIR* dir = opendir(hostPath.c_str());
   if (dir == nullptr) {
@@ -44,22 +79,20 @@ std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, DosError* erro
   }
   auto table = std::make_shared<DirectoryTable>();
   table->hostPath = hostPath;
+  size_t nameBytes = 0;
+  bool room = true;
   while (dirent* e = readdir(dir)) {
-    std::string_view name = e->d_name;
-    if (name == "." || name == "..")
+    if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
       continue;
-    table->entries.push_back({std::string(name), {}, e->d_type});
+    if (!(room = Append(*table, &nameBytes, e->d_name, e->d_type)))
+      break;
   }
   closedir(dir);
-  std::vector<std::string_view> names;
-  names.reserve(table->entries.size());
-  for (const DirectoryEntry& e : table->entries)
-    names.push_back(e.host);
-  std::vector<std::string> dosNames = DosNamesOfDirectory(names);
-  for (size_t i = 0; i < dosNames.size(); ++i)
-    table->entries[i].dos = std::move(dosNames[i]);
-  std::sort(table->entries.begin(), table->entries.end(),
-            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.dos < b.dos; });
+  if (!room) {
+    *error = kDosNotEnoughMemory;
+    return nullptr;
+  }
+  DosNameDirectory(Entries(*table), table->count, static_cast<const char*>(table->names.data));
   return table;
 }
 
@@ -74,16 +107,44 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }
 
 const DirectoryEntry* ByDosName(const DirectoryTable& table, const std::string& dosName) {
-  auto it = std::lower_bound(
-      table.entries.begin(), table.entries.end(), dosName,
-      [](const DirectoryEntry& e, const std::string& name) { return e.dos < name; });
-  return it != table.entries.end() && it->dos == dosName ? &*it : nullptr;
+  if (dosName.size() > kDosNameBytes)
+    return nullptr;
+  DirectoryEntry key;
+  memcpy(key.dos, dosName.data(), dosName.size());
+  auto less = [](const DirectoryEntry& a, const DirectoryEntry& b) {
+    return memcmp(a.dos, b.dos, kDosNameBytes) < 0;
+  };
+  std::span<const DirectoryEntry> entries = DirectoryEntries(table);
+  auto it = std::lower_bound(entries.begin(), entries.end(), key, less);
+  return it != entries.end() && !less(key, *it) ? &*it : nullptr;
 }
 
 }  // namespace
 
+std::span<const DirectoryEntry> DirectoryEntries(const DirectoryTable& table) {
+  return {static_cast<const DirectoryEntry*>(table.entries.data), table.count};
+}
+
+std::string_view EntryHostName(const DirectoryTable& table, const DirectoryEntry& entry) {
+  return {static_cast<const char*>(table.names.data) + entry.hostOffset, entry.hostLength};
+}
+
+bool DosTableTrusted(const timespec& modified, const timespec& readAt) {
+  // A change made after readAt is stamped no earlier than a tick (or, on a
+  // file system that keeps whole seconds, two seconds) before it, so it moves
+  // a time that lay longer than that before readAt. Such file systems show no
+  // sub-millisecond part; a finer time that happens to have none only costs
+  // a second reading.
+  int64_t slack = modified.tv_nsec % 1000000 == 0 ? kCoarseSlack : kFineSlack;
+  int64_t age = (static_cast<int64_t>(readAt.tv_sec) - modified.tv_sec) * kNanoseconds +
+                (readAt.tv_nsec - modified.tv_nsec);
+  return age > slack;
+}
+
 std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPath,
                                                        DosError* error) {
+  timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
   struct stat st;
   if (stat(hostPath.c_str(), &st) != 0) {
     *error = DosErrorOfErrno(errno, false);
@@ -96,16 +157,19 @@ std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPa
   ++cache.clock;
   auto cached = std::find_if(cache.tables.begin(), cache.tables.end(),
                              [&](const CachedTable& c) { return c.table->hostPath == hostPath; });
-  if (cached != cache.tables.end() && cached->trusted && cached->device == st.st_dev &&
-      cached->inode == st.st_ino && SameTime(cached->modified, st.st_mtim)) {
+  if (cached != cache.tables.end() && cached->trusted && Unchanged(*cached, st)) {
     cached->lastUse = cache.clock;
     return cached->table;
   }
-  timespec now = {};
-  clock_gettime(CLOCK_REALTIME, &now);
+  // The old table goes first, so two large ones are never held at once.
+  if (cached != cache.tables.end())
+    cached->table.reset();
   std::shared_ptr<DirectoryTable> table = Read(hostPath, error);
-  if (table == nullptr)
+  if (table == nullptr) {
+    if (cached != cache.tables.end())
+      cache.tables.erase(cached);
     return nullptr;
+  }
   if (cached == cache.tables.end()) {
     if (cache.tables.size() < kCachedTables) {
       cached = cache.tables.emplace(cache.tables.end());
@@ -118,8 +182,10 @@ std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPa
   *cached = {table,
              st.st_dev,
              st.st_ino,
+             st.st_size,
+             st.st_nlink,
              st.st_mtim,
-             st.st_mtim.tv_sec + kTimestampSlack < now.tv_sec,
+             DosTableTrusted(st.st_mtim, now),
              cache.clock};
   return table;
 }
@@ -132,10 +198,11 @@ const DirectoryEntry* DosFindEntry(const DirectoryTable& table, std::string_view
     return e;
   const DirectoryEntry* folded = nullptr;
   int foldedCount = 0;
-  for (const DirectoryEntry& e : table.entries) {
-    if (e.host == typed)
+  for (const DirectoryEntry& e : DirectoryEntries(table)) {
+    std::string_view host = EntryHostName(table, e);
+    if (host == typed)
       return &e;
-    if (EqualIgnoringAsciiCase(e.host, typed)) {
+    if (EqualIgnoringAsciiCase(host, typed)) {
       folded = &e;
       ++foldedCount;
     }
@@ -150,8 +217,18 @@ const DirectoryEntry* DosFindEntry(const DirectoryTable& table, std::string_view
 
 void DosForgetDirectory(const std::string& hostPath) {
   std::erase_if(cache.tables, [&](const CachedTable& c) { return c.table->hostPath == hostPath; });
+  DosNoteChange();
 }
 
 void DosForgetAllDirectories() {
   cache.tables.clear();
+}
+
+uint32_t DosChangeCount() {
+  return std::atomic_ref<uint32_t>(DosShared().changeCount).load(std::memory_order_acquire);
+}
+
+void DosNoteChange() {
+  if (DosSessionActive())
+    std::atomic_ref<uint32_t>(DosShared().changeCount).fetch_add(1, std::memory_order_release);
 }

@@ -1,9 +1,10 @@
 #include "platform/dos/dos_names.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/dos/code_page.h"
 
@@ -72,6 +73,40 @@ void NameFields(std::string_view name, char fields[11]) {
   memcpy(fields + 8, ext.data(), std::min<size_t>(ext.size(), 3));
 }
 
+void SetDos(DosNamedEntry& entry, std::string_view name) {
+  memset(entry.dos, 0, kDosNameBytes);
+  memcpy(entry.dos, name.data(), std::min(name.size(), kDosNameBytes));
+}
+
+bool DosLess(const DosNamedEntry& a, const DosNamedEntry& b) {
+  return memcmp(a.dos, b.dos, kDosNameBytes) < 0;
+}
+
+// The aliases given so far, by the entries holding them: open addressing
+// over a power-of-two table kept at most half full, so a probe ends.
+struct GivenAliases {
+  static constexpr const DosNamedEntry* kFree = nullptr;
+  std::vector<const DosNamedEntry*> slots;
+
+  explicit GivenAliases(size_t count) : slots(std::bit_ceil(2 * count + 1), kFree) {}
+
+  // False when the entry's alias was given already.
+  bool Insert(const DosNamedEntry& entry) {
+    uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (char c : entry.dos)
+      hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211u;
+    size_t mask = slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      if (slots[i] == kFree) {
+        slots[i] = &entry;
+        return true;
+      }
+      if (memcmp(slots[i]->dos, entry.dos, kDosNameBytes) == 0)
+        return false;
+    }
+  }
+};
+
 }  // namespace
 
 bool DosNameChar(unsigned char c) {
@@ -89,44 +124,55 @@ bool IsShortName(std::string_view name) {
   return !ext.empty() && ext.size() <= 3 && AllNameChars(ext);
 }
 
-std::vector<std::string> DosNamesOfDirectory(const std::vector<std::string_view>& hostNames) {
-  size_t count = hostNames.size();
-  std::vector<std::string> upper(count);
-  std::vector<std::string> names(count);
-  std::vector<size_t> kept;
-  for (size_t i = 0; i < count; ++i) {
+std::string_view DosNameOf(const DosNamedEntry& entry) {
+  return {entry.dos, strnlen(entry.dos, kDosNameBytes)};
+}
+
+void DosNameDirectory(DosNamedEntry* entries, size_t count, const char* names) {
+  auto host = [names](const DosNamedEntry& e) {
+    return std::string_view(names + e.hostOffset, e.hostLength);
+  };
+  DosNamedEntry* end = entries + count;
+  for (DosNamedEntry* e = entries; e != end; ++e) {
     bool exact = true;
-    upper[i] = Upper(Cp437FromUtf8(hostNames[i], &exact));
-    if (exact && IsShortName(upper[i]))
-      kept.push_back(i);
+    std::string upper = Upper(Cp437FromUtf8(host(*e), &exact));
+    SetDos(*e, exact && IsShortName(upper) ? upper : "");
   }
+  std::sort(entries, end, DosLess);
   // Names equal regardless of case all need aliases: none may keep the name.
-  std::sort(kept.begin(), kept.end(), [&](size_t a, size_t b) { return upper[a] < upper[b]; });
-  std::unordered_set<std::string> taken;
-  for (size_t k = 0; k < kept.size(); ++k) {
-    bool clash = (k > 0 && upper[kept[k - 1]] == upper[kept[k]]) ||
-                 (k + 1 < kept.size() && upper[kept[k + 1]] == upper[kept[k]]);
-    if (clash)
-      continue;
-    names[kept[k]] = upper[kept[k]];
-    taken.insert(upper[kept[k]]);
+  bool clash = false;
+  for (DosNamedEntry* run = entries; run != end;) {
+    DosNamedEntry* next = run + 1;
+    while (next != end && !DosLess(*run, *next))
+      ++next;
+    if (next - run > 1 && run->dos[0] != '\0') {
+      for (DosNamedEntry* e = run; e != next; ++e)
+        SetDos(*e, "");
+      clash = true;
+    }
+    run = next;
   }
-  std::vector<size_t> aliased;
-  for (size_t i = 0; i < count; ++i)
-    if (names[i].empty())
-      aliased.push_back(i);
-  std::sort(aliased.begin(), aliased.end(),
-            [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
+  if (clash)
+    std::sort(entries, end, DosLess);
+  // The entries without a name come first; the kept names follow, sorted.
+  DosNamedEntry* kept =
+      std::find_if(entries, end, [](const DosNamedEntry& e) { return e.dos[0] != '\0'; });
+  if (kept == entries)
+    return;
+  std::sort(entries, kept,
+            [&](const DosNamedEntry& a, const DosNamedEntry& b) { return host(a) < host(b); });
+  GivenAliases given(static_cast<size_t>(kept - entries));
   std::unordered_map<std::string, unsigned> lastNumber;
   std::string base, ext;
-  for (size_t i : aliased) {
-    AliasParts(upper[i], &base, &ext);
+  for (DosNamedEntry* e = entries; e != kept; ++e) {
+    bool exact = true;
+    AliasParts(Upper(Cp437FromUtf8(host(*e), &exact)), &base, &ext);
     unsigned& n = lastNumber[base.substr(0, kStemLength) + "." + ext];
     do {
-      names[i] = Alias(base, ++n, ext);
-    } while (!taken.insert(names[i]).second);
+      SetDos(*e, Alias(base, ++n, ext));
+    } while (std::binary_search(kept, end, *e, DosLess) || !given.Insert(*e));
   }
-  return names;
+  std::sort(entries, end, DosLess);
 }
 
 bool CanonicalDosName(std::string_view typed, std::string* name) {

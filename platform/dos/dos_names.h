@@ -11,17 +11,32 @@
 // a new name renames only the names of its own stem.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // A character DOS allows in a name (code page 437): no control character,
 // blank, wildcard, dot or one of " + , / : ; < = > [ \ ] |.
 bool DosNameChar(unsigned char c);
 // True for a valid upper- or lower-case 8.3 name in code page 437.
 bool IsShortName(std::string_view name);
-// The DOS names of the host names (UTF-8) of one directory, index for index.
-std::vector<std::string> DosNamesOfDirectory(const std::vector<std::string_view>& hostNames);
+
+// One name of a directory: its host name (UTF-8) lies in a block of names the
+// caller owns, its DOS name is padded with NULs (an 8.3 name takes at most 12
+// bytes), so comparing the 12 bytes orders DOS names bytewise. hostType is
+// the caller's and travels with the entry.
+constexpr size_t kDosNameBytes = 12;
+struct DosNamedEntry {
+  uint32_t hostOffset = 0;  // of the host name in the caller's block
+  uint8_t hostLength = 0;   // host names are at most 255 bytes
+  uint8_t hostType = 0;
+  char dos[kDosNameBytes] = {};
+};
+std::string_view DosNameOf(const DosNamedEntry& entry);
+// Gives every entry of one directory its DOS name and sorts the entries by
+// it. The host names are unique; names holds them at the entries' offsets.
+void DosNameDirectory(DosNamedEntry* entries, size_t count, const char* names);
 // A name typed on the DOS side made canonical: upper case, the name cut to 8
 // and the extension to 3 characters as DOS does. False for an empty name,
 // wildcards, a second dot or a character DOS forbids.

@@ -9,12 +9,25 @@
 
 namespace {
 
-std::map<std::string, std::string> NamesOf(std::vector<std::string> hostNames) {
-  std::vector<std::string_view> views(hostNames.begin(), hostNames.end());
-  std::vector<std::string> dos = DosNamesOfDirectory(views);
+// The DOS names of one directory's host names, by host name; the entries
+// must come back sorted by DOS name.
+std::map<std::string, std::string> NamesOf(const std::vector<std::string>& hostNames) {
+  std::string block;
+  std::vector<DosNamedEntry> entries(hostNames.size());
+  for (size_t i = 0; i < hostNames.size(); ++i) {
+    entries[i].hostOffset = static_cast<uint32_t>(block.size());
+    entries[i].hostLength = static_cast<uint8_t>(hostNames[i].size());
+    block += hostNames[i];
+  }
+  DosNameDirectory(entries.data(), entries.size(), block.data());
   std::map<std::string, std::string> byHost;
-  for (size_t i = 0; i < hostNames.size(); ++i)
-    byHost[hostNames[i]] = dos[i];
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) {
+      EXPECT_LT(DosNameOf(entries[i - 1]), DosNameOf(entries[i]));
+    }
+    byHost[block.substr(entries[i].hostOffset, entries[i].hostLength)] =
+        std::string(DosNameOf(entries[i]));
+  }
   return byHost;
 }
 

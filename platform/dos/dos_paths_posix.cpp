@@ -34,13 +34,14 @@ std::string Join(const std::vector<std::string>& parts, size_t count, char separ
   return out;
 }
 
-bool IsDirectoryEntry(const std::string& parent, const DirectoryEntry& e) {
+bool IsDirectoryEntry(const DirectoryTable& table, const DirectoryEntry& e) {
   if (e.hostType == DT_DIR)
     return true;
   if (e.hostType != DT_LNK && e.hostType != DT_UNKNOWN)
     return false;
   struct stat st;
-  return stat(JoinHostPath(parent, e.host).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::string path = JoinHostPath(table.hostPath, std::string(EntryHostName(table, e)));
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsSeparator(char c) {
@@ -147,10 +148,10 @@ DosError DosResolvePath(std::string_view path, DosResolve mode, DosPathParts* pa
     if (table == nullptr)
       return error == kDosFileNotFound ? kDosPathNotFound : error;
     if (const DirectoryEntry* e = DosFindEntry(*table, typed)) {
-      if (!last && !IsDirectoryEntry(directory, *e))
+      if (!last && !IsDirectoryEntry(*table, *e))
         return kDosPathNotFound;
-      parts->dos.push_back(e->dos);
-      parts->host.push_back(e->host);
+      parts->dos.emplace_back(DosNameOf(*e));
+      parts->host.emplace_back(EntryHostName(*table, *e));
       continue;
     }
     if (!last)

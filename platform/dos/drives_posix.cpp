@@ -132,12 +132,12 @@ bool DosNamesBelow(const std::string& root, const std::string& relative,
     if (exists)
       table = DosReadDirectory(directory, &error);
     if (table != nullptr) {
-      for (const DirectoryEntry& e : table->entries)
-        if (e.host == name)
+      for (const DirectoryEntry& e : DirectoryEntries(*table))
+        if (EntryHostName(*table, e) == name)
           found = &e;
     }
     if (found != nullptr) {
-      dos->push_back(found->dos);
+      dos->emplace_back(DosNameOf(*found));
     } else {
       exists = false;
       std::string canonical;

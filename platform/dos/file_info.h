@@ -7,6 +7,8 @@
 // start with a dot. Links are followed.
 #pragma once
 
+#include <time.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +20,20 @@ struct DosFileInfo {
   uint32_t size = 0;  // bytes, held at 0xFFFFFFFF beyond; 0 for directories
 };
 
+// The same before its time is packed.
+struct DosFileStatus {
+  uint8_t attributes = 0;
+  uint32_t size = 0;
+  time_t modified = 0;
+};
+
+// Fills *status for the host file at `path`, relative to the open directory
+// `directory` (AT_FDCWD for the working directory), whose name is hostName;
+// false when it does not exist at all. Safe in any thread.
+bool DosHostFileStatus(int directory, const char* path, std::string_view hostName,
+                       DosFileStatus* status);
+// A host time as DOS packs it, in local time.
+void DosPackTime(time_t when, uint16_t* time, uint16_t* date);
 // Fills *info for the host file at hostPath whose name is hostName (the name
 // decides "hidden"); false when it does not exist at all.
 bool DosHostFileInfo(const std::string& hostPath, std::string_view hostName, DosFileInfo* info);

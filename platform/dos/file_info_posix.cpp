@@ -1,5 +1,6 @@
 #include "platform/dos/file_info.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -30,8 +31,10 @@ uint8_t TypeAttributes(mode_t mode) {
   return kAttrSystem;
 }
 
+}  // namespace
+
 // DOS dates run from 1980 to 2107; other times are held at those ends.
-void PackTime(time_t when, uint16_t* time, uint16_t* date) {
+void DosPackTime(time_t when, uint16_t* time, uint16_t* date) {
   tm t = {};
   localtime_r(&when, &t);
   int year = t.tm_year + 1900;
@@ -49,26 +52,36 @@ void PackTime(time_t when, uint16_t* time, uint16_t* date) {
   *time = static_cast<uint16_t>(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
 }
 
-}  // namespace
-
-bool DosHostFileInfo(const std::string& hostPath, std::string_view hostName, DosFileInfo* info) {
+bool DosHostFileStatus(int directory, const char* path, std::string_view hostName,
+                       DosFileStatus* status) {
   struct stat st;
-  *info = DosFileInfo{};
-  if (stat(hostPath.c_str(), &st) != 0) {
-    if (lstat(hostPath.c_str(), &st) != 0)
+  *status = DosFileStatus{};
+  if (fstatat(directory, path, &st, 0) != 0) {
+    if (fstatat(directory, path, &st, AT_SYMLINK_NOFOLLOW) != 0)
       return false;
-    info->attributes = kAttrSystem;  // a link to nothing
+    status->attributes = kAttrSystem;  // a link to nothing
   } else {
-    info->attributes = TypeAttributes(st.st_mode);
+    status->attributes = TypeAttributes(st.st_mode);
     if (S_ISREG(st.st_mode)) {
       if ((st.st_mode & S_IWUSR) == 0)
-        info->attributes |= kAttrReadOnly;
-      info->size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<uint32_t>(st.st_size);
+        status->attributes |= kAttrReadOnly;
+      status->size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<uint32_t>(st.st_size);
     }
   }
   if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..")
-    info->attributes |= kAttrHidden;
-  PackTime(st.st_mtime, &info->time, &info->date);
+    status->attributes |= kAttrHidden;
+  status->modified = st.st_mtime;
+  return true;
+}
+
+bool DosHostFileInfo(const std::string& hostPath, std::string_view hostName, DosFileInfo* info) {
+  DosFileStatus status;
+  *info = DosFileInfo{};
+  if (!DosHostFileStatus(AT_FDCWD, hostPath.c_str(), hostName, &status))
+    return false;
+  info->attributes = status.attributes;
+  info->size = status.size;
+  DosPackTime(status.modified, &info->time, &info->date);
   return true;
 }
 

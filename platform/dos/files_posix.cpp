@@ -109,6 +109,8 @@ DosError DosCreateFile(std::string_view path, uint8_t attributes, DosHandle* han
   }
   if (parts.lastIsNew)
     DosForgetDirectory(ParentHostPath(parts));
+  else
+    DosNoteChange();  // emptied
   return TakeHandle(fd, handle);
 }
 
@@ -174,6 +176,7 @@ DosError DosWriteFile(DosHandle handle, const void* buffer, uint16_t count, uint
     *done = count;
     return kDosOk;
   }
+  DosNoteChange();
   // Writing nothing sets the file's end at the current position, as on DOS.
   if (count == 0) {
     off_t here = lseek(fd, 0, SEEK_CUR);

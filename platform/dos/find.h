@@ -8,7 +8,10 @@
 // matches (a pattern with a character DOS forbids matches nothing), and
 // kDosPathNotFound, kDosInvalidDrive or kCriticalDriveNotReady when the
 // directory cannot be reached; find next gives kDosNoMoreFiles at the end.
-// The names are those of the directory when find first ran. The record's
+// The names are those of the directory when find first ran; attributes, size
+// and time are read after find first, ahead of find next, and read again
+// after any change the session's programs make to files through the
+// platform. The record's
 // reserved bytes name a search of this process; up to 64 unfinished searches
 // are kept, the oldest dropped first. The volume label is never returned.
 #pragma once

@@ -1,12 +1,31 @@
 // Find first / find next over a snapshot of the directory's names taken at
-// find first; each entry's attributes, size and time are read when find next
-// reaches it. The record's reserved bytes name the search and its position.
+// find first. A search reads its entries' attributes, size and time ahead, a
+// window at a time: the windows grow from a few entries to thousands, and a
+// large window is read by several threads at once, because reading a host
+// file's status waits on the kernel's caches far more than it computes. The
+// threads live only while a window is read, so no search leaves any behind.
+//
+// A window is dropped when the session's change count moves (any change our
+// programs made through the platform), so a program that changes a file
+// between two calls finds it as it is; a change made by a host program meanwhile is seen
+// from the next window on, as if the search had run a little earlier.
+//
+// The record's reserved bytes name the search and its position: 0 and 1 are
+// "." and "..", 2 + i the table's entry i.
 #include "platform/dos/find.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/dos/directory_table.h"
@@ -20,15 +39,35 @@ namespace {
 constexpr uint8_t kRecordMark[2] = {'Z', 'f'};
 // Searches nobody finished are dropped, oldest first, beyond this many.
 constexpr size_t kOpenSearches = 64;
-constexpr int32_t kDot = -2;
-constexpr int32_t kDotDot = -1;
+constexpr uint32_t kDot = 0;
+constexpr uint32_t kDotDot = 1;
+constexpr uint32_t kFirstEntry = 2;
 constexpr uint8_t kRestrictive = kAttrHidden | kAttrSystem | kAttrDirectory;
+// A search that wants one name reads few; one that goes on reads more each time.
+constexpr size_t kFirstWindow = 32;
+constexpr size_t kLargestWindow = 16384;
+// Below this many entries a thread costs more than it saves.
+constexpr size_t kEntriesPerThread = 1024;
+constexpr unsigned kMostThreads = 8;
+
+struct Ahead {
+  uint32_t position = 0;
+  bool exists = false;
+  DosFileStatus status;
+};
 
 struct Search {
   std::shared_ptr<const DirectoryTable> table;
   std::string parentPath;  // host path of the directory's parent ("." and "..")
+  char fields[11] = {};
   uint8_t mask = 0;
-  std::vector<int32_t> matches;  // kDot, kDotDot or an index into table->entries
+  // The window: entries read ahead of the position aheadAt, up to aheadEnd.
+  std::vector<Ahead> ahead;
+  size_t aheadNext = 0;
+  uint32_t aheadAt = 0;
+  uint32_t aheadEnd = 0;
+  uint32_t aheadChanges = 0;
+  size_t window = kFirstWindow;
 };
 
 struct FindState {
@@ -56,29 +95,136 @@ void SplitPattern(std::string_view pattern, std::string_view* directory, std::st
   *name = pattern.substr(cut + 1);
 }
 
+uint32_t EndOf(const Search& search) {
+  return kFirstEntry + static_cast<uint32_t>(search.table->count);
+}
+
+const DirectoryEntry& EntryAt(const Search& search, uint32_t position) {
+  return DirectoryEntries(*search.table)[position - kFirstEntry];
+}
+
+// The attributes an entry surely has, from its name and the type the host
+// listed: hidden for a dot-file, directory and system for what cannot change
+// into a regular file by following a link.
+uint8_t ListedAttributes(const Search& search, const DirectoryEntry& entry) {
+  uint8_t attributes = EntryHostName(*search.table, entry)[0] == '.' ? kAttrHidden : 0;
+  switch (entry.hostType) {
+    case DT_DIR:
+      return attributes | kAttrDirectory;
+    case DT_FIFO:
+    case DT_SOCK:
+    case DT_CHR:
+    case DT_BLK:
+      return attributes | kAttrSystem;
+    default:
+      return attributes;
+  }
+}
+
+// Whether the position names an entry the search may return, before its
+// status is read.
+bool Candidate(const Search& search, uint32_t position) {
+  if (position < kFirstEntry)
+    return !search.parentPath.empty() &&
+           DosPatternMatches(search.fields, position == kDot ? "." : "..");
+  const DirectoryEntry& entry = EntryAt(search, position);
+  return DosPatternMatches(search.fields, DosNameOf(entry)) &&
+         (ListedAttributes(search, entry) & kRestrictive & ~search.mask) == 0;
+}
+
+void ReadStatuses(const Search& search, int directory, Ahead* first, Ahead* last) {
+  for (Ahead* a = first; a != last; ++a) {
+    if (a->position < kFirstEntry) {
+      const std::string& path = a->position == kDot ? search.table->hostPath : search.parentPath;
+      const char* name = a->position == kDot ? "." : "..";
+      a->exists = DosHostFileStatus(AT_FDCWD, path.c_str(), name, &a->status);
+    } else {
+      std::string_view name = EntryHostName(*search.table, EntryAt(search, a->position));
+      a->exists = directory >= 0 && DosHostFileStatus(directory, name.data(), name, &a->status);
+    }
+  }
+}
+
+// Reads the window's statuses, in slices on threads of their own when it is
+// large. The threads block every signal, which stays the program's business.
+void ReadWindow(Search& search) {
+  int directory = open(search.table->hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  Ahead* first = search.ahead.data();
+  size_t count = search.ahead.size();
+  unsigned threads = std::min<size_t>(
+      {kMostThreads, std::thread::hardware_concurrency(), count / kEntriesPerThread});
+  std::vector<std::thread> helpers;
+  size_t slice = threads > 1 ? (count + threads - 1) / threads : count;
+  size_t done = slice;
+  if (threads > 1) {
+    sigset_t all, saved;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &saved);
+    try {
+      for (; done < count; done += slice) {
+        Ahead* from = first + done;
+        Ahead* to = first + std::min(count, done + slice);
+        helpers.emplace_back(
+            [&search, directory, from, to] { ReadStatuses(search, directory, from, to); });
+      }
+    } catch (const std::system_error&) {
+      // No thread to be had: this one reads the rest.
+    }
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  }
+  ReadStatuses(search, directory, first, first + std::min(count, slice));
+  if (done < count)
+    ReadStatuses(search, directory, first + done, first + count);
+  for (std::thread& helper : helpers)
+    helper.join();
+  if (directory >= 0)
+    close(directory);
+}
+
+// Reads the window that starts at `position`; false when no entry is left.
+bool Fill(Search& search, uint32_t position) {
+  search.ahead.clear();
+  search.aheadNext = 0;
+  search.aheadAt = position;
+  uint32_t end = EndOf(search);
+  for (; position < end && search.ahead.size() < search.window; ++position)
+    if (Candidate(search, position))
+      search.ahead.push_back(Ahead{.position = position, .exists = false, .status = {}});
+  search.aheadEnd = position;
+  if (search.ahead.empty())
+    return false;
+  search.window = std::min(search.window * 2, kLargestWindow);
+  // Taken before the reading: a change made meanwhile drops the window.
+  search.aheadChanges = DosChangeCount();
+  ReadWindow(search);
+  return true;
+}
+
 DosError Next(Search& search, uint32_t* position, DosFindRecord* record) {
-  const DirectoryTable& table = *search.table;
-  while (*position < search.matches.size()) {
-    int32_t match = search.matches[(*position)++];
-    std::string name = match == kDot ? "." : match == kDotDot ? ".." : table.entries[match].dos;
-    std::string host = match == kDot      ? table.hostPath
-                       : match == kDotDot ? search.parentPath
-                                          : JoinHostPath(table.hostPath, table.entries[match].host);
-    DosFileInfo info;
-    std::string_view hostName = match >= 0 ? std::string_view(table.entries[match].host) : name;
-    if (!DosHostFileInfo(host, hostName, &info))
-      continue;  // gone since find first
-    if ((info.attributes & kRestrictive & ~search.mask) != 0)
-      continue;
-    record->attribute = info.attributes;
-    record->time = info.time;
-    record->date = info.date;
-    record->size = info.size;
+  for (;;) {
+    bool current = search.aheadNext < search.ahead.size() && search.aheadAt == *position &&
+                   search.aheadChanges == DosChangeCount();
+    if (!current && !Fill(search, *position)) {
+      *position = search.aheadEnd;
+      return kDosNoMoreFiles;
+    }
+    const Ahead& a = search.ahead[search.aheadNext++];
+    // The entries between the last one read and the window's end are none
+    // the search could return.
+    *position = search.aheadNext < search.ahead.size() ? a.position + 1 : search.aheadEnd;
+    search.aheadAt = *position;
+    if (!a.exists || (a.status.attributes & kRestrictive & ~search.mask) != 0)
+      continue;  // gone since find first, or not asked for
+    std::string_view name = a.position == kDot      ? "."
+                            : a.position == kDotDot ? ".."
+                                                    : DosNameOf(EntryAt(search, a.position));
+    record->attribute = a.status.attributes;
+    DosPackTime(a.status.modified, &record->time, &record->date);
+    record->size = a.status.size;
     memset(record->name, 0, sizeof record->name);
     memcpy(record->name, name.data(), std::min(name.size(), sizeof record->name - 1));
     return kDosOk;
   }
-  return kDosNoMoreFiles;
 }
 
 }  // namespace
@@ -97,28 +243,18 @@ DosError DosFindFirst(std::string_view pattern, uint8_t attributeMask, DosFindRe
   search.table = DosReadDirectory(HostPathText(parts), &error);
   if (search.table == nullptr)
     return error;
-  char fields[11];
-  if (attributeMask == kAttrVolume || !DosPatternFields(name, fields))
+  if (attributeMask == kAttrVolume || !DosPatternFields(name, search.fields))
     return kDosNoMoreFiles;
   search.mask = attributeMask;
-  if (!parts.dos.empty()) {
+  if (!parts.dos.empty())
     search.parentPath = HostPathText(parts, parts.dos.size() - 1);
-    if (DosPatternMatches(fields, "."))
-      search.matches.push_back(kDot);
-    if (DosPatternMatches(fields, ".."))
-      search.matches.push_back(kDotDot);
-  }
-  const std::vector<DirectoryEntry>& entries = search.table->entries;
-  for (size_t i = 0; i < entries.size(); ++i)
-    if (DosPatternMatches(fields, entries[i].dos))
-      search.matches.push_back(static_cast<int32_t>(i));
-  uint32_t position = 0;
+  uint32_t position = kDot;
   error = Next(search, &position, record);
   if (error != kDosOk)
     return error;
   uint32_t id = finds.nextId++;
   WriteState(record, id, position);
-  if (position < search.matches.size()) {
+  if (position < EndOf(search)) {
     finds.searches.emplace(id, std::move(search));
     if (finds.searches.size() > kOpenSearches)
       finds.searches.erase(finds.searches.begin());
@@ -136,7 +272,7 @@ DosError DosFindNext(DosFindRecord* record) {
   if (found == finds.searches.end())
     return kDosNoMoreFiles;
   DosError error = Next(found->second, &position, record);
-  if (error != kDosOk || position >= found->second.matches.size())
+  if (error != kDosOk || position >= EndOf(found->second))
     finds.searches.erase(found);
   WriteState(record, id, position);
   return error;

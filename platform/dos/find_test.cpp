@@ -6,13 +6,17 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "platform/dos/dos_test_fixture.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/files.h"
 
 namespace {
 
@@ -166,6 +170,68 @@ TEST_F(FindTest, AliasesOfARealDirectoryAreStable) {
   EXPECT_EQ(DosHostPath("cmakel~1.txt"), Host("c/names/CMakeLists.txt"));
   EXPECT_EQ(DosHostPath("NOTES~2.TXT"), Host("c/names/notes.txt"));
   EXPECT_EQ(DosHostPath("caf\x82.txt"), Host("c/names/caf\xC3\xA9.txt"));
+}
+
+// Attributes and sizes are read ahead in windows, the larger ones by several
+// threads: every entry must still get its own.
+TEST_F(FindTest, ALargeDirectoryGivesEachEntryItsOwnAttributesAndSize) {
+  constexpr int kFiles = 4200;
+  MakeDir("c/big/d1");
+  MakeFile("c/big/.h");
+  using Entry = std::tuple<std::string, int, uint32_t>;  // name, attribute, size
+  std::vector<Entry> files;
+  for (int i = 0; i < kFiles; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "f%04d.txt", i);
+    MakeFile(std::string("c/big/") + name, std::string(i % 7, 'x'));
+    if (i % 10 == 0)
+      chmod(Host(std::string("c/big/") + name).c_str(), 0444);
+    std::string dos = name;
+    for (char& c : dos)
+      c = static_cast<char>(toupper(c));
+    files.emplace_back(dos, i % 10 == 0 ? 0x21 : 0x20, i % 7);
+  }
+  struct Case {
+    uint8_t mask;
+    std::vector<Entry> leading;  // before the files
+  } cases[] = {
+      {0, {}},
+      {kAttrDirectory, {{".", 0x10, 0}, {"..", 0x10, 0}, {"D1", 0x10, 0}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Entry> expected = c.leading;
+    expected.insert(expected.end(), files.begin(), files.end());
+    std::vector<Entry> listing;
+    DosFindRecord record{};
+    for (DosError e = DosFindFirst("C:\\BIG\\*.*", c.mask, &record); e == kDosOk;
+         e = DosFindNext(&record))
+      listing.emplace_back(record.name, record.attribute, uint32_t{record.size});
+    EXPECT_EQ(listing, expected) << "mask " << int{c.mask};
+  }
+}
+
+// A change made between two calls is seen when the search reaches the file,
+// though the search may have read that file's status before.
+TEST_F(FindTest, AChangeBetweenTwoCallsIsSeenLater) {
+  MakeDir("c/many");
+  for (int i = 0; i < 100; ++i)
+    MakeFile("c/many/f" + std::to_string(100 + i));
+  DosFindRecord record{};
+  ASSERT_EQ(DosFindFirst("C:\\MANY\\*.*", 0, &record), kDosOk);
+  while (std::string(record.name) != "F140")
+    ASSERT_EQ(DosFindNext(&record), kDosOk);
+  DosHandle handle = 0;
+  uint16_t done = 0;
+  ASSERT_EQ(DosOpenFile("C:\\MANY\\F190", DosOpenMode::kWrite, &handle), kDosOk);
+  ASSERT_EQ(DosWriteFile(handle, "abc", 3, &done), kDosOk);
+  ASSERT_EQ(DosCloseFile(handle), kDosOk);
+  ASSERT_EQ(DosDeleteFile("C:\\MANY\\F191"), kDosOk);
+  std::map<std::string, uint32_t> rest;
+  while (DosFindNext(&record) == kDosOk)
+    rest[record.name] = uint32_t{record.size};
+  EXPECT_EQ(rest.size(), 58u);
+  EXPECT_EQ(rest["F190"], 3u);
+  EXPECT_EQ(rest.count("F191"), 0u);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr uint32_t kMagic = 0x4E52415A;  // "ZARN"
-constexpr uint32_t kLayoutVersion = 1;
+constexpr uint32_t kLayoutVersion = 2;
 constexpr const char* kSessionVariable = "ZARN_SESSION_FD";
 
 struct SessionState {

@@ -40,6 +40,9 @@ struct SharedSession {
   // Bumped whenever the current drive or a current directory changes, so each
   // process can bring its host working directory along.
   uint32_t directoryGeneration = 0;
+  // Bumped (atomically) by every change to files made through the platform:
+  // DosChangeCount.
+  uint32_t changeCount = 0;
   uint8_t currentDrive = 2;  // 0 = A
   SharedDrive drives[kDriveCount];
   // Host PATH entries of the boot environment that no drive can name, handed

@@ -1,0 +1,66 @@
+#include "platform/dos/directory_table.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos_test_fixture.h"
+#include "platform/dos/find.h"
+
+namespace {
+
+TEST(DirectoryTableTrust, ATimeIsTrustedOnlyOnceNoLaterChangeCouldKeepIt) {
+  constexpr long kMs = 1000000;
+  const timespec readAt = {1000000, 500 * kMs};
+  struct Case {
+    timespec modified;
+    bool trusted;
+  } cases[] = {
+      {{999999, 500 * kMs + 7}, true},    // a fine-grained time a second before
+      {{1000000, 400 * kMs + 7}, true},   // a tenth of a second before
+      {{1000000, 490 * kMs + 7}, false},  // within a tick or so
+      {{1000000, 600 * kMs + 7}, false},  // later than the reading
+      {{999999, 0}, false},               // whole seconds: a second is not enough
+      {{999997, 0}, true},
+      {{999998, 500 * kMs}, false},  // nor milliseconds
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DosTableTrusted(c.modified, readAt), c.trusted)
+        << c.modified.tv_sec << "." << c.modified.tv_nsec;
+}
+
+class DirectoryTableTest : public DosSessionTest {
+ protected:
+  std::vector<std::string> Names(const char* pattern) {
+    std::vector<std::string> names;
+    DosFindRecord record{};
+    for (DosError e = DosFindFirst(pattern, 0, &record); e == kDosOk; e = DosFindNext(&record))
+      names.push_back(record.name);
+    return names;
+  }
+  void SetModified(const std::string& relative, timespec when) {
+    timespec times[2] = {when, when};
+    ASSERT_EQ(utimensat(AT_FDCWD, Host(relative).c_str(), times, 0), 0);
+  }
+};
+
+// A file added within the timestamp granularity leaves the directory's time
+// as it was; a table read while that time was recent must not hide the file.
+TEST_F(DirectoryTableTest, AFileAddedWithoutMovingTheTimeIsSeenWhileTheTimeIsRecent) {
+  MakeDir("c/d");
+  MakeFile("c/d/a");
+  BootOnC();
+  timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const timespec recent = {now.tv_sec + 3600, 123};  // the clock may lag the disk's
+  SetModified("c/d", recent);
+  EXPECT_EQ(Names("C:\\D\\*.*"), std::vector<std::string>{"A"});
+  MakeFile("c/d/b");
+  SetModified("c/d", recent);
+  EXPECT_EQ(Names("C:\\D\\*.*"), (std::vector<std::string>{"A", "B"}));
+}
+
+}  // namespace
