@@ -236,6 +236,11 @@ TEST(KeysProgram, TheTerminalComesBackAsItWasHoweverKeysEnds) {
     SCOPED_TRACE(ending.name);
     char pattern[] = "/tmp/keys_exit_XXXXXX";
     std::filesystem::path dir = mkdtemp(pattern);
+    // Removed however the case ends, a failed assertion included.
+    struct RemoveAll {
+      std::filesystem::path path;
+      ~RemoveAll() { std::filesystem::remove_all(path); }
+    } cleanup{dir};
     PtyOptions options;
     options.argv = {"/bin/sh", "-c",
                     "ulimit -c 0; stty -g > before; printf 'shell screen\\n'; \"$0\"; "
@@ -268,7 +273,6 @@ TEST(KeysProgram, TheTerminalComesBackAsItWasHoweverKeysEnds) {
     EXPECT_FALSE(fileText(dir / "before").empty());
     ASSERT_TRUE(p.type("\r"));
     EXPECT_EQ(p.waitExit(), 0);
-    std::filesystem::remove_all(dir);
   }
 }
 
