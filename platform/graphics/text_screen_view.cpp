@@ -1,8 +1,9 @@
 // The frame buffer on the text screen: each cell shows two "pixels" of an
 // 80 x 50 grid, the upper one in the half-block character's foreground. A
-// grid pixel stands for a block of frame pixels and takes the colour that
-// covers most of it, lit colours counting three times, so that lines one
-// pixel thin still show.
+// grid pixel stands for a block of frame pixels and shows its most frequent
+// lit colour once that covers as many pixels as a line one pixel thin across
+// the block would, so that thin strokes still show.
+#include <algorithm>
 #include <array>
 
 #include "platform/console/video.h"
@@ -20,18 +21,20 @@ constexpr uint8_t kBlankAttribute = 0x07;
 uint8_t GridColour(int column, int row) {
   const int w = graph.mode->width;
   const int h = graph.mode->height;
-  std::array<int, 16> weight{};
-  for (int y = row * h / kGridRows; y < (row + 1) * h / kGridRows; ++y) {
-    for (int x = column * w / kScreenColumns; x < (column + 1) * w / kScreenColumns; ++x) {
-      uint8_t v = graph.pixels[static_cast<size_t>(y) * w + x];
-      weight[v] += v == 0 ? 1 : 3;
+  const int top = row * h / kGridRows, bottom = (row + 1) * h / kGridRows;
+  const int left = column * w / kScreenColumns, right = (column + 1) * w / kScreenColumns;
+  std::array<int, 16> count{};
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      ++count[graph.pixels[static_cast<size_t>(y) * w + x]];
     }
   }
-  int best = 0;
-  for (int v = 1; v < graph.mode->colours; ++v) {
-    best = weight[v] >= weight[best] && weight[v] > 0 ? v : best;
+  int best = 1;
+  for (int v = 2; v < graph.mode->colours; ++v) {
+    best = count[v] > count[best] ? v : best;
   }
-  return best == 0 ? static_cast<uint8_t>(graph.background) : graph.mode->palette[best];
+  bool lit = count[best] > 0 && count[best] >= std::min(bottom - top, right - left);
+  return lit ? graph.mode->palette[best] : static_cast<uint8_t>(graph.background);
 }
 
 // A cell's background colour can only be 0-7 (bit 7 is blink), so a bright
