@@ -12,8 +12,11 @@
 
 namespace {
 
-// IF EXIST: an ordinary file matches; "DIR\NUL" stands for an existing directory.
+// IF EXIST: an ordinary file matches; "DIR\NUL" stands for an existing
+// directory. Nothing exists on a drive that is not ready.
 bool exists(const std::string& path) {
+  if (!driveUsable(path))
+    return false;
   if (isNulDevice(path)) {
     std::string directory = splitDosPath(path).directory;
     return directory.empty() || isDirectory(directory);
@@ -81,8 +84,9 @@ bool runFor(std::string_view tail) {
     std::vector<std::string> values;
     if (hasWildcards(item)) {
       std::string directory = splitDosPath(item).directory;
-      for (const FoundEntry& entry : findEntries(item, 0)) {
-        values.push_back(joinDosPath(directory, entry.name));
+      if (driveUsable(item)) {
+        for (const FoundEntry& entry : findEntries(item, 0))
+          values.push_back(joinDosPath(directory, entry.name));
       }
     } else {
       values.push_back(item);

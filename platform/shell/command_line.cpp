@@ -113,6 +113,41 @@ std::vector<std::string> splitArguments(std::string_view tail, bool switchesSepa
   return words;
 }
 
+CopyArguments parseCopyArguments(std::string_view tail) {
+  CopyArguments arguments;
+  // Each group is one argument: words that a '+' links form a single group.
+  std::vector<std::string> groups;
+  bool linked = false;
+  for (const std::string& word : splitArguments(tail)) {
+    if (word[0] == '/') {
+      arguments.binary = arguments.binary || upperCase(word) == "/B";
+      continue;
+    }
+    if (!groups.empty() && (linked || word[0] == '+')) {
+      groups.back() += "+" + word;
+    } else {
+      groups.push_back(word);
+    }
+    linked = word.back() == '+';
+  }
+  if (groups.empty())
+    return arguments;
+  size_t start = 0;
+  const std::string& sources = groups[0];
+  while (start <= sources.size()) {
+    size_t end = sources.find('+', start);
+    if (end == std::string::npos)
+      end = sources.size();
+    if (end > start)
+      arguments.sources.push_back(sources.substr(start, end - start));
+    start = end + 1;
+  }
+  if (groups.size() > 1)
+    arguments.target = groups[1];
+  arguments.tooMany = groups.size() > 2;
+  return arguments;
+}
+
 std::vector<std::string> splitHostWords(std::string_view tail) {
   std::vector<std::string> words;
   std::string word;

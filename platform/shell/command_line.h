@@ -50,6 +50,17 @@ std::vector<std::string> splitArguments(std::string_view tail, bool switchesSepa
 // Words of a tail for a host program: only blanks and tabs separate.
 std::vector<std::string> splitHostWords(std::string_view tail);
 
+// COPY's words: the sources joined by '+' ("a+b", "a + b", "a+ b" alike),
+// at most one target after them, and whether /B stands anywhere (other
+// switches are accepted and have no effect).
+struct CopyArguments {
+  std::vector<std::string> sources;  // empty: "Required parameter missing"
+  std::string target;                // empty: none given
+  bool tooMany = false;              // a second target: "Invalid number of parameters"
+  bool binary = false;               // /B: joined files are taken whole
+};
+CopyArguments parseCopyArguments(std::string_view tail);
+
 // Upper-cases ASCII letters; names are matched regardless of case by the DOS
 // platform itself, code page 437 letters included.
 std::string upperCase(std::string_view s);

@@ -92,4 +92,31 @@ TEST(SplitArguments, DosDelimitersAndSwitchesVersusHostWords) {
   EXPECT_EQ(splitArguments(" a/b /c", false), (Words{"a/b", "/c"}));
 }
 
+TEST(ParseCopyArguments, PlusJoinsWordsIntoTheSources) {
+  using Words = std::vector<std::string>;
+  const struct {
+    const char* tail;
+    Words sources;
+    const char* target;
+    bool tooMany;
+    bool binary;
+  } cases[] = {
+      {" a.txt b.txt", {"a.txt"}, "b.txt", false, false},
+      {" a.txt+b.txt c.txt", {"a.txt", "b.txt"}, "c.txt", false, false},
+      {" a.txt + b.txt +c.txt d", {"a.txt", "b.txt", "c.txt"}, "d", false, false},
+      {" a.txt+ b.txt/b", {"a.txt", "b.txt"}, "", false, true},
+      {" /B a+b c /a", {"a", "b"}, "c", false, true},
+      {" a b c", {"a"}, "b", true, false},
+      {" +", {}, "", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    CopyArguments arguments = parseCopyArguments(c.tail);
+    EXPECT_EQ(arguments.sources, c.sources);
+    EXPECT_EQ(arguments.target, c.target);
+    EXPECT_EQ(arguments.tooMany, c.tooMany);
+    EXPECT_EQ(arguments.binary, c.binary);
+  }
+}
+
 }  // namespace

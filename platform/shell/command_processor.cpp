@@ -6,6 +6,7 @@
 #include "platform/dos/files.h"
 #include "platform/shell/batch_script.h"
 #include "platform/shell/command_line.h"
+#include "platform/shell/dos_paths.h"
 #include "platform/shell/internal_commands.h"
 #include "platform/shell/program_search.h"
 #include "platform/shell/redirection.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr uint16_t kChunk = 32768;
 constexpr uint8_t kFailureLevel = 1;
+// What the platform reports for a program that Ctrl-C ended (128 + SIGINT).
+constexpr int kEndedByBreak = 130;
 
 // A failed command or a missing program sets ERRORLEVEL 1, so scripts and
 // "/C" callers see the failure; a command that succeeds leaves it alone.
@@ -42,10 +45,32 @@ bool readBatchLines(const std::string& dosPath, std::vector<std::string>* lines)
   return true;
 }
 
-void abandonBatchFiles() {
-  writeMessage(kMsgBreak);
-  shellState.batches.clear();
-  clearBreak();
+// "^C" and the line end, the "^C" unless the terminal has shown it.
+void showBreak() {
+  writeMessage(breakEchoed() ? "" : kMsgBreak);
+}
+
+// Ctrl-C in a batch file asks before ending it (and the batch files that
+// called it); N goes on with the next line. Other keys are ignored, another
+// Ctrl-C asks again, and the end of the input counts as Y.
+bool terminateBatchConfirmed() {
+  showBreak();
+  writeMessageText(kMsgTerminateBatch);
+  for (;;) {
+    clearBreak();
+    int key = readInputKey();
+    if (key < 0 && breakRequested()) {
+      showBreak();
+      writeMessageText(kMsgTerminateBatch);
+      continue;
+    }
+    char answer = key < 0 ? 'Y' : upperCase(std::string(1, static_cast<char>(key)))[0];
+    if (answer == 'Y' || answer == 'N') {
+      writeMessage(key < 0 ? std::string() : std::string(1, static_cast<char>(key)));
+      clearBreak();
+      return answer == 'Y';
+    }
+  }
 }
 
 void runBatchLine(const std::string& raw) {
@@ -79,6 +104,11 @@ void runProgram(const std::string& name, const std::string& tail, bool call) {
   ProgramMatch match = findProgram(name);
   switch (match.kind) {
     case ProgramKind::kNone:
+      // A program named on a drive that is not ready: that is the reason.
+      if (!splitDosPath(name).directory.empty() && !driveUsable(name)) {
+        noteFailure();
+        return;
+      }
       writeMessage(kMsgBadCommand);
       noteFailure();
       return;
@@ -102,6 +132,8 @@ void runProgram(const std::string& name, const std::string& tail, bool call) {
     }
   }
   shellState.errorLevel = DosChildReturnCode();
+  if (DosChildReturnCode() == kEndedByBreak)
+    requestBreak();
 }
 
 // Runs one stage with its redirections; `pipeIn` and `pipeOut` are the host
@@ -184,12 +216,12 @@ void runBatchFile(const std::string& dosPath, const std::vector<std::string>& pa
     BatchContext& current = shellState.batches[depth];
     if (current.next >= current.lines.size())
       break;
-    if (breakRequested()) {
-      abandonBatchFiles();
-      break;
-    }
     std::string raw = current.lines[current.next++];
     runBatchLine(raw);
+    if (breakRequested() && terminateBatchConfirmed()) {
+      shellState.batches.clear();
+      break;
+    }
   }
   if (depth < shellState.batches.size())
     shellState.batches.resize(depth);
@@ -215,7 +247,9 @@ void runInteractive() {
     if (!inputIsTerminal())
       writeOutputLine(line);
     runCommandLine(line);
-    if (breakRequested())
+    if (breakRequested()) {
+      showBreak();
       clearBreak();
+    }
   }
 }

@@ -117,11 +117,8 @@ bool runDirectory(std::string_view tail) {
   if (!parseOptions(tail, &listing.options))
     return false;
   const std::string& path = listing.options.path;
-  char drive = driveOfPath(path);
-  if (drive != 0 && !DosDriveMapped(drive)) {
-    writeMessage(kMsgInvalidDrive);
+  if (!driveUsable(path))
     return false;
-  }
   std::string pattern = listingPattern(path);
   std::string directory = fullPathOf(splitDosPath(pattern).directory);
   listLine(listing, "");

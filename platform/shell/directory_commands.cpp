@@ -9,16 +9,6 @@
 
 namespace {
 
-// A path naming an unmapped drive is refused before DOS sees it.
-bool driveOfPathMapped(std::string_view path) {
-  char drive = driveOfPath(path);
-  if (drive != 0 && !DosDriveMapped(drive)) {
-    writeMessage(kMsgInvalidDrive);
-    return false;
-  }
-  return true;
-}
-
 // The one path argument of MD and RD, or empty with the message shown.
 std::string onePath(std::string_view tail) {
   std::vector<std::string> words = splitArguments(tail);
@@ -26,7 +16,7 @@ std::string onePath(std::string_view tail) {
     writeMessage(kMsgRequiredParameterMissing);
     return {};
   }
-  return driveOfPathMapped(words[0]) ? words[0] : std::string();
+  return driveUsable(words[0]) ? words[0] : std::string();
 }
 
 }  // namespace
@@ -37,6 +27,9 @@ bool changeDrive(char letter) {
     writeMessage(kMsgInvalidDrive);
     return false;
   }
+  // A drive that is not ready is not made current: the prompt stays usable.
+  if (!driveUsable(std::string{drive, ':'}))
+    return false;
   DosSelectDrive(static_cast<uint8_t>(drive - 'A'));
   if (currentDriveLetter() != drive) {
     writeMessage(kMsgInvalidDrive);
@@ -52,14 +45,15 @@ bool runChangeDirectory(std::string_view tail) {
     return true;
   }
   const std::string& path = words[0];
-  if (!driveOfPathMapped(path))
+  if (!driveUsable(path))
     return false;
   if (path.size() == 2 && driveOfPath(path) != 0) {
     writeOutputLine(currentDirectoryOf(driveOfPath(path)));
     return true;
   }
-  if (DosChangeDirectory(path) != kDosOk) {
-    writeMessage(kMsgInvalidDirectory);
+  if (DosError e = DosChangeDirectory(path); e != kDosOk) {
+    if (!reportCriticalError(e, path, false))
+      writeMessage(kMsgInvalidDirectory);
     return false;
   }
   return true;
@@ -69,8 +63,9 @@ bool runMakeDirectory(std::string_view tail) {
   std::string path = onePath(tail);
   if (path.empty())
     return false;
-  if (DosMakeDirectory(path) != kDosOk) {
-    writeMessage(kMsgUnableToCreateDirectory);
+  if (DosError e = DosMakeDirectory(path); e != kDosOk) {
+    if (!reportCriticalError(e, path, true))
+      writeMessage(kMsgUnableToCreateDirectory);
     return false;
   }
   return true;
@@ -80,8 +75,9 @@ bool runRemoveDirectory(std::string_view tail) {
   std::string path = onePath(tail);
   if (path.empty())
     return false;
-  if (DosRemoveDirectory(path) != kDosOk) {
-    writeMessage(kMsgInvalidPathOrNotEmpty);
+  if (DosError e = DosRemoveDirectory(path); e != kDosOk) {
+    if (!reportCriticalError(e, path, true))
+      writeMessage(kMsgInvalidPathOrNotEmpty);
     return false;
   }
   return true;

@@ -1,4 +1,5 @@
 // DEL, REN, TYPE and COPY.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -26,15 +27,6 @@ std::vector<std::string> nameArguments(std::string_view tail) {
       names.push_back(word);
   }
   return names;
-}
-
-bool driveMappedOrSay(std::string_view path) {
-  char drive = driveOfPath(path);
-  if (drive != 0 && !DosDriveMapped(drive)) {
-    writeMessage(kMsgInvalidDrive);
-    return false;
-  }
-  return true;
 }
 
 // A directory stands for every file in it.
@@ -73,41 +65,99 @@ bool sameHostFile(std::string_view a, std::string_view b) {
   return !hostA.empty() && hostA == DosHostPath(b);
 }
 
-void writeCreateError(DosError e) {
-  writeMessage(e == kDosAccessDenied ? kMsgAccessDenied : kMsgFileCreationError);
+void writeCreateError(DosError e, std::string_view path) {
+  if (!reportCriticalError(e, path, true))
+    writeMessage(e == kDosAccessDenied ? kMsgAccessDenied : kMsgFileCreationError);
 }
 
-// Copies (or appends) one file; false after a message.
-bool copyOneFile(const std::string& from, const std::string& to, bool append) {
-  DosHandle in = 0;
-  if (DosOpenFile(from, DosOpenMode::kRead, &in) != kDosOk) {
+// Opens a source; false after the message.
+bool openSource(const std::string& path, DosHandle* in) {
+  DosError e = DosOpenFile(path, DosOpenMode::kRead, in);
+  if (e != kDosOk && !reportCriticalError(e, path, false))
     writeMessage(kMsgFileNotFound);
-    return false;
-  }
-  DosHandle out = 0;
-  DosError e = append ? DosOpenFile(to, DosOpenMode::kWrite, &out) : DosCreateFile(to, 0, &out);
-  uint32_t position = 0;
-  if (e == kDosOk && append)
-    e = DosSeekFile(out, 0, DosSeekOrigin::kEnd, &position);
-  if (e != kDosOk) {
-    DosCloseFile(in);
-    writeCreateError(e);
-    return false;
-  }
+  return e == kDosOk;
+}
+
+// Writes what is left of `in` to `out`; a joined text file ends at its
+// end-of-file mark, so the file after it is not hidden behind the mark.
+// False after the message.
+bool copyContents(DosHandle in, DosHandle out, bool text, std::string_view target) {
   std::vector<char> buffer(kChunk);
-  bool ok = true;
   for (;;) {
     uint16_t got = 0;
     if (DosReadFile(in, buffer.data(), kChunk, &got) != kDosOk || got == 0)
-      break;
+      return true;
+    uint16_t length = got;
+    if (text) {
+      std::string_view chunk(buffer.data(), got);
+      length = static_cast<uint16_t>(std::min(chunk.find(kEndOfFile), chunk.size()));
+    }
     uint16_t put = 0;
-    if (DosWriteFile(out, buffer.data(), got, &put) != kDosOk || put != got) {
-      writeMessage(kMsgInsufficientDiskSpace);
+    DosError e = DosWriteFile(out, buffer.data(), length, &put);
+    if (e != kDosOk || put != length) {
+      if (!reportCriticalError(e, target, true))
+        writeMessage(kMsgInsufficientDiskSpace);
+      return false;
+    }
+    if (length < got)
+      return true;
+  }
+}
+
+// Copies one file; false after a message.
+bool copyOneFile(const std::string& from, const std::string& to) {
+  DosHandle in = 0;
+  if (!openSource(from, &in))
+    return false;
+  DosHandle out = 0;
+  if (DosError e = DosCreateFile(to, 0, &out); e != kDosOk) {
+    DosCloseFile(in);
+    writeCreateError(e, to);
+    return false;
+  }
+  bool ok = copyContents(in, out, false, to);
+  DosCloseFile(in);
+  DosCloseFile(out);
+  return ok;
+}
+
+struct SourceFile {
+  std::string path;  // as typed, with the name found ("A:LIST.TXT")
+  std::string name;
+};
+
+// Joins the sources into one target, in their order. When the first source
+// is the target, the others are appended to it; a later source that is the
+// target was overwritten already and is left out.
+bool joinFiles(const std::vector<SourceFile>& files, const std::string& target, bool binary) {
+  bool appending = sameHostFile(files[0].path, target);
+  DosHandle out = 0;
+  DosError e =
+      appending ? DosOpenFile(target, DosOpenMode::kWrite, &out) : DosCreateFile(target, 0, &out);
+  uint32_t position = 0;
+  if (e == kDosOk && appending)
+    e = DosSeekFile(out, 0, DosSeekOrigin::kEnd, &position);
+  if (e != kDosOk) {
+    writeCreateError(e, target);
+    return false;
+  }
+  bool ok = true;
+  for (size_t i = 0; i < files.size() && ok && !breakRequested(); ++i) {
+    writeOutputLine(upperCase(files[i].path));
+    if (i == 0 && appending)
+      continue;
+    if (sameHostFile(files[i].path, target)) {
+      writeMessage(kMsgContentLost);
+      continue;
+    }
+    DosHandle in = 0;
+    if (!openSource(files[i].path, &in)) {
       ok = false;
       break;
     }
+    ok = copyContents(in, out, !binary, target);
+    DosCloseFile(in);
   }
-  DosCloseFile(in);
   DosCloseFile(out);
   return ok;
 }
@@ -120,7 +170,7 @@ bool runDelete(std::string_view tail) {
     writeMessage(kMsgRequiredParameterMissing);
     return false;
   }
-  if (!driveMappedOrSay(names[0]))
+  if (!driveUsable(names[0]))
     return false;
   std::string pattern = filePattern(names[0]);
   DirectoryAndName parts = splitDosPath(pattern);
@@ -135,8 +185,10 @@ bool runDelete(std::string_view tail) {
   for (const FoundEntry& file : files) {
     if (breakRequested())
       return false;
-    if (DosDeleteFile(joinDosPath(parts.directory, file.name)) != kDosOk) {
-      writeMessage(kMsgAccessDenied);
+    std::string path = joinDosPath(parts.directory, file.name);
+    if (DosError e = DosDeleteFile(path); e != kDosOk) {
+      if (!reportCriticalError(e, path, true))
+        writeMessage(kMsgAccessDenied);
       ok = false;
     }
   }
@@ -153,17 +205,18 @@ bool runRename(std::string_view tail) {
     writeMessage(kMsgInvalidParameter);
     return false;
   }
-  if (!driveMappedOrSay(names[0]))
+  if (!driveUsable(names[0]))
     return false;
   DirectoryAndName parts = splitDosPath(names[0]);
   std::vector<FoundEntry> files = findEntries(names[0], kNormalFiles);
   bool ok = !files.empty();
   for (const FoundEntry& file : files) {
     std::string target = applyNameTemplate(names[1], file.name);
-    if (DosRenameFile(joinDosPath(parts.directory, file.name),
-                      joinDosPath(parts.directory, target)) != kDosOk) {
-      ok = false;
-    }
+    DosError e = DosRenameFile(joinDosPath(parts.directory, file.name),
+                               joinDosPath(parts.directory, target));
+    if (e != kDosOk && reportCriticalError(e, names[0], true))
+      return false;
+    ok = ok && e == kDosOk;
   }
   if (!ok)
     writeMessage(kMsgDuplicateOrNotFound);
@@ -176,13 +229,14 @@ bool runType(std::string_view tail) {
     writeMessage(kMsgRequiredParameterMissing);
     return false;
   }
-  if (!driveMappedOrSay(names[0]))
+  if (!driveUsable(names[0]))
     return false;
   DosHandle in = 0;
   DosError e =
       hasWildcards(names[0]) ? kDosFileNotFound : DosOpenFile(names[0], DosOpenMode::kRead, &in);
   if (e != kDosOk) {
-    writeMessage(e == kDosAccessDenied ? kMsgAccessDenied : kMsgFileNotFound);
+    if (!reportCriticalError(e, names[0], false))
+      writeMessage(e == kDosAccessDenied ? kMsgAccessDenied : kMsgFileNotFound);
     return false;
   }
   std::vector<char> buffer(kChunk);
@@ -201,64 +255,88 @@ bool runType(std::string_view tail) {
 }
 
 bool runCopy(std::string_view tail) {
-  std::vector<std::string> names = nameArguments(tail);
-  if (names.empty()) {
+  CopyArguments arguments = parseCopyArguments(tail);
+  if (arguments.sources.empty()) {
     writeMessage(kMsgRequiredParameterMissing);
     return false;
   }
-  if (names.size() > 2) {
+  if (arguments.tooMany) {
     writeMessage(kMsgInvalidParameterCount);
     return false;
   }
-  std::string destination = names.size() == 2 ? names[1] : "";
-  if (!driveMappedOrSay(names[0]) || !driveMappedOrSay(destination))
+  const std::string& destination = arguments.target;
+  for (const std::string& source : arguments.sources) {
+    if (!driveUsable(source))
+      return false;
+  }
+  if (!driveUsable(destination))
     return false;
 
-  std::string pattern = filePattern(names[0]);
-  DirectoryAndName source = splitDosPath(pattern);
-  bool several = hasWildcards(source.name) || pattern != names[0];
-  std::vector<FoundEntry> files = findEntries(pattern, kNormalFiles);
+  // Every file the sources name, in their order; a directory or a wildcard
+  // stands for several.
+  std::vector<SourceFile> files;
+  bool several = arguments.sources.size() > 1;
+  bool ok = true;
+  for (const std::string& source : arguments.sources) {
+    std::string pattern = filePattern(source);
+    std::string directory = splitDosPath(pattern).directory;
+    several = several || hasWildcards(splitDosPath(pattern).name) || pattern != source;
+    std::vector<FoundEntry> found = findEntries(pattern, kNormalFiles);
+    if (found.empty() && arguments.sources.size() > 1) {
+      writeMessage(kMsgFileNotFound);
+      ok = false;
+    }
+    for (const FoundEntry& entry : found)
+      files.push_back({joinDosPath(directory, entry.name), entry.name});
+  }
   if (files.empty()) {
-    writeMessage(kMsgFileNotFound);
+    if (ok)
+      writeMessage(kMsgFileNotFound);
     writeCopiedCount(0);
     return false;
   }
 
   // Where the copies go: a directory (the current one when none is named)
-  // with the names kept or made by a template, or one file that several
-  // sources are joined into, as DOS joined them.
-  std::string targetDirectory;
+  // with the names kept or made by a template, or one file the sources are
+  // joined into, as DOS joined them: sources given with '+' (into the first
+  // of them when no target is named) or a wildcard copied to one name.
+  std::string targetDirectory = destination;
   std::string nameTemplate = "*.*";
   if (!destination.empty() && !isDirectory(destination)) {
     DirectoryAndName target = splitDosPath(destination);
     targetDirectory = target.directory;
     if (!target.name.empty())
       nameTemplate = target.name;
-  } else {
-    targetDirectory = destination;
   }
-  bool join = several && !hasWildcards(nameTemplate);
+  bool join = arguments.sources.size() > 1 || (several && !hasWildcards(nameTemplate));
+  if (join) {
+    std::string target =
+        destination.empty() && arguments.sources.size() > 1
+            ? files[0].path
+            : joinDosPath(targetDirectory, applyNameTemplate(nameTemplate, files[0].name));
+    bool joined = joinFiles(files, target, arguments.binary);
+    writeCopiedCount(joined ? 1 : 0);
+    return ok && joined;
+  }
 
   int copied = 0;
-  bool ok = true;
-  for (const FoundEntry& file : files) {
+  for (const SourceFile& file : files) {
     if (breakRequested())
       return false;
-    std::string from = joinDosPath(source.directory, file.name);
     std::string to = joinDosPath(targetDirectory, applyNameTemplate(nameTemplate, file.name));
     if (several)
-      writeOutputLine(upperCase(from));
-    if (sameHostFile(from, to)) {
+      writeOutputLine(upperCase(file.path));
+    if (sameHostFile(file.path, to)) {
       writeMessage(kMsgCopiedOntoItself);
       ok = false;
       continue;
     }
-    if (!copyOneFile(from, to, join && copied > 0)) {
+    if (!copyOneFile(file.path, to)) {
       ok = false;
       continue;
     }
     ++copied;
   }
-  writeCopiedCount(join && copied > 0 ? 1 : copied);
+  writeCopiedCount(copied);
   return ok;
 }

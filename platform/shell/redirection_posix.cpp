@@ -10,6 +10,7 @@
 #include "platform/shell/redirection.h"
 #include "platform/shell/shell_console.h"
 #include "platform/shell/shell_messages.h"
+#include "platform/shell/shell_paths.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ void swapIn(int fd, int replacement, int* saved) {
 }
 
 bool openInput(const std::string& dosName, SavedStreams* saved) {
+  if (!isNulDevice(dosName) && !driveUsable(dosName))
+    return false;
   std::string host = isNulDevice(dosName) ? kNullDevice : DosHostPath(dosName);
   int fd = host.empty() ? -1 : open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -35,6 +38,8 @@ bool openInput(const std::string& dosName, SavedStreams* saved) {
 }
 
 bool openOutput(const std::string& dosName, bool append, SavedStreams* saved) {
+  if (!isNulDevice(dosName) && !driveUsable(dosName))
+    return false;
   std::string host = isNulDevice(dosName) ? kNullDevice : DosHostPath(dosName);
   uint8_t attributes = 0;
   if (!isNulDevice(dosName) && DosGetFileAttributes(dosName, &attributes) == kDosOk &&

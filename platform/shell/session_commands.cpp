@@ -86,8 +86,9 @@ bool runRemark(std::string_view) {
 
 bool runPause(std::string_view) {
   writeOutput(kMsgPressAnyKey);
-  readInputKey();
-  writeOutput("\r\n");
+  // After Ctrl-C the "^C" that follows ends the line.
+  if (readInputKey() >= 0 || !breakRequested())
+    writeOutput("\r\n");
   return true;
 }
 

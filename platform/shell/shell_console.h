@@ -12,7 +12,8 @@
 
 void writeOutput(std::string_view text);
 void writeOutputLine(std::string_view text);
-void writeMessage(std::string_view message);  // followed by CR LF
+void writeMessage(std::string_view message);   // followed by CR LF
+void writeMessageText(std::string_view text);  // a question, without a line end
 bool outputIsTerminal();
 // CLS: the terminal is cleared; a file or pipe gets nothing.
 void clearScreen();
@@ -29,3 +30,7 @@ bool inputIsTerminal();
 void installBreakHandler();
 bool breakRequested();
 void clearBreak();
+// Notes a Ctrl-C that reached a program instead (it ended by it).
+void requestBreak();
+// True when the terminal echoed the last Ctrl-C as "^C" itself.
+bool breakEchoed();

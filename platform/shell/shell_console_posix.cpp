@@ -12,9 +12,21 @@
 namespace {
 
 volatile sig_atomic_t breakFlag = 0;
+volatile sig_atomic_t breakEchoedFlag = 0;
+
+// A terminal in its usual mode shows "^C" for the key; one whose echo is
+// off (while PAUSE waits for a key) shows nothing.
+bool terminalEchoesBreak() {
+  termios modes{};
+  return tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ECHO) != 0 &&
+         (modes.c_lflag & ECHOCTL) != 0;
+}
 
 void onBreak(int) {
+  int savedErrno = errno;
   breakFlag = 1;
+  breakEchoedFlag = terminalEchoesBreak();
+  errno = savedErrno;
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -82,6 +94,10 @@ void writeMessage(std::string_view message) {
   std::string line(message);
   line += "\r\n";
   writeTo(STDERR_FILENO, line);
+}
+
+void writeMessageText(std::string_view text) {
+  writeTo(STDERR_FILENO, text);
 }
 
 bool outputIsTerminal() {
@@ -158,4 +174,13 @@ bool breakRequested() {
 
 void clearBreak() {
   breakFlag = 0;
+}
+
+void requestBreak() {
+  breakFlag = 1;
+  breakEchoedFlag = terminalEchoesBreak();
+}
+
+bool breakEchoed() {
+  return breakEchoedFlag != 0;
 }

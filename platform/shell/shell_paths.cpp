@@ -3,7 +3,19 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
+#include "platform/shell/critical_error.h"
 #include "platform/shell/dos_paths.h"
+#include "platform/shell/shell_console.h"
+#include "platform/shell/shell_messages.h"
+
+namespace {
+
+char driveLetterOf(std::string_view path) {
+  char drive = driveOfPath(path);
+  return drive != 0 ? drive : currentDriveLetter();
+}
+
+}  // namespace
 
 char currentDriveLetter() {
   return static_cast<char>('A' + DosGetCurrentDrive());
@@ -33,6 +45,24 @@ bool isDirectory(std::string_view path) {
     return DosDriveMapped(full[0]);
   uint8_t attributes = 0;
   return DosGetFileAttributes(full, &attributes) == kDosOk && (attributes & kAttrDirectory) != 0;
+}
+
+bool driveUsable(std::string_view path) {
+  char drive = driveLetterOf(path);
+  if (!DosDriveMapped(drive)) {
+    writeMessage(kMsgInvalidDrive);
+    return false;
+  }
+  uint64_t freeBytes = 0;
+  return !reportCriticalError(DosGetDiskFree(static_cast<uint8_t>(drive - 'A' + 1), &freeBytes),
+                              path, false);
+}
+
+bool reportCriticalError(DosError error, std::string_view path, bool writing) {
+  if (!isCriticalError(error))
+    return false;
+  writeMessage(criticalErrorMessage(error, driveLetterOf(path), writing));
+  return true;
 }
 
 std::string promptText() {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/errors.h"
+
 char currentDriveLetter();
 // "C:\WORK", or "C:\" at the root; empty when the drive is not mapped.
 std::string currentDirectoryOf(char drive);
@@ -16,6 +18,14 @@ std::string currentDirectoryOf(char drive);
 std::string fullPathOf(std::string_view path);
 // True for a root or an existing directory.
 bool isDirectory(std::string_view path);
+// The drive of a path (the current one when it names none) must be mapped,
+// else "Invalid drive specification", and ready, else its critical error
+// (as reading: any command's first access to a drive reads it); false after
+// the message.
+bool driveUsable(std::string_view path);
+// Shows a critical error a service returned for path, on path's drive; true
+// when error was one (and shown), false for every other error.
+bool reportCriticalError(DosError error, std::string_view path, bool writing);
 // "C:\WORK>"
 std::string promptText();
 

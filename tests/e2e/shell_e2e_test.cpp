@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,7 +100,8 @@ class ShellTest : public ::testing::Test {
     int out[2], err[2], in[2];
     if (pipe(out) != 0 || pipe(err) != 0 || pipe(in) != 0)
       return result;
-    std::string drives = "A=" + driveA().string() + ";C=" + driveC().string() + ";Z=/";
+    std::string drives =
+        "A=" + driveA().string() + ";C=" + driveC().string() + ";Z=/" + extraDrives_;
     std::string directory = (cwd.empty() ? driveC() : cwd).string();
     pid_t pid = fork();
     if (pid == 0) {
@@ -142,7 +144,19 @@ class ShellTest : public ::testing::Test {
     return run({"/C", line}, input);
   }
 
+  // A PTY session of COMMAND.COM at its prompt, on drives A: and C:.
+  std::unique_ptr<PtyProgram> startInteractive() {
+    std::string drives = "A=" + driveA().string() + ";C=" + driveC().string() + ";Z=/";
+    PtyOptions options;
+    options.argv = {commandProcessor()};
+    options.setEnv = {{"ZARN_DRIVES", drives}};
+    options.unsetEnv = {"ZARN_SESSION_FD"};
+    options.workingDirectory = driveC().string();
+    return std::make_unique<PtyProgram>(options);
+  }
+
   fs::path root_;
+  std::string extraDrives_;  // ";E=..." for drives a test adds
 };
 
 TEST_F(ShellTest, DriveAndDirectoryChangesStayForTheParent) {
@@ -236,6 +250,66 @@ TEST_F(ShellTest, FileCommandsGiveDosResultsOnTheHostFiles) {
   }
   EXPECT_EQ(readFile(driveC() / "notes.txt"), "alpha\r\n");
   EXPECT_EQ(readFile(driveA() / "longfilename.text"), "long one\r\n");
+}
+
+// Sources given with '+' are joined into one file; without a target the
+// others are appended to the first. Joined text ends at its end-of-file mark
+// unless /B takes the files whole.
+TEST_F(ShellTest, CopyJoinsSourcesGivenWithPlus) {
+  writeFile(driveC() / "a.txt", "one\r\n");
+  writeFile(driveC() / "b.txt", "two\r\n");
+  writeFile(driveA() / "eof.txt", "three\r\n\x1atrailer");
+  const struct {
+    const char* line;
+    const char* out;
+    const char* err;
+    const char* file;  // under C:
+    const char* contents;
+  } cases[] = {
+      {"copy a.txt+b.txt c.txt", "A.TXT\r\nB.TXT\r\n        1 file(s) copied\r\n", "", "c.txt",
+       "one\r\ntwo\r\n"},
+      {"copy a.txt + b.txt +a:eof.txt d.txt", "        1 file(s) copied\r\n", "", "d.txt",
+       "one\r\ntwo\r\nthree\r\n"},
+      {"copy /b b.txt+ a:eof.txt e.txt", "        1 file(s) copied\r\n", "", "e.txt",
+       "two\r\nthree\r\n\x1atrailer"},
+      {"copy c.txt+b.txt", "C.TXT\r\nB.TXT\r\n        1 file(s) copied\r\n", "", "c.txt",
+       "one\r\ntwo\r\ntwo\r\n"},
+      {"copy a.txt+none.txt f.txt", "        1 file(s) copied\r\n", "File not found\r\n", "f.txt",
+       "one\r\n"},
+      {"copy *.txt b.txt", "B.TXT\r\n", "Content of destination lost before copy\r\n", "b.txt",
+       "one\r\none\r\ntwo\r\ntwo\r\none\r\ntwo\r\nthree\r\ntwo\r\nthree\r\none\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    RunResult r = runLine(c.line);
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(readFile(driveC() / c.file), c.contents);
+  }
+  EXPECT_EQ(readFile(driveC() / "a.txt"), "one\r\n");
+}
+
+// A mapped drive whose host directory is missing is not ready: every command
+// says so, in DOS's words, and leaves everything as it was.
+TEST_F(ShellTest, DriveNotReadyIsReportedAsSuch) {
+  extraDrives_ = ";E=" + (root_ / "missing").string();
+  writeFile(driveC() / "a.txt", "one\r\n");
+  writeFile(driveC() / "e.bat", "@echo off\r\nif exist e:\\x.txt echo yes\r\ne:\r\ncd\r\n");
+  const char* lines[] = {
+      "dir e:",           "type e:\\x.txt", "cd e:\\",       "copy a.txt e:\\",   "copy e:x.txt",
+      "md e:\\sub",       "rd e:\\sub",     "del e:\\x.txt", "ren e:x.txt y.txt", "e:",
+      "echo x > e:y.txt", "sort < e:y.txt", "e:\\prog.exe",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    RunResult r = runLine(line);
+    EXPECT_EQ(r.err, "Not ready reading drive E\r\n");
+    EXPECT_EQ(r.out.find("Volume"), std::string::npos) << r.out;
+  }
+  RunResult r = runLine("e");
+  EXPECT_EQ(r.err, "Not ready reading drive E\r\nNot ready reading drive E\r\n");
+  EXPECT_EQ(r.out, "C:\\\r\n");
+  EXPECT_FALSE(fs::exists(root_ / "missing"));
 }
 
 TEST_F(ShellTest, DirListsTheDirectoryAsDos) {
@@ -450,6 +524,47 @@ TEST_F(ShellTest, InteractivePromptFollowsTheCurrentDirectory) {
   EXPECT_EQ(shell.screenText().find("Volume"), std::string::npos) << shell.screenText();
   shell.type("exit\r");
   EXPECT_EQ(shell.waitExit(), 0);
+}
+
+// Ctrl-C in a batch file, at PAUSE or ending a program the batch runs, asks
+// whether to end the batch: N goes on with the next line, Y ends it.
+TEST_F(ShellTest, CtrlCInABatchFileAsksBeforeEndingIt) {
+  writeFile(driveC() / "p.bat", "@echo off\r\necho BEFORE\r\npause\r\necho AFTER\r\n");
+  writeFile(driveC() / "slow.sh", "echo RUNNING\nsleep 30\n");
+  writeFile(driveC() / "h.bat", "@echo off\r\nsh slow.sh\r\necho AFTER\r\n");
+  const struct {
+    const char* batch;
+    const char* waitFor;  // on screen when Ctrl-C comes
+    const char* answer;
+    bool goesOn;
+  } cases[] = {
+      {"p", "Press any key to continue . . .", "n", true},
+      {"p", "Press any key to continue . . .", "xY", false},
+      {"h", "RUNNING", "N", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.batch) + " " + c.answer);
+    std::unique_ptr<PtyProgram> shell = startInteractive();
+    ASSERT_TRUE(shell->started()) << shell->error();
+    ASSERT_TRUE(shell->waitForText("C:\\>")) << shell->screenText();
+    shell->type(std::string(c.batch) + "\r");
+    ASSERT_TRUE(shell->waitForText(c.waitFor)) << shell->screenText();
+    shell->type("\x03");
+    ASSERT_TRUE(shell->waitForText("Terminate batch job (Y/N)?")) << shell->screenText();
+    shell->type(c.answer);
+    std::string last = c.answer + std::string(c.answer).size() - 1;
+    ASSERT_TRUE(shell->waitForText("Terminate batch job (Y/N)?" + last)) << shell->screenText();
+    shell->type("echo DONE\r");
+    ASSERT_TRUE(shell->waitForText("\nDONE")) << shell->screenText();
+    std::string screen = shell->screenText();
+    EXPECT_EQ(screen.find("AFTER") != std::string::npos, c.goesOn) << screen;
+    // One "^C", whether the terminal or the command processor showed it.
+    size_t shown = screen.find("^C");
+    ASSERT_NE(shown, std::string::npos) << screen;
+    EXPECT_EQ(screen.find("^C", shown + 2), std::string::npos) << screen;
+    shell->type("exit\r");
+    EXPECT_TRUE(shell->waitExit().has_value());
+  }
 }
 
 // TYPE to a terminal shows control codes as their glyphs: a file cannot
