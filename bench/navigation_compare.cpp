@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/e2e/title_screen.h"
 
 namespace {
 
@@ -49,11 +50,14 @@ int fail(const PtyProgram& p, const char* what) {
   return 2;
 }
 
-int enter(const std::string& name, const PtyOptions& options, bool (*ready)(const PtyProgram&),
-          bool (*entered)(const PtyProgram&)) {
+// ZARN shows its title first, until a key.
+int enter(const std::string& name, const PtyOptions& options, bool hasTitle,
+          bool (*ready)(const PtyProgram&), bool (*entered)(const PtyProgram&)) {
   PtyProgram p(options);
   if (!p.started())
     return fail(p, p.error().c_str());
+  if (hasTitle && !dismissTitle(p))
+    return fail(p, "the title did not come up");
   if (!p.waitFor(ready, kPatience))
     return fail(p, "the program did not come up");
   p.pause(std::chrono::milliseconds(300));
@@ -74,6 +78,8 @@ int highlightBytes(const std::string& program, const std::string& directory) {
   PtyProgram p(zarnOptions(program, directory));
   if (!p.started())
     return fail(p, p.error().c_str());
+  if (!dismissTitle(p))
+    return fail(p, "the title did not come up");
   if (!p.waitFor(showsKeyBox))
     return fail(p, "ZARN did not come up");
   p.pause(std::chrono::milliseconds(500));
@@ -92,7 +98,7 @@ int highlightBytes(const std::string& program, const std::string& directory) {
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "enter" && argc == 6 && std::string(argv[2]) == "zarn") {
-    return enter("ZARN", zarnOptions(argv[3], argv[4]), showsKeyBox, showsFirstFile);
+    return enter("ZARN", zarnOptions(argv[3], argv[4]), true, showsKeyBox, showsFirstFile);
   }
   if (mode == "enter" && argc == 5 && std::string(argv[2]) == "nnn") {
     PtyOptions options;
@@ -102,7 +108,7 @@ int main(int argc, char** argv) {
     static std::string shown;
     shown = dir;
     return enter(
-        "nnn", options,
+        "nnn", options, false,
         [](const PtyProgram& p) { return p.screenText().find(shown) != std::string::npos; },
         showsFirstFile);
   }

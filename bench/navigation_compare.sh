@@ -12,6 +12,7 @@ driver=$build/bench/navigation_compare
 zarn=$(cd "$build/dist" && pwd)/ZARN.EXE
 [ -x "$driver" ] || { echo "build $driver first (cmake --build $build --target navigation_compare)"; exit 2; }
 [ -x "$zarn" ] || { echo "build ZARN.EXE first"; exit 2; }
+[ -x "$build/dist/ZARNINIT.EXE" ] || { echo "build ZARNINIT.EXE first (its title comes up at ZARN's start)"; exit 2; }
 
 installed_here=false
 if ! command -v nnn >/dev/null; then

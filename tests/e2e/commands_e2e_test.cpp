@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/e2e/title_screen.h"
 
 namespace fs = std::filesystem;
 
@@ -54,8 +55,8 @@ class CommandsE2eTest : public ::testing::Test {
     std::ofstream(root / relative) << text;
   }
 
-  // Starts ZARN in C:\SRC and waits for the navigation screen; a title screen
-  // shown first is passed with a key.
+  // Starts ZARN in C:\SRC, passes the title with a key and waits for the
+  // navigation screen.
   void start() {
     const char* dist = std::getenv("ZARN_DIST");
     ASSERT_NE(dist, nullptr);
@@ -66,8 +67,7 @@ class CommandsE2eTest : public ::testing::Test {
     options.workingDirectory = (root / "src").string();
     zarn = std::make_unique<PtyProgram>(options);
     ASSERT_TRUE(zarn->started()) << zarn->error();
-    if (!zarn->waitFor(showsNavigation, std::chrono::milliseconds(4000)))
-      zarn->type(" ");
+    ASSERT_TRUE(dismissTitle(*zarn)) << zarn->screenText();
     ASSERT_TRUE(zarn->waitFor(showsNavigation)) << zarn->screenText();
   }
 

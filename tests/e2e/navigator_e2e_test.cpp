@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/e2e/title_screen.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +48,7 @@ class NavigatorE2eTest : public ::testing::Test {
     options.workingDirectory = (root / "work").string();
     zarn = std::make_unique<PtyProgram>(options);
     ASSERT_TRUE(zarn->started()) << zarn->error();
+    ASSERT_TRUE(dismissTitle(*zarn)) << zarn->screenText();
     // The KEY box's bottom-right corner is the last cell of the first frame.
     ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
       return p.rowText(24).find("<R>emember dir") == 65 && p.cell(80, 25).ch == 0xD9;
