@@ -1,8 +1,9 @@
 // Drivers, detection, start and stop, styles and the frame buffer.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <iterator>
 
 #include "platform/console/console.h"
 #include "platform/console/video.h"

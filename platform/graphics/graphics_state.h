@@ -31,7 +31,7 @@ struct GraphFont {
   int number;
   const unsigned char* strokes;  // the font's Hershey text (.jhf), one glyph per line
   size_t strokeBytes;
-  int unitsPerPixelAtSizeOne;  // size s draws s / this pixels per design unit
+  int sizeForOnePixelPerUnit;  // size s draws s / this pixels per design unit
 };
 
 struct GraphState {

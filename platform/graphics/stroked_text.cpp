@@ -90,7 +90,7 @@ const GraphFont* StrokedFont() {
 }
 
 double Scale(const GraphFont& font) {
-  return static_cast<double>(graph.textSize) / font.unitsPerPixelAtSizeOne;
+  return static_cast<double>(graph.textSize) / font.sizeForOnePixelPerUnit;
 }
 
 int WidthUnits(const GraphFont& font, std::string_view text) {
