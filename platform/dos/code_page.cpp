@@ -17,6 +17,24 @@ constexpr std::array<std::array<uint8_t, 2>, 8> kCasePairs = {{
     {0xA4, 0xA5},  // n tilde
 }};
 
+// Names are cased a character at a time, often: one look-up each way.
+struct CaseTables {
+  std::array<uint8_t, 256> upper{};
+  std::array<uint8_t, 256> lower{};
+};
+constexpr CaseTables kCaseTables = [] {
+  CaseTables t;
+  for (int c = 0; c < 256; ++c) {
+    t.upper[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    t.lower[c] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  for (const auto& pair : kCasePairs) {
+    t.upper[pair[0]] = pair[1];
+    t.lower[pair[1]] = pair[0];
+  }
+  return t;
+}();
+
 const std::unordered_map<char32_t, uint8_t>& UnicodeToCp437() {
   static const std::unordered_map<char32_t, uint8_t> table = [] {
     std::unordered_map<char32_t, uint8_t> t;
@@ -106,19 +124,9 @@ std::string Cp437ToUtf8(std::string_view cp437) {
 }
 
 uint8_t Cp437Upper(uint8_t c) {
-  if (c >= 'a' && c <= 'z')
-    return static_cast<uint8_t>(c - 'a' + 'A');
-  for (const auto& pair : kCasePairs)
-    if (pair[0] == c)
-      return pair[1];
-  return c;
+  return kCaseTables.upper[c];
 }
 
 uint8_t Cp437Lower(uint8_t c) {
-  if (c >= 'A' && c <= 'Z')
-    return static_cast<uint8_t>(c - 'A' + 'a');
-  for (const auto& pair : kCasePairs)
-    if (pair[1] == c)
-      return pair[0];
-  return c;
+  return kCaseTables.lower[c];
 }

@@ -1,6 +1,7 @@
 #include "platform/dos/dos_names.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <unordered_map>
@@ -12,6 +13,14 @@ namespace {
 
 constexpr std::string_view kForbidden = " \"*+,./:;<=>?[\\]|";
 constexpr size_t kStemLength = 6;
+
+// Every character of every name is checked: one look-up each.
+constexpr std::array<bool, 256> kNameChars = [] {
+  std::array<bool, 256> allowed{};
+  for (int c = 0x20; c < 256; ++c)
+    allowed[c] = c != 0x7F && kForbidden.find(static_cast<char>(c)) == std::string_view::npos;
+  return allowed;
+}();
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -78,8 +87,44 @@ void SetDos(DosNamedEntry& entry, std::string_view name) {
   memcpy(entry.dos, name.data(), std::min(name.size(), kDosNameBytes));
 }
 
-bool DosLess(const DosNamedEntry& a, const DosNamedEntry& b) {
-  return memcmp(a.dos, b.dos, kDosNameBytes) < 0;
+// The 12 bytes as two numbers whose order is the bytes' order.
+uint64_t HighBytes(const DosNamedEntry& e) {
+  uint64_t v;
+  memcpy(&v, e.dos, sizeof v);
+  return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+}
+uint32_t LowBytes(const DosNamedEntry& e) {
+  uint32_t v;
+  memcpy(&v, e.dos + 8, sizeof v);
+  return std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
+}
+
+// Sorting a large directory compares names millions of times.
+struct DosOrder {
+  bool operator()(const DosNamedEntry& a, const DosNamedEntry& b) const {
+    uint64_t ah = HighBytes(a), bh = HighBytes(b);
+    return ah != bh ? ah < bh : LowBytes(a) < LowBytes(b);
+  }
+};
+constexpr DosOrder DosLess;
+
+// Fills the entry's DOS name with the host name in upper case when that is a
+// valid 8.3 name in code page 437, else leaves it empty.
+void SetKeptName(DosNamedEntry& entry, std::string_view host) {
+  bool ascii = std::all_of(host.begin(), host.end(), [](char c) { return (c & 0x80) == 0; });
+  if (ascii) {
+    // Most host names: no conversion, no copy beyond the 12 bytes.
+    char upper[kDosNameBytes];
+    size_t length = std::min(host.size(), kDosNameBytes);
+    for (size_t i = 0; i < length; ++i)
+      upper[i] = static_cast<char>(Cp437Upper(static_cast<uint8_t>(host[i])));
+    std::string_view name(upper, length);
+    SetDos(entry, host.size() <= kDosNameBytes && IsShortName(name) ? name : "");
+    return;
+  }
+  bool exact = true;
+  std::string upper = Upper(Cp437FromUtf8(host, &exact));
+  SetDos(entry, exact && IsShortName(upper) ? upper : "");
 }
 
 // The aliases given so far, by the entries holding them: open addressing
@@ -110,7 +155,7 @@ struct GivenAliases {
 }  // namespace
 
 bool DosNameChar(unsigned char c) {
-  return c >= 0x20 && c != 0x7F && kForbidden.find(static_cast<char>(c)) == std::string_view::npos;
+  return kNameChars[c];
 }
 
 bool IsShortName(std::string_view name) {
@@ -133,11 +178,8 @@ void DosNameDirectory(DosNamedEntry* entries, size_t count, const char* names) {
     return std::string_view(names + e.hostOffset, e.hostLength);
   };
   DosNamedEntry* end = entries + count;
-  for (DosNamedEntry* e = entries; e != end; ++e) {
-    bool exact = true;
-    std::string upper = Upper(Cp437FromUtf8(host(*e), &exact));
-    SetDos(*e, exact && IsShortName(upper) ? upper : "");
-  }
+  for (DosNamedEntry* e = entries; e != end; ++e)
+    SetKeptName(*e, host(*e));
   std::sort(entries, end, DosLess);
   // Names equal regardless of case all need aliases: none may keep the name.
   bool clash = false;
