@@ -35,6 +35,12 @@ DosError DosRemoveDirectory(std::string_view path);
 DosError DosGetDiskFree(uint8_t drive, uint64_t* freeBytes);
 // True when the letter is mapped to a host directory.
 bool DosDriveMapped(char letter);
+// As SUBST does: maps the unmapped letter (either case) to the host directory
+// of the existing DOS directory dosPath, whose root it becomes (and its
+// current directory). kDosInvalidDrive when the letter is no letter or is
+// mapped already, kDosPathNotFound when dosPath names no directory; a path on
+// a drive that cannot be reached gives that drive's error.
+DosError DosSubstDrive(char letter, std::string_view dosPath);
 // Host path of a DOS path (for handing to host programs); empty when it
 // cannot be resolved. Names that do not exist yet are mapped in lower case.
 std::string DosHostPath(std::string_view dosPath);

@@ -417,6 +417,31 @@ bool DosDriveMapped(char letter) {
   return DosShared().drives[upper - 'A'].hostRoot[0] != '\0';
 }
 
+DosError DosSubstDrive(char letter, std::string_view dosPath) {
+  char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter;
+  if (upper < 'A' || upper > 'Z' || DosDriveMapped(upper))
+    return kDosInvalidDrive;
+  DosPathParts parts;
+  DosError error = DosResolvePath(dosPath, DosResolve::kExisting, &parts);
+  if (error == kDosFileNotFound)
+    return kDosPathNotFound;
+  if (error != kDosOk)
+    return error;
+  std::string host = HostPathText(parts);
+  if (!IsDirectory(host))
+    return kDosPathNotFound;
+  std::string root = Resolved(host);
+  SessionLock lock;
+  SharedDrive& drive = DosShared().drives[upper - 'A'];
+  if (drive.hostRoot[0] != '\0')
+    return kDosInvalidDrive;  // mapped meanwhile by another program
+  if (!CopyText(drive.hostRoot, sizeof drive.hostRoot, root))
+    return kDosPathNotFound;
+  drive.dosDir[0] = '\0';
+  drive.hostRel[0] = '\0';
+  return kDosOk;
+}
+
 std::string DosHostPath(std::string_view dosPath) {
   DosPathParts parts;
   if (DosResolvePath(dosPath, DosResolve::kLastMayBeNew, &parts) != kDosOk)

@@ -136,4 +136,36 @@ TEST_F(DrivesTest, ErrorTable) {
   EXPECT_EQ(DosGetCurrentDrive(), 6) << "selecting a drive does not touch it";
 }
 
+TEST_F(DrivesTest, SubstMapsAFreeLetterToADirectory) {
+  MakeDir("c/dist/sub");
+  MakeFile("c/dist/setup.exe");
+  MakeDir("gone");
+  Boot(("C=" + Host("c") + ";G=" + Host("gone")).c_str(), Host("c"));
+  std::filesystem::remove(Host("gone"));
+  struct Case {
+    char letter;
+    const char* path;
+    DosError error;
+  } cases[] = {
+      {'a', "C:\\DIST", kDosOk},
+      {'A', "C:\\DIST\\SUB", kDosInvalidDrive},  // mapped now
+      {'C', "C:\\DIST", kDosInvalidDrive},
+      {'1', "C:\\DIST", kDosInvalidDrive},
+      {'B', "C:\\DIST\\SETUP.EXE", kDosPathNotFound},
+      {'B', "C:\\MISSING", kDosPathNotFound},
+      {'B', "C:\\MISSING\\SUB", kDosPathNotFound},
+      {'B', "Q:\\", kDosInvalidDrive},
+      {'B', "G:\\", kCriticalDriveNotReady},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DosSubstDrive(c.letter, c.path), c.error) << c.letter << " " << c.path;
+  EXPECT_FALSE(DosDriveMapped('B'));
+  EXPECT_EQ(CurrentDirectory(1), "");
+  EXPECT_EQ(DosHostPath("A:\\SETUP.EXE"), Host("c/dist/setup.exe"));
+  DosSelectDrive(0);
+  ASSERT_EQ(DosChangeDirectory("SUB"), kDosOk);
+  EXPECT_EQ(std::filesystem::current_path(), Host("c/dist/sub"));
+  EXPECT_EQ(CurrentDirectory(3), "") << "C: stays where it was";
+}
+
 }  // namespace

@@ -68,6 +68,14 @@ std::string ParentHostPath(const DosPathParts& parts) {
   return HostPathText(parts, parts.host.empty() ? 0 : parts.host.size() - 1);
 }
 
+// Every .COM and .EXE runs on DOS, so one made from the DOS side must run on
+// the host too.
+bool IsProgramName(const std::string& dosName) {
+  size_t dot = dosName.rfind('.');
+  std::string_view ext = dot == std::string::npos ? "" : std::string_view(dosName).substr(dot + 1);
+  return ext == "COM" || ext == "EXE";
+}
+
 // A file that DOS may change: existing, no directory, not read-only.
 DosError Changeable(const std::string& hostPath) {
   if (IsDirectory(hostPath) || DosHostReadOnly(hostPath))
@@ -98,14 +106,21 @@ DosError DosCreateFile(std::string_view path, uint8_t attributes, DosHandle* han
   std::string host = HostPathText(parts);
   if (!parts.lastIsNew && (error = Changeable(host)) != kDosOk)
     return error;
-  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool program = IsProgramName(parts.dos.back());
+  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, program ? 0777 : 0666);
   if (fd < 0)
     return DosErrorOfErrno(errno);
-  // The handle stays writable; only later opens see the attribute.
-  if ((attributes & kAttrReadOnly) != 0) {
-    struct stat st;
-    if (fstat(fd, &st) == 0)
-      fchmod(fd, st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
+  struct stat st;
+  if (fstat(fd, &st) == 0) {
+    mode_t mode = st.st_mode & 07777;
+    // An existing file made anew as a program can be run by whoever can read it.
+    if (program)
+      mode |= (mode & (S_IRUSR | S_IRGRP | S_IROTH)) >> 2;
+    // The handle stays writable; only later opens see the attribute.
+    if ((attributes & kAttrReadOnly) != 0)
+      mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
+    if (mode != (st.st_mode & 07777))
+      fchmod(fd, mode);
   }
   if (parts.lastIsNew)
     DosForgetDirectory(ParentHostPath(parts));

@@ -159,4 +159,29 @@ TEST_F(FilesTest, DiskReadTellsWhetherTheDriveCanBeRead) {
   EXPECT_EQ(DosAbsoluteDiskRead(0, 0, 1, sector), kCriticalDriveNotReady);
 }
 
+TEST_F(FilesTest, ProgramsMadeFromTheDosSideCanRunOnTheHost) {
+  mode_t savedMask = umask(022);
+  MakeFile("c/old.exe", "old");
+  chmod(Host("c/old.exe").c_str(), 0640);
+  struct Case {
+    const char* dosName;
+    uint8_t attributes;
+    const char* hostName;
+    mode_t mode;
+  } cases[] = {
+      {"PROG.EXE", 0, "prog.exe", 0755},   {"tool.com", 0, "tool.com", 0755},
+      {"NOTES.TXT", 0, "notes.txt", 0644}, {"EXE", 0, "exe", 0644},
+      {"OLD.EXE", 0, "old.exe", 0750},     {"LOCKED.EXE", kAttrReadOnly, "locked.exe", 0555},
+  };
+  for (const Case& c : cases) {
+    DosHandle h = 0;
+    ASSERT_EQ(DosCreateFile(c.dosName, c.attributes, &h), kDosOk) << c.dosName;
+    ASSERT_EQ(DosCloseFile(h), kDosOk);
+    struct stat st;
+    ASSERT_EQ(stat(Host(std::string("c/") + c.hostName).c_str(), &st), 0) << c.hostName;
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.dosName;
+  }
+  umask(savedMask);
+}
+
 }  // namespace
