@@ -1,148 +1,59 @@
 // The PC keyboard table.
 #include "platform/console/pc_keyboard.h"
 
+#include <array>
+#include <string_view>
+
 namespace {
+
+// The keys of the typing area, row by row: the make code of a row's first
+// key, then what each key types unshifted and with Shift.
+struct KeyRow {
+  uint8_t firstScan;
+  std::string_view plain;
+  std::string_view shifted;
+};
+constexpr KeyRow kKeyRows[] = {
+    {0x02, "1234567890-=", "!@#$%^&*()_+"},
+    {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
+    {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+    {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
+    {0x39, " ", " "},
+};
+
+struct OwnKey {
+  uint8_t code;
+  uint8_t scan;
+};
+// Control codes with a key of their own rather than Ctrl and a typing key.
+constexpr OwnKey kOwnKeys[] = {
+    {0x08, 0x0E},  // Backspace
+    {0x09, 0x0F},  // Tab
+    {0x0D, 0x1C},  // Enter
+    {0x1B, 0x01},  // Esc
+    {0x7F, 0x0E},  // Ctrl-Backspace
+};
 
 // Scan code of the key that types each ASCII code (shifted or not, with Ctrl
 // for 00-1F).
-constexpr uint8_t kScanOfAscii[128] = {
-    // 00-0F: Ctrl-@ Ctrl-A..Ctrl-G, Backspace, Tab, Ctrl-J..Ctrl-L, Enter, Ctrl-N, Ctrl-O
-    0x03,
-    0x1E,
-    0x30,
-    0x2E,
-    0x20,
-    0x12,
-    0x21,
-    0x22,
-    0x0E,
-    0x0F,
-    0x24,
-    0x25,
-    0x26,
-    0x1C,
-    0x31,
-    0x18,
-    // 10-1F: Ctrl-P..Ctrl-Z, Esc, Ctrl-\ Ctrl-] Ctrl-^ Ctrl-_
-    0x19,
-    0x10,
-    0x13,
-    0x1F,
-    0x14,
-    0x16,
-    0x2F,
-    0x11,
-    0x2D,
-    0x15,
-    0x2C,
-    0x01,
-    0x2B,
-    0x1B,
-    0x07,
-    0x0C,
-    // 20-2F: space ! " # $ % & ' ( ) * + , - . /
-    0x39,
-    0x02,
-    0x28,
-    0x04,
-    0x05,
-    0x06,
-    0x08,
-    0x28,
-    0x0A,
-    0x0B,
-    0x09,
-    0x0D,
-    0x33,
-    0x0C,
-    0x34,
-    0x35,
-    // 30-3F: 0-9 : ; < = > ?
-    0x0B,
-    0x02,
-    0x03,
-    0x04,
-    0x05,
-    0x06,
-    0x07,
-    0x08,
-    0x09,
-    0x0A,
-    0x27,
-    0x27,
-    0x33,
-    0x0D,
-    0x34,
-    0x35,
-    // 40-4F: @ A-O
-    0x03,
-    0x1E,
-    0x30,
-    0x2E,
-    0x20,
-    0x12,
-    0x21,
-    0x22,
-    0x23,
-    0x17,
-    0x24,
-    0x25,
-    0x26,
-    0x32,
-    0x31,
-    0x18,
-    // 50-5F: P-Z [ \ ] ^ _
-    0x19,
-    0x10,
-    0x13,
-    0x1F,
-    0x14,
-    0x16,
-    0x2F,
-    0x11,
-    0x2D,
-    0x15,
-    0x2C,
-    0x1A,
-    0x2B,
-    0x1B,
-    0x07,
-    0x0C,
-    // 60-6F: ` a-o
-    0x29,
-    0x1E,
-    0x30,
-    0x2E,
-    0x20,
-    0x12,
-    0x21,
-    0x22,
-    0x23,
-    0x17,
-    0x24,
-    0x25,
-    0x26,
-    0x32,
-    0x31,
-    0x18,
-    // 70-7F: p-z { | } ~ Ctrl-Backspace
-    0x19,
-    0x10,
-    0x13,
-    0x1F,
-    0x14,
-    0x16,
-    0x2F,
-    0x11,
-    0x2D,
-    0x15,
-    0x2C,
-    0x1A,
-    0x2B,
-    0x1B,
-    0x29,
-    0x0E,
-};
+constexpr std::array<uint8_t, 128> kScanOfAscii = [] {
+  std::array<uint8_t, 128> scans{};
+  for (const KeyRow& row : kKeyRows) {
+    for (size_t i = 0; i < row.plain.size(); ++i) {
+      auto scan = static_cast<uint8_t>(row.firstScan + i);
+      scans[static_cast<uint8_t>(row.plain[i])] = scan;
+      scans[static_cast<uint8_t>(row.shifted[i])] = scan;
+    }
+  }
+  // Ctrl with the key of @, a letter, [, \, ], ^ or _ types that code less 40h.
+  for (int code = 0; code < 0x20; ++code) {
+    scans[code] = scans[code | 0x40];
+  }
+  for (const OwnKey& own : kOwnKeys) {
+    scans[own.code] = own.scan;
+  }
+  return scans;
+}();
 
 struct AltOverride {
   uint8_t code;
