@@ -84,9 +84,21 @@ std::string joinDosPath(std::string_view directory, std::string_view name) {
   return out + std::string(name);
 }
 
-bool isNulDevice(std::string_view path) {
+namespace {
+
+bool namesDevice(std::string_view path, std::string_view device) {
   std::string name = splitDosPath(path).name;
-  return equalsIgnoreCase(std::string_view(name).substr(0, name.find('.')), "NUL");
+  return equalsIgnoreCase(std::string_view(name).substr(0, name.find('.')), device);
+}
+
+}  // namespace
+
+bool isNulDevice(std::string_view path) {
+  return namesDevice(path, "NUL");
+}
+
+bool isConsoleDevice(std::string_view path) {
+  return namesDevice(path, "CON");
 }
 
 char driveOfPath(std::string_view path) {

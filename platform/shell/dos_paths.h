@@ -24,8 +24,9 @@ DirectoryAndName splitDosPath(std::string_view path);
 // The directory part and a name, with one backslash between them where needed.
 std::string joinDosPath(std::string_view directory, std::string_view name);
 
-// The NUL device, in any directory and with any extension.
+// The NUL device and CON, the console, in any directory and with any extension.
 bool isNulDevice(std::string_view path);
+bool isConsoleDevice(std::string_view path);
 // "X:" or "X:..." with a letter: the upper-case letter, else 0.
 char driveOfPath(std::string_view path);
 

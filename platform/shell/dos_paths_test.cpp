@@ -56,6 +56,9 @@ TEST(DosPaths, PartsDevicesAndFullForm) {
   EXPECT_TRUE(isNulDevice("c:\\dir\\nul.txt"));
   EXPECT_FALSE(isNulDevice("NULL"));
   EXPECT_FALSE(isNulDevice("NUL\\X"));
+  EXPECT_TRUE(isConsoleDevice("con"));
+  EXPECT_TRUE(isConsoleDevice("A:CON.TXT"));
+  EXPECT_FALSE(isConsoleDevice("CONFIG.SYS"));
 
   const struct {
     const char* path;

@@ -60,7 +60,13 @@ void writeCopiedCount(int count) {
   writeOutputLine(line);
 }
 
+bool isDevice(std::string_view path) {
+  return isNulDevice(path) || isConsoleDevice(path);
+}
+
 bool sameHostFile(std::string_view a, std::string_view b) {
+  if (isDevice(a) || isDevice(b))
+    return false;
   std::string hostA = DosHostPath(a);
   return !hostA.empty() && hostA == DosHostPath(b);
 }
@@ -78,87 +84,123 @@ bool openSource(const std::string& path, DosHandle* in) {
   return e == kDosOk;
 }
 
-// Writes what is left of `in` to `out`; a joined text file ends at its
-// end-of-file mark, so the file after it is not hidden behind the mark.
-// False after the message.
-bool copyContents(DosHandle in, DosHandle out, bool text, std::string_view target) {
+struct SourceFile {
+  std::string path;  // as typed, with the name found ("A:LIST.TXT")
+  std::string name;
+  bool device = false;  // NUL or CON: what it gives is `text`
+  std::string text;
+};
+
+// Where COPY writes: a file, or the console for CON (shown as TYPE shows text).
+struct CopyTarget {
+  std::string path;
+  bool console = false;
+  bool open = false;
+  DosHandle handle = 0;
+};
+
+// Opens the target, emptied or, when appending, at its end; false after the message.
+bool openTarget(CopyTarget* target, bool append) {
+  if (target->console)
+    return true;
+  DosError e = append ? DosOpenFile(target->path, DosOpenMode::kWrite, &target->handle)
+                      : DosCreateFile(target->path, 0, &target->handle);
+  target->open = e == kDosOk;
+  uint32_t position = 0;
+  if (e == kDosOk && append)
+    e = DosSeekFile(target->handle, 0, DosSeekOrigin::kEnd, &position);
+  if (e != kDosOk) {
+    writeCreateError(e, target->path);
+    return false;
+  }
+  return true;
+}
+
+void closeTarget(CopyTarget* target) {
+  if (target->open)
+    DosCloseFile(target->handle);
+  target->open = false;
+}
+
+bool writeTarget(const CopyTarget& target, std::string_view data) {
+  if (target.console) {
+    writeOutput(data);
+    return true;
+  }
+  while (!data.empty()) {
+    uint16_t length = static_cast<uint16_t>(std::min<size_t>(data.size(), kChunk));
+    uint16_t put = 0;
+    DosError e = DosWriteFile(target.handle, data.data(), length, &put);
+    if (e != kDosOk || put != length) {
+      if (!reportCriticalError(e, target.path, true))
+        writeMessage(kMsgInsufficientDiskSpace);
+      return false;
+    }
+    data.remove_prefix(length);
+  }
+  return true;
+}
+
+// Writes a source (`in` open on it unless it is a device) to the target; a
+// joined text file ends at its end-of-file mark, so the file after it is not
+// hidden behind the mark. False after the message.
+bool copyFrom(const SourceFile& source, DosHandle in, const CopyTarget& target, bool text) {
+  if (source.device)
+    return writeTarget(target, source.text);
   std::vector<char> buffer(kChunk);
   for (;;) {
     uint16_t got = 0;
     if (DosReadFile(in, buffer.data(), kChunk, &got) != kDosOk || got == 0)
       return true;
-    uint16_t length = got;
-    if (text) {
-      std::string_view chunk(buffer.data(), got);
-      length = static_cast<uint16_t>(std::min(chunk.find(kEndOfFile), chunk.size()));
-    }
-    uint16_t put = 0;
-    DosError e = DosWriteFile(out, buffer.data(), length, &put);
-    if (e != kDosOk || put != length) {
-      if (!reportCriticalError(e, target, true))
-        writeMessage(kMsgInsufficientDiskSpace);
+    std::string_view chunk(buffer.data(), got);
+    size_t end = text ? chunk.find(kEndOfFile) : std::string_view::npos;
+    if (!writeTarget(target, chunk.substr(0, end)))
       return false;
-    }
-    if (length < got)
+    if (end != std::string_view::npos)
       return true;
   }
 }
 
-// Copies one file; false after a message.
-bool copyOneFile(const std::string& from, const std::string& to) {
+// Copies one file; the target is left alone when the source cannot be read.
+// False after a message.
+bool copyOneFile(const SourceFile& from, CopyTarget* target) {
   DosHandle in = 0;
-  if (!openSource(from, &in))
+  if (!from.device && !openSource(from.path, &in))
     return false;
-  DosHandle out = 0;
-  if (DosError e = DosCreateFile(to, 0, &out); e != kDosOk) {
+  bool ok = openTarget(target, false) && copyFrom(from, in, *target, false);
+  if (!from.device)
     DosCloseFile(in);
-    writeCreateError(e, to);
-    return false;
-  }
-  bool ok = copyContents(in, out, false, to);
-  DosCloseFile(in);
-  DosCloseFile(out);
+  closeTarget(target);
   return ok;
 }
-
-struct SourceFile {
-  std::string path;  // as typed, with the name found ("A:LIST.TXT")
-  std::string name;
-};
 
 // Joins the sources into one target, in their order. When the first source
 // is the target, the others are appended to it; a later source that is the
 // target was overwritten already and is left out.
-bool joinFiles(const std::vector<SourceFile>& files, const std::string& target, bool binary) {
-  bool appending = sameHostFile(files[0].path, target);
-  DosHandle out = 0;
-  DosError e =
-      appending ? DosOpenFile(target, DosOpenMode::kWrite, &out) : DosCreateFile(target, 0, &out);
-  uint32_t position = 0;
-  if (e == kDosOk && appending)
-    e = DosSeekFile(out, 0, DosSeekOrigin::kEnd, &position);
-  if (e != kDosOk) {
-    writeCreateError(e, target);
+bool joinFiles(const std::vector<SourceFile>& files, CopyTarget* target, bool binary) {
+  bool appending = sameHostFile(files[0].path, target->path);
+  if (!openTarget(target, appending))
     return false;
-  }
   bool ok = true;
   for (size_t i = 0; i < files.size() && ok && !breakRequested(); ++i) {
-    writeOutputLine(upperCase(files[i].path));
+    const SourceFile& source = files[i];
+    writeOutputLine(upperCase(source.path));
     if (i == 0 && appending)
       continue;
-    if (sameHostFile(files[i].path, target)) {
+    if (sameHostFile(source.path, target->path)) {
       writeMessage(kMsgContentLost);
       continue;
     }
     DosHandle in = 0;
-    if (!openSource(files[i].path, &in)) {
+    if (!source.device && !openSource(source.path, &in)) {
       ok = false;
       break;
     }
-    ok = copyContents(in, out, !binary, target);
-    DosCloseFile(in);
+    ok = copyFrom(source, in, *target, !binary);
+    if (!source.device)
+      DosCloseFile(in);
   }
-  DosCloseFile(out);
+  closeTarget(target);
   return ok;
 }
 
@@ -278,6 +320,13 @@ bool runCopy(std::string_view tail) {
   bool several = arguments.sources.size() > 1;
   bool ok = true;
   for (const std::string& source : arguments.sources) {
+    if (isDevice(source)) {
+      SourceFile device{upperCase(source), upperCase(splitDosPath(source).name), true, ""};
+      if (isConsoleDevice(source) && readConsoleText(&device.text) == InputResult::kBreak)
+        return false;
+      files.push_back(device);
+      continue;
+    }
     std::string pattern = filePattern(source);
     std::string directory = splitDosPath(pattern).directory;
     several = several || hasWildcards(splitDosPath(pattern).name) || pattern != source;
@@ -287,7 +336,7 @@ bool runCopy(std::string_view tail) {
       ok = false;
     }
     for (const FoundEntry& entry : found)
-      files.push_back({joinDosPath(directory, entry.name), entry.name});
+      files.push_back({joinDosPath(directory, entry.name), entry.name, false, ""});
   }
   if (files.empty()) {
     if (ok)
@@ -310,11 +359,12 @@ bool runCopy(std::string_view tail) {
   }
   bool join = arguments.sources.size() > 1 || (several && !hasWildcards(nameTemplate));
   if (join) {
-    std::string target =
+    std::string path =
         destination.empty() && arguments.sources.size() > 1
             ? files[0].path
             : joinDosPath(targetDirectory, applyNameTemplate(nameTemplate, files[0].name));
-    bool joined = joinFiles(files, target, arguments.binary);
+    CopyTarget target{path, isConsoleDevice(path)};
+    bool joined = joinFiles(files, &target, arguments.binary);
     writeCopiedCount(joined ? 1 : 0);
     return ok && joined;
   }
@@ -331,7 +381,8 @@ bool runCopy(std::string_view tail) {
       ok = false;
       continue;
     }
-    if (!copyOneFile(file.path, to)) {
+    CopyTarget target{to, isConsoleDevice(to)};
+    if (!copyOneFile(file, &target)) {
       ok = false;
       continue;
     }

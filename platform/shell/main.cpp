@@ -7,6 +7,7 @@
 #include "platform/dos/session.h"
 #include "platform/shell/command_line.h"
 #include "platform/shell/command_processor.h"
+#include "platform/shell/redirection.h"
 #include "platform/shell/shell_console.h"
 #include "platform/shell/shell_environment.h"
 #include "platform/shell/shell_state.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
   DosSessionStart(options);
   loadShellEnvironment(DosEnvironmentBlock());
   installBreakHandler();
+  keepConsoleStreams();
+  takeTerminal();
 
   // Started from a Unix shell, the arguments are host text (UTF-8); from one
   // of our programs they are DOS text already.
@@ -47,5 +50,6 @@ int main(int argc, char** argv) {
   } else {
     runInteractive();
   }
+  releaseTerminal();
   return shellState.errorLevel;
 }

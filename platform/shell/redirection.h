@@ -14,6 +14,9 @@ struct SavedStreams {
   int output = -1;
 };
 
+// Keeps the standard streams the command processor was started with: they
+// are CON, the console, for "> CON" and "< CON" whatever a command redirects.
+void keepConsoleStreams();
 // Applies the redirections of one command; on failure the message has been
 // shown and nothing is left redirected.
 bool redirectStreams(const Redirection& redirection, SavedStreams* saved);

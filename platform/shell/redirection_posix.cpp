@@ -16,6 +16,17 @@ namespace {
 
 constexpr char kNullDevice[] = "/dev/null";
 
+struct ConsoleStreams {
+  int input = -1;
+  int output = -1;
+};
+ConsoleStreams console;
+
+// The console's stream as a new descriptor, -1 when there is none.
+int consoleCopy(int fd) {
+  return fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, 10);
+}
+
 // Replaces standard stream `fd` by `replacement`, keeping the first original.
 void swapIn(int fd, int replacement, int* saved) {
   if (*saved < 0)
@@ -25,10 +36,13 @@ void swapIn(int fd, int replacement, int* saved) {
 }
 
 bool openInput(const std::string& dosName, SavedStreams* saved) {
-  if (!isNulDevice(dosName) && !driveUsable(dosName))
+  bool device = isNulDevice(dosName) || isConsoleDevice(dosName);
+  if (!device && !driveUsable(dosName))
     return false;
   std::string host = isNulDevice(dosName) ? kNullDevice : DosHostPath(dosName);
-  int fd = host.empty() ? -1 : open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = isConsoleDevice(dosName) ? consoleCopy(console.input)
+           : host.empty()           ? -1
+                                    : open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     writeMessage(kMsgFileNotFound);
     return false;
@@ -38,6 +52,12 @@ bool openInput(const std::string& dosName, SavedStreams* saved) {
 }
 
 bool openOutput(const std::string& dosName, bool append, SavedStreams* saved) {
+  if (isConsoleDevice(dosName)) {
+    int fd = consoleCopy(console.output);
+    if (fd >= 0)
+      swapIn(STDOUT_FILENO, fd, &saved->output);
+    return true;
+  }
   if (!isNulDevice(dosName) && !driveUsable(dosName))
     return false;
   std::string host = isNulDevice(dosName) ? kNullDevice : DosHostPath(dosName);
@@ -58,6 +78,11 @@ bool openOutput(const std::string& dosName, bool append, SavedStreams* saved) {
 }
 
 }  // namespace
+
+void keepConsoleStreams() {
+  console.input = consoleCopy(STDIN_FILENO);
+  console.output = consoleCopy(STDOUT_FILENO);
+}
 
 bool redirectStreams(const Redirection& redirection, SavedStreams* saved) {
   if (!redirection.input.empty() && !openInput(redirection.input, saved)) {

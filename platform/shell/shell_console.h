@@ -24,6 +24,17 @@ InputResult readInputLine(std::string* line);
 // One key (one byte) of standard input, unechoed on a terminal; -1 at the end or on Ctrl-C.
 int readInputKey();
 bool inputIsTerminal();
+// What COPY reads from CON: standard input up to the end-of-file mark,
+// Ctrl-Z, or to the end of the input. Typed lines end in CR LF
+// and typed UTF-8 becomes code page 437. kBreak on Ctrl-C.
+InputResult readConsoleText(std::string* text);
+
+// A DOS session has no job control: on a terminal, Ctrl-Z is a character
+// (COPY CON's end of file) while the command processor runs, never the
+// suspend key, which would stop it for good inside a parent's child terminal.
+// releaseTerminal gives the terminal its modes back.
+void takeTerminal();
+void releaseTerminal();
 
 // Ctrl-C: the process is not ended; the request is noted for the command
 // loops to see. The programs the command processor starts get the default.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "platform/console/cp437.h"
@@ -10,6 +11,11 @@
 #include "platform/shell/shell_console.h"
 
 namespace {
+
+constexpr char kEndOfFileMark = 26;
+
+// The terminal's modes before takeTerminal.
+std::optional<termios> terminalModes;
 
 volatile sig_atomic_t breakFlag = 0;
 volatile sig_atomic_t breakEchoedFlag = 0;
@@ -136,6 +142,37 @@ InputResult readInputLine(std::string* line) {
   return InputResult::kLine;
 }
 
+InputResult readConsoleText(std::string* text) {
+  text->clear();
+  bool terminal = inputIsTerminal();
+  std::string typed;
+  InputResult result = InputResult::kLine;
+  for (;;) {
+    char c;
+    ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) {
+      if (!breakRequested())
+        continue;
+      result = InputResult::kBreak;
+      break;
+    }
+    if (n <= 0 || c == kEndOfFileMark)
+      break;
+    if (terminal && c == '\n')
+      typed += '\r';
+    typed += c;
+  }
+  if (terminal) {
+    // The rest of the line with the mark, up to its Enter, is not text.
+    if (result == InputResult::kLine)
+      tcflush(STDIN_FILENO, TCIFLUSH);
+    bool exact = true;
+    typed = Cp437FromUtf8(typed, &exact);
+  }
+  *text = typed;
+  return result;
+}
+
 int readInputKey() {
   termios saved{};
   bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
@@ -158,6 +195,20 @@ int readInputKey() {
 
 bool inputIsTerminal() {
   return isatty(STDIN_FILENO) != 0;
+}
+
+void takeTerminal() {
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) != 0)
+    return;
+  terminalModes = modes;
+  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+}
+
+void releaseTerminal() {
+  if (terminalModes)
+    tcsetattr(STDIN_FILENO, TCSANOW, &*terminalModes);
 }
 
 void installBreakHandler() {

@@ -358,6 +358,39 @@ TEST_F(ShellTest, NulDeviceAndRedirection) {
   EXPECT_EQ(r.err, "File not found\r\n");
 }
 
+// CON is the console and NUL nothing, as sources and targets of COPY and of
+// redirections; neither ever becomes a host file.
+TEST_F(ShellTest, ConAndNulDevicesInCopyAndRedirection) {
+  writeFile(driveC() / "a.txt", "one\r\n");
+  const struct {
+    const char* line;
+    const char* input;
+    const char* out;
+    const char* file;  // under C:, "" for none
+    const char* contents;
+  } cases[] = {
+      {"copy con x.txt", "line1\r\nline2\r\n\x1alost", "        1 file(s) copied\r\n", "x.txt",
+       "line1\r\nline2\r\n"},
+      {"copy con+a.txt y.txt", "typed\r\n", "CON\r\nA.TXT\r\n        1 file(s) copied\r\n", "y.txt",
+       "typed\r\none\r\n"},
+      {"copy nul empty.txt", "", "        1 file(s) copied\r\n", "empty.txt", ""},
+      {"copy a.txt con", "", "one\r\n        1 file(s) copied\r\n", "", ""},
+      {"echo hi > con", "", "hi\r\n", "", ""},
+      {"sort < con", "b\nc\na\n", "a\nb\nc\n", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    RunResult r = runLine(c.line, c.input);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    if (*c.file != '\0') {
+      EXPECT_EQ(readFile(driveC() / c.file), c.contents);
+    }
+  }
+  EXPECT_FALSE(fs::exists(driveC() / "con"));
+  EXPECT_FALSE(fs::exists(driveC() / "nul"));
+}
+
 TEST_F(ShellTest, PipesBetweenInternalAndHostCommands) {
   writeFile(driveC() / "b.txt", "");
   writeFile(driveC() / "a.txt", "");
@@ -565,6 +598,21 @@ TEST_F(ShellTest, CtrlCInABatchFileAsksBeforeEndingIt) {
     shell->type("exit\r");
     EXPECT_TRUE(shell->waitExit().has_value());
   }
+}
+
+// At a terminal COPY CON ends at Ctrl-Z and Enter, as on DOS: the key is text
+// here, not the terminal's suspend.
+TEST_F(ShellTest, CopyConAtATerminalEndsAtCtrlZ) {
+  std::unique_ptr<PtyProgram> shell = startInteractive();
+  ASSERT_TRUE(shell->started()) << shell->error();
+  ASSERT_TRUE(shell->waitForText("C:\\>")) << shell->screenText();
+  shell->type("copy con t.txt\r");
+  shell->type("first line\r");
+  shell->type("second\x1a\r");
+  ASSERT_TRUE(shell->waitForText("1 file(s) copied")) << shell->screenText();
+  EXPECT_EQ(readFile(driveC() / "t.txt"), "first line\r\nsecond");
+  shell->type("exit\r");
+  EXPECT_EQ(shell->waitExit(), 0);
 }
 
 // TYPE to a terminal shows control codes as their glyphs: a file cannot
