@@ -175,15 +175,11 @@ bool IsProperPrefixOfSome(const KeyTable& table, std::string_view bytes) {
          std::string_view(it->bytes).substr(0, bytes.size()) == bytes;
 }
 
-int ModifierColumn(uint8_t modifiers) {
-  return (modifiers & kPcAlt) ? 3 : (modifiers & kPcCtrl) ? 2 : (modifiers & kPcShift) ? 1 : 0;
-}
-
 // A key of the typing area with modifiers, as the modified-key reports name
 // it: the Unicode code point of the unshifted key and the modifier bits.
 DecodedKey TypingKeyWithModifiers(uint32_t codepoint, uint8_t modifiers, size_t length) {
   DecodedKey d{length, true, {0, 0}};
-  int column = ModifierColumn(modifiers);
+  int column = PcModifierColumn(modifiers);
   for (const SpecialCodepoint& s : kSpecialCodepoints) {
     if (s.codepoint == codepoint) {
       d.key = s.pairs[column];

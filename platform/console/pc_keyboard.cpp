@@ -114,10 +114,10 @@ BiosKey PcAltKeyForCode(uint8_t code) {
   return {0, kScanOfAscii[code]};
 }
 
+int PcModifierColumn(uint8_t modifiers) {
+  return (modifiers & kPcAlt) ? 3 : (modifiers & kPcCtrl) ? 2 : (modifiers & kPcShift) ? 1 : 0;
+}
+
 BiosKey PcExtendedKeyPair(PcExtendedKey key, uint8_t modifiers) {
-  int column = (modifiers & kPcAlt)     ? 3
-               : (modifiers & kPcCtrl)  ? 2
-               : (modifiers & kPcShift) ? 1
-                                        : 0;
-  return {0, kExtendedScans[static_cast<int>(key)][column]};
+  return {0, kExtendedScans[static_cast<int>(key)][PcModifierColumn(modifiers)]};
 }

@@ -44,5 +44,8 @@ enum class PcExtendedKey : uint8_t {
 // Modifiers held with a key. The BIOS looks at Alt first, then Ctrl, then
 // Shift, and so do we when several are held.
 enum PcModifier : uint8_t { kPcShift = 1, kPcAlt = 2, kPcCtrl = 4 };
+// Which of the pairs a modified key has counts for `modifiers`, by that
+// order: 0 none, 1 Shift, 2 Ctrl, 3 Alt.
+int PcModifierColumn(uint8_t modifiers);
 // {0, 0} when the PC keyboard has no pair for that combination.
 BiosKey PcExtendedKeyPair(PcExtendedKey key, uint8_t modifiers);
