@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 char32_t Cp437ToUnicode(uint8_t code);
 // The code 80-FF whose glyph is `glyph`, or -1. Glyphs of the codes below 80
 // are left out on purpose: typed or pasted text never turns into control codes.
 int Cp437UpperFromUnicode(char32_t glyph);
+// Appends the character in UTF-8, the encoding terminals and host names use
+// for the glyphs.
+void AppendUtf8(std::string& out, char32_t c);

@@ -326,19 +326,6 @@ DecodedKey Utf8Character(std::string_view bytes, bool final) {
   return {length, true, {static_cast<uint8_t>(code), 0}};
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool SameKey(BiosKey a, BiosKey b) {
   return a.code == b.code && a.scan == b.scan;
 }
