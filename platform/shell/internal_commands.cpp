@@ -21,6 +21,7 @@ constexpr InternalCommand kInternalCommands[] = {
     {"ECHO", runEcho},
     {"SET", runSet},
     {"PATH", runPath},
+    {"PROMPT", runPrompt},
     {"VER", runVersion},
     {"REM", runRemark},
     {"PAUSE", runPause},

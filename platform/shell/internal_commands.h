@@ -33,6 +33,7 @@ bool runDirectory(std::string_view tail);
 bool runEcho(std::string_view tail);
 bool runSet(std::string_view tail);
 bool runPath(std::string_view tail);
+bool runPrompt(std::string_view tail);
 bool runVersion(std::string_view tail);
 bool runRemark(std::string_view tail);
 bool runPause(std::string_view tail);

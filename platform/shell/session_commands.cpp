@@ -1,4 +1,4 @@
-// ECHO, SET, PATH, VER, REM, PAUSE, CLS and EXIT.
+// ECHO, SET, PATH, PROMPT, VER, REM, PAUSE, CLS and EXIT.
 #include "platform/dos/environment.h"
 #include "platform/shell/command_line.h"
 #include "platform/shell/internal_commands.h"
@@ -70,6 +70,14 @@ bool runPath(std::string_view tail) {
     return true;
   }
   setVariable("PATH", text == ";" ? "" : upperCase(text));
+  return true;
+}
+
+// "PROMPT $P$G" (or "PROMPT=$P$G") sets it, PROMPT alone goes back to the default.
+bool runPrompt(std::string_view tail) {
+  if (!tail.empty() && tail[0] == '=')
+    tail.remove_prefix(1);
+  setVariable("PROMPT", withoutLeadingBlanks(tail));
   return true;
 }
 

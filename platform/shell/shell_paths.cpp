@@ -1,11 +1,15 @@
 #include "platform/shell/shell_paths.h"
 
+#include <ctime>
+
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
 #include "platform/shell/critical_error.h"
 #include "platform/shell/dos_paths.h"
+#include "platform/shell/prompt_format.h"
 #include "platform/shell/shell_console.h"
+#include "platform/shell/shell_environment.h"
 #include "platform/shell/shell_messages.h"
 
 namespace {
@@ -66,10 +70,21 @@ bool reportCriticalError(DosError error, std::string_view path, bool writing) {
 }
 
 std::string promptText() {
-  std::string dir = currentDirectoryOf(currentDriveLetter());
-  if (dir.empty())
-    dir = std::string{currentDriveLetter(), ':'};
-  return dir + ">";
+  PromptFacts facts;
+  facts.directory = currentDirectoryOf(currentDriveLetter());
+  if (facts.directory.empty())
+    facts.directory = std::string{currentDriveLetter(), ':'};
+  if (!shellVariableSet("PROMPT"))
+    return formatPrompt("$P$G", facts);
+  std::time_t now = std::time(nullptr);
+  const std::tm* local = std::localtime(&now);
+  char text[32];
+  std::strftime(text, sizeof text, "%a %m-%d-%Y", local);
+  facts.date = text;
+  std::strftime(text, sizeof text, "%H:%M:%S.00", local);
+  facts.time = text;
+  facts.version = kMsgVersion;
+  return formatPrompt(shellVariable("PROMPT"), facts);
 }
 
 std::vector<FoundEntry> findEntries(std::string_view pattern, uint8_t mask, bool withDots) {

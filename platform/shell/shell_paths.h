@@ -26,7 +26,7 @@ bool driveUsable(std::string_view path);
 // Shows a critical error a service returned for path, on path's drive; true
 // when error was one (and shown), false for every other error.
 bool reportCriticalError(DosError error, std::string_view path, bool writing);
-// "C:\WORK>"
+// The prompt PROMPT describes, "C:\WORK>" ($P$G) while it is not set.
 std::string promptText();
 
 struct FoundEntry {

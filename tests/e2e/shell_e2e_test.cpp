@@ -640,6 +640,11 @@ TEST_F(ShellTest, ScriptedInputReadsLikeASession) {
   fs::create_directory(driveC() / "work");
   RunResult r = run({}, "cd work\r\ncd\r\n");
   EXPECT_EQ(r.out, "C:\\>cd work\r\n\r\nC:\\WORK>cd\r\nC:\\WORK\r\n\r\nC:\\WORK>");
+  // PROMPT shapes the prompt until PROMPT alone puts the default back.
+  r = run({}, "prompt $n$g\r\ncd work\r\nprompt=[$p]\r\nprompt\r\n");
+  EXPECT_EQ(r.out,
+            "C:\\>prompt $n$g\r\n\r\nC>cd work\r\n\r\nC>prompt=[$p]\r\n\r\n[C:\\WORK]prompt\r\n"
+            "\r\nC:\\WORK>");
 }
 
 }  // namespace
