@@ -35,19 +35,6 @@ void onBreak(int) {
   errno = savedErrno;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool keepsEffect(uint8_t c) {
   return c == '\r' || c == '\n' || c == '\t' || c == '\b' || c == 7;
 }
@@ -60,7 +47,7 @@ std::string forTerminal(std::string_view text) {
     if ((c >= 0x20 && c < 0x7F) || keepsEffect(c)) {
       out += ch;
     } else {
-      appendUtf8(out, Cp437ToUnicode(c));
+      AppendUtf8(out, Cp437ToUnicode(c));
     }
   }
   return out;
