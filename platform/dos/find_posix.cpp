@@ -47,7 +47,7 @@ constexpr uint8_t kRestrictive = kAttrHidden | kAttrSystem | kAttrDirectory;
 constexpr size_t kFirstWindow = 32;
 constexpr size_t kLargestWindow = 16384;
 // Below this many entries a thread costs more than it saves.
-constexpr size_t kEntriesPerThread = 1024;
+constexpr size_t kEntriesPerThread = 512;
 constexpr unsigned kMostThreads = 8;
 
 struct Ahead {
@@ -68,6 +68,10 @@ struct Search {
   uint32_t aheadEnd = 0;
   uint32_t aheadChanges = 0;
   size_t window = kFirstWindow;
+  // The last time packed: the files of a directory often share their second.
+  time_t packedWhen = -1;
+  uint16_t packedTime = 0;
+  uint16_t packedDate = 0;
 };
 
 struct FindState {
@@ -193,7 +197,7 @@ bool Fill(Search& search, uint32_t position) {
   search.aheadEnd = position;
   if (search.ahead.empty())
     return false;
-  search.window = std::min(search.window * 2, kLargestWindow);
+  search.window = std::min(search.window * 4, kLargestWindow);
   // Taken before the reading: a change made meanwhile drops the window.
   search.aheadChanges = DosChangeCount();
   ReadWindow(search);
@@ -219,7 +223,12 @@ DosError Next(Search& search, uint32_t* position, DosFindRecord* record) {
                             : a.position == kDotDot ? ".."
                                                     : DosNameOf(EntryAt(search, a.position));
     record->attribute = a.status.attributes;
-    DosPackTime(a.status.modified, &record->time, &record->date);
+    if (a.status.modified != search.packedWhen) {
+      search.packedWhen = a.status.modified;
+      DosPackTime(a.status.modified, &search.packedTime, &search.packedDate);
+    }
+    record->time = search.packedTime;
+    record->date = search.packedDate;
     record->size = a.status.size;
     memset(record->name, 0, sizeof record->name);
     memcpy(record->name, name.data(), std::min(name.size(), sizeof record->name - 1));
