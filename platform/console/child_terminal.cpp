@@ -491,15 +491,9 @@ void ChildTerminalKey(BiosKey key) {
       vterm_keyboard_key(terminal.vt, VTERM_KEY_TAB, VTERM_MOD_SHIFT);
       return;
     }
-    // Alt with a typing key: lower case before upper, as the key is unshifted.
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int c = pass == 0 ? 0x61 : 0x20; c < (pass == 0 ? 0x7F : 0x61); ++c) {
-        BiosKey alt = PcAltKeyForCode(static_cast<uint8_t>(c));
-        if (alt.code == 0 && alt.scan == key.scan) {
-          vterm_keyboard_unichar(terminal.vt, static_cast<uint32_t>(c), VTERM_MOD_ALT);
-          return;
-        }
-      }
+    // Alt with a typing key: the character the key types unshifted.
+    if (uint8_t c = PcAltKeyCharacter({0, key.scan}); c != 0) {
+      vterm_keyboard_unichar(terminal.vt, c, VTERM_MOD_ALT);
     }
     return;
   }

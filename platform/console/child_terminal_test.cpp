@@ -256,6 +256,7 @@ TEST_F(ChildTerminalTest, KeysFollowTheChildsModes) {
       {{0, 0x53}, "\x1B[3~"},  {{0, 0x3B}, "\x1BOP"},  {{0, 0x86}, "\x1B[24~"},   // F12
       {{0, 0x0F}, "\x1B[Z"},                                                      // Shift-Tab
       {{0, 0x2D}, "\x1Bx"},                                                       // Alt-X
+      {{0, 0x1A}, "\x1B["},    {{0, 0x27}, "\x1B;"},   {{0, 0x29}, "\x1B`"},  // Alt-[ Alt-; Alt-`
   };
   Begin();
   for (const Case& c : cases) {

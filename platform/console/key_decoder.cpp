@@ -380,13 +380,9 @@ std::string EncodeKey(const KeyTable& table, BiosKey key) {
   if (!out.empty()) {
     return out;
   }
-  // Alt-letters as the lower-case letter after ESC, before any other key.
-  for (const auto& [from, to] : {std::pair{'a', 'z'}, std::pair{' ', '~'}}) {
-    for (char c = from; c <= to; ++c) {
-      if (SameKey(PcAltKeyForCode(static_cast<uint8_t>(c)), key)) {
-        return std::string(1, kEsc) + c;
-      }
-    }
+  // Alt with a typing key: ESC and the character the key types unshifted.
+  if (uint8_t c = PcAltKeyCharacter(key); c != 0) {
+    return std::string(1, kEsc) + static_cast<char>(c);
   }
   return out;
 }

@@ -223,6 +223,28 @@ TEST(KeyDecoderTest, BytesOfNoKeyAreDroppedWhole) {
   }
 }
 
+TEST(KeyDecoderTest, AltKeysEncodeAsEscAndTheUnshiftedCharacter) {
+  KeyTable table = KeyTableForTerminalType("xterm-256color");
+  const struct {
+    BiosKey key;
+    const char* bytes;
+  } cases[] = {
+      {{0, 0x1E},
+       "\x1b"
+       "a"},
+      {{0, 0x27}, "\x1b;"},
+      {{0, 0x28}, "\x1b'"},
+      {{0, 0x1A}, "\x1b["},
+      {{0, 0x02}, "\x1b!"},  // Alt-1 has a code of its own: this is Alt with '!'
+      {{0, 0x78},
+       "\x1b"
+       "1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncodeKey(table, c.key), c.bytes) << int(c.key.scan);
+  }
+}
+
 TEST(KeyDecoderTest, EncodedKeysDecodeToThemselves) {
   KeyTable table = KeyTableForTerminalType("tmux-256color");
   const BiosKey keys[] = {{'a', 0x1E}, {0x08, 0x0E}, {0x0D, 0x1C}, {0x1B, 0x01}, {0, 0x3B},

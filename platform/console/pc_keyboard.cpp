@@ -114,6 +114,20 @@ BiosKey PcAltKeyForCode(uint8_t code) {
   return {0, kScanOfAscii[code]};
 }
 
+uint8_t PcAltKeyCharacter(BiosKey key) {
+  for (bool shifted : {false, true}) {
+    for (const KeyRow& row : kKeyRows) {
+      for (char c : shifted ? row.shifted : row.plain) {
+        BiosKey alt = PcAltKeyForCode(static_cast<uint8_t>(c));
+        if (alt.code == key.code && alt.scan == key.scan) {
+          return static_cast<uint8_t>(c);
+        }
+      }
+    }
+  }
+  return 0;
+}
+
 int PcModifierColumn(uint8_t modifiers) {
   return (modifiers & kPcAlt) ? 3 : (modifiers & kPcCtrl) ? 2 : (modifiers & kPcShift) ? 1 : 0;
 }

@@ -15,6 +15,10 @@ BiosKey PcKeyForCode(uint8_t code);
 // The pair of Alt with the key that types ASCII `code` (either case of a
 // letter): 00 and the scan code, Alt-digits 78-83. {0, 0} when there is none.
 BiosKey PcAltKeyForCode(uint8_t code);
+// The other way round: the character whose PcAltKeyForCode is `key`, taking
+// the key's unshifted character where both give it (';' rather than ':', a
+// lower-case letter); 0 when `key` is no Alt key of the typing area.
+uint8_t PcAltKeyCharacter(BiosKey key);
 
 // The keys outside the typing area, as BIOS pairs with character code 00.
 enum class PcExtendedKey : uint8_t {
