@@ -155,8 +155,8 @@ void ReadWindow(Search& search) {
   int directory = open(search.table->hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   Ahead* first = search.ahead.data();
   size_t count = search.ahead.size();
-  unsigned threads = std::min<size_t>(
-      {kMostThreads, std::thread::hardware_concurrency(), count / kEntriesPerThread});
+  static const unsigned processors = std::thread::hardware_concurrency();
+  unsigned threads = std::min<size_t>({kMostThreads, processors, count / kEntriesPerThread});
   std::vector<std::thread> helpers;
   size_t slice = threads > 1 ? (count + threads - 1) / threads : count;
   size_t done = slice;
