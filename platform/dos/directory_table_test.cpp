@@ -55,7 +55,8 @@ TEST_F(DirectoryTableTest, AFileAddedWithoutMovingTheTimeIsSeenWhileTheTimeIsRec
   BootOnC();
   timespec now = {};
   clock_gettime(CLOCK_REALTIME, &now);
-  const timespec recent = {now.tv_sec + 3600, 123};  // the clock may lag the disk's
+  // Ahead of the clock (as a file server's may be), so never old enough.
+  const timespec recent = {now.tv_sec + 3600, 123};
   SetModified("c/d", recent);
   EXPECT_EQ(Names("C:\\D\\*.*"), std::vector<std::string>{"A"});
   MakeFile("c/d/b");

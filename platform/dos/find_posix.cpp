@@ -7,8 +7,8 @@
 //
 // A window is dropped when the session's change count moves (any change our
 // programs made through the platform), so a program that changes a file
-// between two calls finds it as it is; a change made by a host program meanwhile is seen
-// from the next window on, as if the search had run a little earlier.
+// between two calls finds it as it is; a change a host program makes meanwhile
+// is seen from the next window on, as if the search had run a little earlier.
 //
 // The record's reserved bytes name the search and its position: 0 and 1 are
 // "." and "..", 2 + i the table's entry i.
