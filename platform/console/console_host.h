@@ -32,5 +32,6 @@ int HostResizeDescriptor();
 // Asks the terminal to report Ctrl-I, Ctrl-M and the other modified keys
 // apart from Tab and Enter, or to stop doing so.
 void HostSetExtendedKeys(bool on);
-// The terminal description's string capability `name` (nullptr when absent).
+// String capability `name` of the terminal description curses has loaded
+// (nullptr when absent).
 const char* HostKeyCapability(const char* name);

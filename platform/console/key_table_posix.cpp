@@ -4,19 +4,8 @@
 #include <term.h>
 #include <unistd.h>
 
+#include "platform/console/console_host.h"
 #include "platform/console/key_decoder.h"
-
-namespace {
-
-const char* CurrentCapability(const char* name) {
-  char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) {
-    return nullptr;
-  }
-  return value;
-}
-
-}  // namespace
 
 KeyTable KeyTableForTerminalType(const char* name) {
   TERMINAL* saved = cur_term;
@@ -25,7 +14,7 @@ KeyTable KeyTableForTerminalType(const char* name) {
   KeyTable table;
   if (fd >= 0 && setupterm(name, fd, &error) == OK) {
     TERMINAL* loaded = cur_term;
-    table = BuildKeyTable(CurrentCapability);
+    table = BuildKeyTable(HostKeyCapability);
     set_curterm(saved);
     del_curterm(loaded);
   } else {
