@@ -170,16 +170,17 @@ TEST_F(InstallerE2eTest, ChooserOffersTheSearchPathAndTheDefault) {
   spit(root / "c" / "AUTOEXEC.BAT", kOldAutoexec);
   start("C:\\DOS;C:\\UTIL");
   ASSERT_TRUE(install->waitFor([](const PtyProgram& p) {
-    return static_cast<uint8_t>(p.rowText(1)[0]) == 0xDA && p.rowText(5).substr(1, 7) == "C:\\ZARN";
+    // Complete: the frame's last corner and the bar, which come last.
+    return static_cast<uint8_t>(p.rowText(6)[69]) == 0xD9 && p.cell(2, 2).bg == 7;
   })) << install->screenText();
   EXPECT_EQ(install->rowText(1).substr(1, 68),
             "Choose a subdirectory for the installation, or press <Esc> to abort.");
   EXPECT_EQ(static_cast<uint8_t>(install->rowText(1)[69]), 0xBF) << "frame spans columns 1..70";
-  EXPECT_EQ(static_cast<uint8_t>(install->rowText(6)[69]), 0xD9);
+  EXPECT_EQ(install->rowText(5).substr(1, 8), "C:\\ZARN ");
   EXPECT_EQ(install->rowText(2).substr(1, 8), "C:\\DOS  ");
   EXPECT_EQ(install->rowText(3).substr(1, 8), "C:\\UTIL ");
   EXPECT_EQ(install->rowText(4).substr(1, 68), std::string(68, ' ')) << "blank separator row";
-  EXPECT_EQ(install->cell(2, 2).bg, 7) << "the bar starts on the first entry";
+  EXPECT_NE(install->cell(2, 3).bg, 7) << "the bar starts on the first entry";
 
   ASSERT_TRUE(install->type(kDown));
   ASSERT_TRUE(install->waitFor([](const PtyProgram& p) { return p.cell(2, 3).bg == 7; }));
