@@ -186,7 +186,8 @@ bool inputIsTerminal() {
 
 void takeTerminal() {
   termios modes{};
-  if (tcgetattr(STDIN_FILENO, &modes) != 0)
+  // Started in the background, changing the modes would stop it (SIGTTOU).
+  if (tcgetattr(STDIN_FILENO, &modes) != 0 || tcgetpgrp(STDIN_FILENO) != getpgrp())
     return;
   terminalModes = modes;
   modes.c_cc[VSUSP] = _POSIX_VDISABLE;
