@@ -1,6 +1,6 @@
 // Saved rectangles and the word copies between video memory and a buffer.
 #include <cstdint>
-#include <functional>
+#include <cstring>
 
 #include "library/screen/video.h"
 #include "platform/console/video.h"
@@ -9,25 +9,12 @@ namespace {
 
 constexpr int kRowBytes = kScreenColumns * 2;
 
-// Words are copied one at a time in the direction that keeps an overlapping
-// copy intact. With SnowCheck a CGA would wait for the retrace around every
-// word; there is no display status port on the host, so the same word copy
-// serves both cases and no wait is made.
+// Copies bytes / 2 whole words. A CGA with SnowCheck would wait for the
+// retrace around every word; the host has no display status port, so the copy
+// is made at once, and memmove leaves overlapping areas as copying word by
+// word in the safe direction would.
 void CopyWords(const uint8_t* source, uint8_t* destination, uint16_t bytes) {
-  int words = bytes / 2;
-  if (words == 0)
-    return;
-  if (std::greater<const uint8_t*>()(source, destination)) {
-    for (int i = 0; i < words * 2; i += 2) {
-      destination[i] = source[i];
-      destination[i + 1] = source[i + 1];
-    }
-  } else {
-    for (int i = words * 2 - 2; i >= 0; i -= 2) {
-      destination[i] = source[i];
-      destination[i + 1] = source[i + 1];
-    }
-  }
+  std::memmove(destination, source, bytes / 2 * 2);
 }
 
 uint8_t* ScreenRow(uint8_t x1, int row) {
