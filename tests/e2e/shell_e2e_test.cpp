@@ -182,6 +182,9 @@ TEST_F(ShellTest, UnmappedDriveIsRefusedAndNothingChanges) {
   EXPECT_EQ(r.exitCode, 1);
   r = runLine("cd b:\\");
   EXPECT_EQ(r.err, "Invalid drive specification\r\n");
+  // A search there just finds nothing.
+  r = runLine("if not exist b:\\x.txt echo none");
+  EXPECT_EQ(r.out + r.err, "none\r\n");
 }
 
 struct FileStep {
