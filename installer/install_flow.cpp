@@ -195,7 +195,29 @@ void transferConfiguration(std::string_view directory) {
                          kConfigTransferBytes, installerBlock.blockOffset));
 }
 
+// The folder of the command processor, in directory form without the final
+// backslash except at a root (D:\COMMAND.COM gives D:\).
+LongText folderOf(std::string_view program) {
+  int last = LastPos("\\", program);
+  if (last == 0)
+    return LongText();
+  LongText folder(program.substr(0, last));
+  if (folder.length() > 1 && !isRootPath(folder.view()))
+    folder.truncate(folder.length() - 1);
+  return folder;
+}
+
+void mapDistributionFolder() {
+  if (DosDriveMapped('A'))
+    return;
+  LongText folder = folderOf(commandProcessorPath.view());
+  installer.diskIsDistributionFolder =
+      !folder.empty() && DosSubstDrive('A', folder.view()) == kDosOk;
+}
+
 void waitForDisketteRemoval() {
+  if (installer.diskIsDistributionFolder)
+    return;
   while (diskPresent('A')) {
     CrtClearScreen();
     CrtWriteLine("Remove diskette from drive A: and leave door open.");
@@ -217,6 +239,7 @@ bool diskPresent(char driveLetter) {
 }
 
 int runInstaller() {
+  mapDistributionFolder();
   CrtClearScreen();
   installer.defaultDirectory = currentDriveText() + "\\ZARN";
   installer.autoexecExists = fileExists("\\AUTOEXEC.BAT");

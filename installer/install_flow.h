@@ -3,6 +3,7 @@
 // copy drive A: into it, record it in the copied ZARN.EXE, wait until the
 // diskette is out of drive A: and hand over to REBOOT.
 //
+// Drive A: is the distribution folder unless A: is mapped already.
 // Everything runs on the current drive, whose root holds AUTOEXEC.BAT; the
 // first failed file or directory operation ends the run with a fatal error.
 // Commands run through the command processor are never checked.
@@ -23,6 +24,9 @@ struct InstallerState {
   bool defaultOnPath = false;
   uint8_t chosenIndex = 0;
   KeyPair chooserKey;
+  // A: was unmapped, so INSTALL made it the distribution folder (the folder
+  // of COMSPEC, our COMMAND.COM): a folder nobody takes out of a drive.
+  bool diskIsDistributionFolder = false;
 };
 
 extern InstallerState installer;

@@ -1,5 +1,6 @@
 // INSTALL.EXE in a terminal: A: is a copy of the distribution folder, C: a
-// fresh hard disk, both temporary host directories. Runs that need an exact
+// fresh hard disk, both temporary host directories (one run leaves A: to
+// INSTALL, which then reads the build's distribution folder). Runs that need an exact
 // search path start INSTALL from a batch file on B: that sets it first (a
 // program started from a Unix shell gets the folder of our executables added
 // to its PATH). The diskette leaves drive A: the way a host can take it out:
@@ -89,7 +90,8 @@ class InstallerE2eTest : public ::testing::Test {
 
   // Starts INSTALL in C:\, or COMMAND.COM running B:\GO.BAT, which sets the
   // DOS PATH to searchPath and then runs A:\INSTALL.
-  void start(const char* searchPath = nullptr) {
+  // Without mapA, A: is left for INSTALL to map to the distribution folder.
+  void start(const char* searchPath = nullptr, bool mapA = true) {
     PtyOptions options;
     if (searchPath == nullptr) {
       options.argv = {(root / "a" / "INSTALL.EXE").string()};
@@ -99,8 +101,8 @@ class InstallerE2eTest : public ::testing::Test {
       options.argv = {std::string(std::getenv("ZARN_DIST")) + "/COMMAND.COM", "/C", "B:\\GO.BAT"};
     }
     options.setEnv = {
-        {"ZARN_DRIVES", "A=" + (root / "a").string() + ";B=" + (root / "b").string() +
-                            ";C=" + (root / "c").string()},
+        {"ZARN_DRIVES", (mapA ? "A=" + (root / "a").string() + ";" : std::string()) +
+                            "B=" + (root / "b").string() + ";C=" + (root / "c").string()},
         {"ZARN_VIDEO", "colour"},
         // No host directory to search: REBOOT must be ours, found on A: or beside INSTALL.
         {"PATH", (root / "no-host-programs").string()}};
@@ -159,6 +161,19 @@ TEST_F(InstallerE2eTest, WithoutAutoexecInstallsIntoTheDefaultDirectory) {
   EXPECT_EQ(slurp(dosFile(c, "AUTOEXEC.BAT")), "PATH=C:\\ZARN;\r\n");
   EXPECT_FALSE(fs::exists(dosFile(c, "AUTOEXEC.BAK")));
   const fs::path zarn = dosFile(c, "ZARN");
+  for (const char* name : {"INSTALL.EXE", "COMMAND.COM", "REBOOT.COM"})
+    EXPECT_TRUE(fs::exists(dosFile(zarn, name))) << name;
+  expectInstalledBlock(zarn, "C:\\ZARN\\");
+}
+
+TEST_F(InstallerE2eTest, UnmappedDriveAIsTheDistributionFolder) {
+  start(nullptr, false);
+  ASSERT_TRUE(install->waitForText("The installation is complete.")) << install->screenText();
+  EXPECT_EQ(install->rowText(1).find("Remove diskette"), std::string::npos)
+      << "a folder is never taken out of a drive";
+  ASSERT_TRUE(install->type(" "));
+  EXPECT_EQ(install->waitExit(), 0);
+  const fs::path zarn = dosFile(root / "c", "ZARN");
   for (const char* name : {"INSTALL.EXE", "COMMAND.COM", "REBOOT.COM"})
     EXPECT_TRUE(fs::exists(dosFile(zarn, name))) << name;
   expectInstalledBlock(zarn, "C:\\ZARN\\");
