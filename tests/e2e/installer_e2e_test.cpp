@@ -1,9 +1,9 @@
 // INSTALL.EXE in a terminal: A: is a copy of the distribution folder, C: a
 // fresh hard disk, both temporary host directories (one run leaves A: to
-// INSTALL, which then reads the build's distribution folder). Runs that need an exact
-// search path start INSTALL from a batch file on B: that sets it first (a
-// program started from a Unix shell gets the folder of our executables added
-// to its PATH). The diskette leaves drive A: the way a host can take it out:
+// INSTALL, which then reads the build's distribution folder). Runs that need
+// an exact search path start INSTALL from a batch file on B: that sets it
+// first (a program started from a Unix shell gets the folder of our
+// executables added to its PATH). The diskette leaves drive A: the way a host can take it out:
 // its directory is renamed while the removal prompt waits for the key.
 #include <gtest/gtest.h>
 
