@@ -1,5 +1,4 @@
 // GOTO, SHIFT, CALL, IF and FOR.
-#include "platform/dos/drives.h"
 #include "platform/dos/find.h"
 #include "platform/shell/batch_script.h"
 #include "platform/shell/command_line.h"
@@ -13,16 +12,9 @@
 
 namespace {
 
-// A search on an unmapped drive finds nothing, silently; one on a drive that
-// is not ready finds nothing after its critical error.
-bool searchable(const std::string& path) {
-  char drive = driveOfPath(path);
-  return (drive == 0 || DosDriveMapped(drive)) && driveUsable(path);
-}
-
 // IF EXIST: an ordinary file matches; "DIR\NUL" stands for an existing directory.
 bool exists(const std::string& path) {
-  if (!searchable(path))
+  if (!searchableDrive(path))
     return false;
   if (isNulDevice(path)) {
     std::string directory = splitDosPath(path).directory;
@@ -91,7 +83,7 @@ bool runFor(std::string_view tail) {
     std::vector<std::string> values;
     if (hasWildcards(item)) {
       std::string directory = splitDosPath(item).directory;
-      if (searchable(item)) {
+      if (searchableDrive(item)) {
         for (const FoundEntry& entry : findEntries(item, 0))
           values.push_back(joinDosPath(directory, entry.name));
       }

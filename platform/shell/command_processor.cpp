@@ -105,7 +105,7 @@ void runProgram(const std::string& name, const std::string& tail, bool call) {
   switch (match.kind) {
     case ProgramKind::kNone:
       // A program named on a drive that is not ready: that is the reason.
-      if (!splitDosPath(name).directory.empty() && !driveUsable(name)) {
+      if (!splitDosPath(name).directory.empty() && driveNotReady(name)) {
         noteFailure();
         return;
       }

@@ -62,6 +62,14 @@ bool driveUsable(std::string_view path) {
                               path, false);
 }
 
+bool searchableDrive(std::string_view path) {
+  return DosDriveMapped(driveLetterOf(path)) && !driveNotReady(path);
+}
+
+bool driveNotReady(std::string_view path) {
+  return DosDriveMapped(driveLetterOf(path)) && !driveUsable(path);
+}
+
 bool reportCriticalError(DosError error, std::string_view path, bool writing) {
   if (!isCriticalError(error))
     return false;

@@ -23,6 +23,11 @@ bool isDirectory(std::string_view path);
 // (as reading: any command's first access to a drive reads it); false after
 // the message.
 bool driveUsable(std::string_view path);
+// For searches: an unmapped drive holds nothing (false, silently), one that
+// is not ready nothing either (false after its critical error).
+bool searchableDrive(std::string_view path);
+// True, after its critical error, when path's drive is mapped but not ready.
+bool driveNotReady(std::string_view path);
 // Shows a critical error a service returned for path, on path's drive; true
 // when error was one (and shown), false for every other error.
 bool reportCriticalError(DosError error, std::string_view path, bool writing);

@@ -185,6 +185,8 @@ TEST_F(ShellTest, UnmappedDriveIsRefusedAndNothingChanges) {
   // A search there just finds nothing.
   r = runLine("if not exist b:\\x.txt echo none");
   EXPECT_EQ(r.out + r.err, "none\r\n");
+  r = runLine("b:prog");
+  EXPECT_EQ(r.err, "Bad command or file name\r\n");
 }
 
 struct FileStep {
