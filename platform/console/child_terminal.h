@@ -8,9 +8,9 @@
 // Keys typed while the child runs go to it through the terminal's keyboard
 // encoder, so they follow the child's own modes; control characters (Ctrl-C
 // included) are written as the raw bytes the tty turns into signals for the
-// child. The parent ignores SIGINT and SIGQUIT meanwhile. Control returns when
-// the child ends, with the screen as the child left it (an alternate screen it
-// did not leave is put back) and the parent's cursor shape restored.
+// child. Control returns when the child ends, with the screen as the child
+// left it (an alternate screen it did not leave is put back) and the parent's
+// cursor shape restored.
 //
 // The interpreter half (ChildTerminalBegin .. ChildTerminalEnd) needs neither a
 // child nor a terminal: feed it bytes and read video memory.
@@ -51,7 +51,8 @@ uint8_t ChildTerminalCodePage437(char32_t codePoint);
 void ChildTerminalAdjustEnvironment(std::vector<std::string>& environment);
 
 // Runs in the forked child with the pseudo-terminal as its standard streams
-// and controlling terminal; it must exec or _exit and never return.
+// and controlling terminal, and the signal dispositions the caller left; it
+// must exec or _exit and never return.
 using ChildTerminalStart = void (*)(void* context);
 // Forks a child in the child terminal, runs `start` in it, shows its output
 // and passes keys until it ends. Returns 0 with the child's pid and wait

@@ -29,28 +29,6 @@ constexpr int kKeyPollMilliseconds = 10;
 constexpr int kEscSettleMilliseconds = 30;
 constexpr int kMostChunksAfterEnd = 64;
 
-struct SavedSignals {
-  struct sigaction interrupt {};
-  struct sigaction quit {};
-};
-
-// Ctrl-C and Ctrl-\ are for the child: the parent must survive them even
-// when they reach it another way than through the child's tty.
-SavedSignals IgnoreInterrupts() {
-  SavedSignals saved;
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &saved.interrupt);
-  sigaction(SIGQUIT, &ignore, &saved.quit);
-  return saved;
-}
-
-void RestoreSignals(const SavedSignals& saved) {
-  sigaction(SIGINT, &saved.interrupt, nullptr);
-  sigaction(SIGQUIT, &saved.quit, nullptr);
-}
-
 // Keys typed and the terminal's replies on their way to the child. The
 // master never blocks: a child that reads no input must not stop the loop
 // that carries its output and notices its end.
@@ -96,8 +74,6 @@ void QueueForChild(const char* bytes, size_t length, void* context) {
   if (slave > 2) {
     close(slave);
   }
-  signal(SIGINT, SIG_DFL);
-  signal(SIGQUIT, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -162,11 +138,9 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
     modes.c_cc[VSUSP] = _POSIX_VDISABLE;
     tcsetattr(slave, TCSANOW, &modes);
   }
-  SavedSignals saved = IgnoreInterrupts();
   pid_t child = fork();
   if (child < 0) {
     int error = errno;
-    RestoreSignals(saved);
     close(master);
     close(slave);
     return error;
@@ -233,7 +207,6 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
   ConsolePresent();
   ConsoleResume();
   close(master);
-  RestoreSignals(saved);
   *waitStatus = status;
   return 0;
 }

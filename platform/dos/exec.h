@@ -10,7 +10,9 @@
 // argument words. Our own programs (a host file name ending in .COM or .EXE)
 // also get the exact tail in ZARN_TAIL, the DOS environment and the session's
 // descriptor; host programs get the host environment and no descriptor. No
-// other descriptor of the parent reaches the child but 0, 1 and 2.
+// other descriptor of the parent reaches the child but 0, 1 and 2. The parent
+// ignores SIGINT and SIGQUIT while the child runs; the child starts with every
+// signal at its default.
 #pragma once
 
 #include <cstdint>

@@ -205,29 +205,37 @@ struct SavedSignals {
   struct sigaction quit {};
 };
 
-// As system() does: while the child has the terminal, Ctrl-C is its alone.
-int RunInherited(Launch& launch, int* waitStatus) {
+// As system() does: while a child runs, Ctrl-C and Ctrl-\ are its alone, so
+// the parent survives them however they reach it.
+SavedSignals IgnoreInterrupts() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   SavedSignals saved;
   sigaction(SIGINT, &ignore, &saved.interrupt);
   sigaction(SIGQUIT, &ignore, &saved.quit);
-  pid_t child = fork();
-  if (child == 0) {
-    StartChild(&launch);
-  }
-  int error = child < 0 ? errno : 0;
-  if (child > 0) {
-    while (waitpid(child, waitStatus, 0) < 0 && errno == EINTR) {
-    }
-  }
+  return saved;
+}
+
+void RestoreSignals(const SavedSignals& saved) {
   sigaction(SIGINT, &saved.interrupt, nullptr);
   sigaction(SIGQUIT, &saved.quit, nullptr);
-  if (child > 0) {
-    DosFreeOwnerBlocks(static_cast<uint32_t>(child));
+}
+
+// Runs `start` in a child that keeps this process's standard streams and
+// waits for it; returns as ChildTerminalRun does.
+int RunInherited(ChildTerminalStart start, void* context, int* pid, int* waitStatus) {
+  pid_t child = fork();
+  if (child < 0) {
+    return errno;
   }
-  return error;
+  if (child == 0) {
+    start(context);
+  }
+  while (waitpid(child, waitStatus, 0) < 0 && errno == EINTR) {
+  }
+  *pid = child;
+  return 0;
 }
 
 bool UseChildTerminal() {
@@ -241,10 +249,6 @@ void PointAt(std::vector<std::string>& strings, std::vector<char*>& pointers) {
   }
   pointers.push_back(nullptr);
 }
-
-}  // namespace
-
-namespace {
 
 // Starts the prepared child, waits for it and frees what it owned.
 DosError Run(Launch& launch) {
@@ -267,10 +271,12 @@ DosError Run(Launch& launch) {
   std::fflush(nullptr);  // what the parent wrote comes before what the child writes
   int waitStatus = 0;
   int pid = 0;
-  int error = inTerminal ? ChildTerminalRun(StartChild, &launch, &pid, &waitStatus)
-                         : RunInherited(launch, &waitStatus);
+  SavedSignals saved = IgnoreInterrupts();
+  int error =
+      (inTerminal ? ChildTerminalRun : RunInherited)(StartChild, &launch, &pid, &waitStatus);
+  RestoreSignals(saved);
   close(pipeEnds[1]);
-  if (inTerminal && error == 0) {
+  if (error == 0) {
     DosFreeOwnerBlocks(static_cast<uint32_t>(pid));
   }
   int execError = 0;
