@@ -45,7 +45,9 @@ class Text {
     return *this;
   }
 
-  std::string_view view() const { return std::string_view(chars_, length_); }
+  // The bound restates the invariant length_ <= Max for the compiler, which
+  // cannot see it through joins of texts of different sizes.
+  std::string_view view() const { return std::string_view(chars_, std::min<int>(length_, Max)); }
   std::string str() const { return std::string(view()); }
   int length() const { return length_; }
   bool empty() const { return length_ == 0; }
