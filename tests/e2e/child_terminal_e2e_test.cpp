@@ -174,7 +174,10 @@ TEST_F(ChildTerminalE2e, AChildThatReadsNoKeysStillEndsAndIsShown) {
 // The user resizes the window while a child waits: the notice shows at once,
 // and the parent's screen with the child's output comes back at full size.
 TEST_F(ChildTerminalE2e, AResizeWhileAChildRunsIsShownAtOnce) {
-  std::ofstream(root / "idle.sh") << "echo waiting\nsleep 2\n";
+  // The child waits until the test lets it go, so every resize lands while it runs.
+  fs::path go = root / "go";
+  std::ofstream(root / "idle.sh") << "echo waiting\nwhile [ ! -e '" << go.string()
+                                  << "' ]; do sleep 0.05; done\n";
   PtyProgram p(Driver("Z:\\BIN\\SH", (root / "idle.sh").string()));
   ASSERT_TRUE(p.started()) << p.error();
   ASSERT_TRUE(p.waitForText("waiting")) << p.screenText();
@@ -182,10 +185,13 @@ TEST_F(ChildTerminalE2e, AResizeWhileAChildRunsIsShownAtOnce) {
   EXPECT_TRUE(p.waitForText("This terminal is too small", std::chrono::milliseconds(1500)))
       << p.screenText();
   p.resize(25, 80);
-  EXPECT_TRUE(p.waitFor([](const PtyProgram& s) { return HeaderIntact(s); },
-                        std::chrono::milliseconds(1500)))
+  // The repaint comes in pieces: wait for all of it, not only the header.
+  EXPECT_TRUE(p.waitFor(
+      [](const PtyProgram& s) { return HeaderIntact(s) && s.rowText(4) == Padded("waiting"); },
+      std::chrono::milliseconds(1500)))
       << p.screenText();
   EXPECT_EQ(p.rowText(4), Padded("waiting"));
+  std::ofstream{go};
   ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
   EXPECT_TRUE(p.type("x"));
   EXPECT_EQ(p.waitExit(), 0);
