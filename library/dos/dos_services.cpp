@@ -17,14 +17,25 @@ namespace {
 constexpr uint8_t kAnyEntry = 63;  // read-only, hidden, system, volume, directory, archive
 constexpr uint8_t kOrdinaryFiles = 0;
 
-// The n-th zero-terminated string of the block (1-based), or null past its end.
-const char* environmentEntry(int n) {
+// The block's zero-terminated strings, one after the other; null past the end.
+const char* firstEntry() {
   const char* p = DosEnvironmentBlock();
-  if (p == nullptr || n < 1)
-    return nullptr;
-  for (; n > 1 && *p != '\0'; --n)
-    p += std::strlen(p) + 1;
+  return p == nullptr || *p == '\0' ? nullptr : p;
+}
+
+const char* nextEntry(const char* entry) {
+  const char* p = entry + std::strlen(entry) + 1;
   return *p == '\0' ? nullptr : p;
+}
+
+// The n-th string (1-based), or null past the end.
+const char* environmentEntry(int n) {
+  if (n < 1)
+    return nullptr;
+  const char* p = firstEntry();
+  for (; p != nullptr && n > 1; --n)
+    p = nextEntry(p);
+  return p;
 }
 
 bool searchFinds(std::string_view path, uint8_t mask, SearchRecord& found) {
@@ -43,8 +54,8 @@ LongText getEnvironment(std::string_view name) {
   if (name.size() >= LongText::kMax)
     return LongText();
   LongText key = UpperCase(name) + "=";
-  for (int n = 1, count = environmentCount(); n <= count; ++n) {
-    LongText entry = environmentString(n);
+  for (const char* p = firstEntry(); p != nullptr; p = nextEntry(p)) {
+    LongText entry(p);
     if (UpperCase(entry.view()).view().starts_with(key.view()))
       return LongText(entry.view().substr(name.size() + 1));
   }
@@ -53,7 +64,7 @@ LongText getEnvironment(std::string_view name) {
 
 int environmentCount() {
   int count = 0;
-  while (environmentEntry(count + 1) != nullptr)
+  for (const char* p = firstEntry(); p != nullptr; p = nextEntry(p))
     ++count;
   return count;
 }
