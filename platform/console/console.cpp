@@ -191,7 +191,7 @@ void ConsoleStop() {
 }
 
 void ConsolePresent() {
-  if (console.started && !console.headless) {
+  if (ConsolePresenting()) {
     HostPresent();
   }
 }
@@ -209,13 +209,13 @@ int ConsoleInputDescriptor() {
 }
 
 void ConsoleSuspend() {
-  if (console.started && !console.headless) {
+  if (ConsolePresenting()) {
     HostSetExtendedKeys(false);
   }
 }
 
 void ConsoleResume() {
-  if (console.started && !console.headless) {
+  if (ConsolePresenting()) {
     HostSetExtendedKeys(console.extendedKeys);
   }
 }
