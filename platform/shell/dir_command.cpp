@@ -58,8 +58,9 @@ void listLine(DirListing& listing, std::string_view line) {
   if (!listing.options.pause || ++listing.linesOnPage < kLinesPerPage)
     return;
   writeOutput(kMsgPressAnyKey);
-  readInputKey();
-  writeOutput("\r\n");
+  // After Ctrl-C the "^C" that follows ends the line.
+  if (readInputKey() >= 0 || !breakRequested())
+    writeOutput("\r\n");
   listing.linesOnPage = 0;
 }
 
