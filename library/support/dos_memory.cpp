@@ -30,7 +30,8 @@ void DosAlloc(FarPointer& block, int32_t size) {
 }
 
 void DosFree(FarPointer& block) {
-  if (block.isNull() || block.segment == 0)
+  // Segment 0 is never a block of ours, null pointer or not.
+  if (block.segment == 0)
     return;
   DosFreeMemory(block.segment);
 }
