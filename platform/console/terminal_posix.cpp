@@ -128,14 +128,12 @@ void EnterRawMode() {
   def_prog_mode();
 }
 
-bool TerminalSize(int* rows, int* columns) {
+// Gives the presenter the terminal's size, when the terminal tells it.
+void FollowTerminalSize() {
   winsize size{};
-  if (ioctl(terminal.outFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
-    return false;
+  if (ioctl(terminal.outFd, TIOCGWINSZ, &size) == 0 && size.ws_row != 0 && size.ws_col != 0) {
+    PresenterResize(size.ws_row, size.ws_col);
   }
-  *rows = size.ws_row;
-  *columns = size.ws_col;
-  return true;
 }
 
 void HandleResize() {
@@ -146,10 +144,7 @@ void HandleResize() {
     return;
   }
   terminal.resized = 0;
-  int rows, columns;
-  if (TerminalSize(&rows, &columns)) {
-    PresenterResize(rows, columns);
-  }
+  FollowTerminalSize();
 }
 
 bool OpenWakePipe() {
@@ -194,10 +189,7 @@ uint8_t HostOpen(ConsoleMode mode) {
   }
   terminal.open = true;
   EnterRawMode();
-  int rows, columns;
-  if (TerminalSize(&rows, &columns)) {
-    PresenterResize(rows, columns);
-  }
+  FollowTerminalSize();
   PrepareLeaveSequence();
   return videoMode;
 }
