@@ -223,19 +223,15 @@ struct PtyProgram::State {
 
   // One round of reading and writing, waiting at most `ms` for something to happen.
   void pump(int ms) {
-    if (master < 0) {
+    short events = 0;
+    if (master >= 0)
+      events = static_cast<short>((ended ? 0 : POLLIN) | (toChild.empty() ? 0 : POLLOUT));
+    if (events == 0) {
       if (ms > 0)
         poll(nullptr, 0, ms);
       return;
     }
-    pollfd pfd{master, static_cast<short>(ended ? 0 : POLLIN), 0};
-    if (!toChild.empty())
-      pfd.events |= POLLOUT;
-    if (pfd.events == 0) {
-      if (ms > 0)
-        poll(nullptr, 0, ms);
-      return;
-    }
+    pollfd pfd{master, events, 0};
     int r = poll(&pfd, 1, ms);
     if (r < 0 && errno != EINTR)
       ended = true;
