@@ -10,12 +10,6 @@ uint16_t CursorHidden = 0x2000;
 uint16_t CursorNormal = 0x0607;
 bool SnowCheck = false;
 
-namespace {
-
-constexpr uint8_t kMonochromeMode = 7;
-
-}  // namespace
-
 uint8_t* VideoSegmentAddress(uint16_t /*segment*/) {
   return VideoMemory();
 }

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint8_t kMonochromeMode = 7;
 constexpr uint16_t kCursorHidden = 0x2000;
 constexpr char kEscape = 0x1B;
 

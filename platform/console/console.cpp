@@ -19,8 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr uint8_t kColourMode = 3;
-constexpr uint8_t kMonochromeMode = 7;
 // A lone ESC is the Esc key when nothing follows within this time; the
 // bytes of one escape sequence arrive far closer together.
 constexpr int kEscDelayMs = 25;

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint8_t kColourMode = 3;
-constexpr uint8_t kMonochromeMode = 7;
 constexpr uint16_t kCursorOff = 0x2000;
 
 // PC colour numbers (blue 1, green 2, cyan 3, red 4, ...) to curses' ones

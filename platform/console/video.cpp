@@ -6,14 +6,13 @@
 
 namespace {
 
-constexpr uint8_t kMonochromeMode = 7;
 constexpr uint16_t kColourCursor = 0x0607;
 constexpr uint16_t kMonochromeCursor = 0x0B0C;
 constexpr uint8_t kBlankAttribute = 0x07;
 
 struct VideoState {
   uint8_t memory[kVideoBytes];
-  uint8_t mode = 3;
+  uint8_t mode = kColourMode;
   uint16_t cursorShape = kColourCursor;
   uint8_t cursorRow = 0;
   uint8_t cursorColumn = 0;

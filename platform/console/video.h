@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// The two text modes, both 80 x 25.
+constexpr uint8_t kColourMode = 3;
+constexpr uint8_t kMonochromeMode = 7;
+
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
 constexpr int kVideoBytes = kScreenColumns * kScreenRows * 2;
