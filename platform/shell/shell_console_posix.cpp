@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -33,6 +34,35 @@ void onBreak(int) {
   breakFlag = 1;
   breakEchoedFlag = terminalEchoesBreak();
   errno = savedErrno;
+}
+
+// One byte of standard input: 1, 0 at its end, -1 on Ctrl-C or an error.
+// Ctrl-C is held back while the flag is looked at and let in only inside the
+// wait, so one that comes just before the wait ends it too instead of being
+// slept through.
+int readByte(char* c) {
+  sigset_t interrupt, previous;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  sigprocmask(SIG_BLOCK, &interrupt, &previous);
+  sigset_t waiting = previous;
+  sigdelset(&waiting, SIGINT);
+  int result = -1;
+  while (!breakRequested()) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = ppoll(&input, 1, nullptr, &waiting);
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready < 0)
+      break;
+    ssize_t n = read(STDIN_FILENO, c, 1);
+    if (n < 0 && errno == EINTR)
+      continue;
+    result = n > 0 ? 1 : n == 0 ? 0 : -1;
+    break;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return result;
 }
 
 bool keepsEffect(uint8_t c) {
@@ -106,12 +136,9 @@ InputResult readInputLine(std::string* line) {
   line->clear();
   for (;;) {
     char c;
-    ssize_t n = read(STDIN_FILENO, &c, 1);
-    if (n < 0 && errno == EINTR) {
-      if (breakRequested())
-        return InputResult::kBreak;
-      continue;
-    }
+    int n = readByte(&c);
+    if (n < 0 && breakRequested())
+      return InputResult::kBreak;
     if (n <= 0) {
       if (line->empty())
         return InputResult::kEnd;
@@ -136,10 +163,8 @@ InputResult readConsoleText(std::string* text) {
   InputResult result = InputResult::kLine;
   for (;;) {
     char c;
-    ssize_t n = read(STDIN_FILENO, &c, 1);
-    if (n < 0 && errno == EINTR) {
-      if (!breakRequested())
-        continue;
+    int n = readByte(&c);
+    if (n < 0 && breakRequested()) {
       result = InputResult::kBreak;
       break;
     }
@@ -170,14 +195,11 @@ int readInputKey() {
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
-  unsigned char c = 0;
-  ssize_t n;
-  do {
-    n = read(STDIN_FILENO, &c, 1);
-  } while (n < 0 && errno == EINTR && !breakRequested());
+  char c = 0;
+  int n = readByte(&c);
   if (terminal)
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  return n == 1 ? c : -1;
+  return n == 1 ? static_cast<unsigned char>(c) : -1;
 }
 
 bool inputIsTerminal() {

@@ -568,7 +568,8 @@ TEST_F(ShellTest, InteractivePromptFollowsTheCurrentDirectory) {
 // whether to end the batch: N goes on with the next line, Y ends it.
 TEST_F(ShellTest, CtrlCInABatchFileAsksBeforeEndingIt) {
   writeFile(driveC() / "p.bat", "@echo off\r\necho BEFORE\r\npause\r\necho AFTER\r\n");
-  writeFile(driveC() / "slow.sh", "echo RUNNING\nsleep 30\n");
+  // The shell itself waits for input, so Ctrl-C ends it however soon it comes.
+  writeFile(driveC() / "slow.sh", "echo RUNNING\nread line\n");
   writeFile(driveC() / "h.bat", "@echo off\r\nsh slow.sh\r\necho AFTER\r\n");
   const struct {
     const char* batch;
@@ -592,8 +593,13 @@ TEST_F(ShellTest, CtrlCInABatchFileAsksBeforeEndingIt) {
     shell->type(c.answer);
     std::string last = c.answer + std::string(c.answer).size() - 1;
     ASSERT_TRUE(shell->waitForText("Terminate batch job (Y/N)?" + last)) << shell->screenText();
-    shell->type("echo DONE\r");
-    ASSERT_TRUE(shell->waitForText("\nDONE")) << shell->screenText();
+    // The batch has ended when the prompt is back under the command's own.
+    ASSERT_TRUE(shell->waitFor([](const PtyProgram& p) {
+      int prompts = 0;
+      for (int row = 1; row <= 25; ++row)
+        prompts += p.rowText(row).starts_with("C:\\>") ? 1 : 0;
+      return prompts == 2;
+    })) << shell->screenText();
     std::string screen = shell->screenText();
     EXPECT_EQ(screen.find("AFTER") != std::string::npos, c.goesOn) << screen;
     // One "^C", whether the terminal or the command processor showed it.
