@@ -73,19 +73,6 @@ bool DecodeUtf8(std::string_view s, size_t* i, char32_t* out) {
   return true;
 }
 
-void AppendUtf8(std::string* out, char32_t c) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 }  // namespace
 
 std::string Cp437FromUtf8(std::string_view utf8, bool* exact) {
@@ -118,7 +105,7 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   out.reserve(cp437.size());
   for (char c : cp437) {
     auto b = static_cast<uint8_t>(c);
-    AppendUtf8(&out, b < 0x80 ? char32_t{b} : Cp437ToUnicode(b));
+    AppendUtf8(out, b < 0x80 ? char32_t{b} : Cp437ToUnicode(b));
   }
   return out;
 }
