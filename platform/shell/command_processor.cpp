@@ -233,8 +233,9 @@ void runInteractive() {
   bool first = true;
   while (!shellState.exitRequested) {
     if (shellState.echoOn)
-      writeOutput((first ? "" : "\r\n") + promptText());
+      writeOutput((first || shellState.screenCleared ? "" : "\r\n") + promptText());
     first = false;
+    shellState.screenCleared = false;
     std::string line;
     InputResult result = readInputLine(&line);
     if (result == InputResult::kEnd)

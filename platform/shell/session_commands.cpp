@@ -102,6 +102,7 @@ bool runPause(std::string_view) {
 
 bool runClearScreen(std::string_view) {
   clearScreen();
+  shellState.screenCleared = outputIsTerminal();
   return true;
 }
 

@@ -19,6 +19,7 @@ struct ShellState {
   bool echoOn = true;
   uint8_t errorLevel = 0;
   bool exitRequested = false;
+  bool screenCleared = false;  // by CLS: the next prompt goes on the top row
   // Batch files, the innermost last: CALL nests one, starting a batch file
   // from a batch file without CALL replaces the innermost.
   std::vector<BatchContext> batches;

@@ -506,6 +506,53 @@ TEST_F(ShellTest, ProgramsAndErrorLevel) {
   EXPECT_EQ(runLine("true").exitCode, 0);
   r = runLine("ver");
   EXPECT_EQ(r.out, "\r\nZARN DOS command processor 1.0\r\n\r\n");
+  // CLS into a file or a pipe writes nothing.
+  writeFile(driveC() / "c.bat", "@echo off\r\necho a\r\ncls\r\necho b\r\n");
+  r = runLine("c");
+  EXPECT_EQ(r.out, "a\r\nb\r\n");
+}
+
+// .COM before .EXE before .BAT, the current directory before the DOS PATH
+// (in its order), and the DOS PATH before the host's.
+TEST_F(ShellTest, ProgramSearchOrder) {
+  auto program = [](const fs::path& path, const char* says) {
+    writeFile(path, std::string("#!/bin/sh\necho ") + says + "\n");
+    fs::permissions(path, fs::perms::owner_all);
+  };
+  fs::create_directory(driveC() / "p1");
+  fs::create_directory(driveC() / "p2");
+  program(driveC() / "prog.com", "COM");
+  program(driveC() / "prog.exe", "EXE");
+  writeFile(driveC() / "prog.bat", "@echo BAT\r\n");
+  writeFile(driveC() / "tool.bat", "@echo CURRENT\r\n");
+  writeFile(driveC() / "p1" / "tool.bat", "@echo P1\r\n");
+  writeFile(driveC() / "p2" / "tool.bat", "@echo P2\r\n");
+  program(driveC() / "p2" / "other.exe", "OTHER");
+  writeFile(driveC() / "p2" / "printf.bat", "@echo DOS PRINTF\r\n");
+  writeFile(driveC() / "t.bat",
+            "@echo off\r\npath c:\\p1;c:\\p2;z:\\usr\\bin;z:\\bin\r\n%1 HOST\r\n");
+  const struct {
+    const char* removeFirst;  // under C:, "" for nothing
+    const char* name;
+    const char* out;
+  } steps[] = {
+      {"", "prog", "COM\n"},
+      {"prog.com", "prog", "EXE\n"},
+      {"prog.exe", "prog", "BAT\r\n"},
+      {"", "tool", "CURRENT\r\n"},
+      {"tool.bat", "tool", "P1\r\n"},
+      {"p1/tool.bat", "tool", "P2\r\n"},
+      {"", "other", "OTHER\n"},
+      {"", "printf", "DOS PRINTF\r\n"},
+      {"p2/printf.bat", "printf", "HOST"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (*step.removeFirst != '\0')
+      fs::remove(driveC() / step.removeFirst);
+    RunResult r = runLine(std::string("t ") + step.name);
+    EXPECT_EQ(r.out, step.out) << r.err;
+  }
 }
 
 TEST_F(ShellTest, HostProgramsGetHostPathsForAliasesAndDosPaths) {
@@ -560,6 +607,11 @@ TEST_F(ShellTest, InteractivePromptFollowsTheCurrentDirectory) {
   ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) { return p.rowText(7).starts_with("A:\\>"); }))
       << shell.screenText();
   EXPECT_EQ(shell.screenText().find("Volume"), std::string::npos) << shell.screenText();
+  // CLS clears the terminal: the prompt alone on the top row.
+  shell.type("cls\r");
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) {
+    return p.rowText(1).starts_with("A:\\>") && p.screenText().find("WORK") == std::string::npos;
+  })) << shell.screenText();
   shell.type("exit\r");
   EXPECT_EQ(shell.waitExit(), 0);
 }
