@@ -143,6 +143,15 @@ TEST_F(Builtins, ExitIsRefusedOnlyWhenStartedAsShell) {
     DosSetArguments(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(startedAsShell(), c.refused) << testing::PrintToString(c.arguments);
   }
+  // Started as SHELL, "exit" typed on the command line comes back: the
+  // navigator stays on its screen and the line is not recorded.
+  std::vector<char*> shellArgv = {const_cast<char*>("ZARN.EXE"), const_cast<char*>("Shell")};
+  DosSetArguments(static_cast<int>(shellArgv.size()), shellArgv.data());
+  navigator.screenMode = 1;
+  navigator.pendingCommand = "exit";
+  executePendingCommand();
+  EXPECT_EQ(navigator.screenMode, 1);
+  EXPECT_EQ(ListCount(navigator.historyList), 0);
   // A child that runs this test alone, so that its exit leaves our session
   // and temporary drive alone.
   GTEST_FLAG_SET(death_test_style, "threadsafe");

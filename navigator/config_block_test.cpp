@@ -90,6 +90,18 @@ TEST(ShippedProgramFile, HoldsTheBlockOnceWithEveryShippedValueAtItsOffset) {
 }
 
 class ExtensionLookupTest : public NavigatorTest {};
+using LiveBlockTest = NavigatorTest;
+
+// The customizer edits the block through the address it is handed, so that
+// segment:offset must name the marker's length byte in the live copy.
+TEST_F(LiveBlockTest, MarkerAddressNamesTheLiveCopy) {
+  FarPointer marker = configMarkerAddress();
+  const std::string bytes = std::string("\x0A") + "<<<" + "INST" + ">>>";
+  ASSERT_NE(FarAddress(marker), nullptr);
+  EXPECT_EQ(FarAddress(marker), reinterpret_cast<uint8_t*>(&config().configMarker));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(FarAddress(marker)), bytes.size()), bytes);
+  EXPECT_EQ(marker.offset, 0x5A);  // the block starts the image's first paragraph
+}
 
 TEST_F(ExtensionLookupTest, FirstUsableEntryForTheUpperCasedExtensionElseFallback) {
   struct Case {
