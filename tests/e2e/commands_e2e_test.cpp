@@ -58,14 +58,8 @@ class CommandsE2eTest : public ::testing::Test {
   // Starts ZARN in C:\SRC, passes the title with a key and waits for the
   // navigation screen.
   void start() {
-    const char* dist = std::getenv("ZARN_DIST");
-    ASSERT_NE(dist, nullptr);
-    PtyOptions options;
-    options.argv = {std::string(dist) + "/ZARN.EXE"};
-    options.setEnv = {{"ZARN_DRIVES", "C=" + root.string()}, {"ZARN_VIDEO", "colour"}};
-    options.unsetEnv = {"ZARN_SESSION_FD"};
-    options.workingDirectory = (root / "src").string();
-    zarn = std::make_unique<PtyProgram>(options);
+    ASSERT_NE(std::getenv("ZARN_DIST"), nullptr);
+    zarn = std::make_unique<PtyProgram>(distZarnOptions(root.string(), (root / "src").string()));
     ASSERT_TRUE(zarn->started()) << zarn->error();
     ASSERT_TRUE(dismissTitle(*zarn)) << zarn->screenText();
     ASSERT_TRUE(zarn->waitFor(showsNavigation)) << zarn->screenText();

@@ -39,14 +39,8 @@ class NavigatorE2eTest : public ::testing::Test {
     for (const char* name : {"notes.txt", "prog.exe", "readme"}) {
       std::ofstream(root / "work" / name) << "x";
     }
-    const char* dist = std::getenv("ZARN_DIST");
-    ASSERT_NE(dist, nullptr);
-    PtyOptions options;
-    options.argv = {std::string(dist) + "/ZARN.EXE"};
-    options.setEnv = {{"ZARN_DRIVES", "C=" + root.string()}, {"ZARN_VIDEO", "colour"}};
-    options.unsetEnv = {"ZARN_SESSION_FD"};
-    options.workingDirectory = (root / "work").string();
-    zarn = std::make_unique<PtyProgram>(options);
+    ASSERT_NE(std::getenv("ZARN_DIST"), nullptr);
+    zarn = std::make_unique<PtyProgram>(distZarnOptions(root.string(), (root / "work").string()));
     ASSERT_TRUE(zarn->started()) << zarn->error();
     ASSERT_TRUE(dismissTitle(*zarn)) << zarn->screenText();
     // The KEY box's bottom-right corner is the last cell of the first frame.

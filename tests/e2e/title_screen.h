@@ -3,6 +3,10 @@
 // press a key, and then wait for the screen they expect.
 #pragma once
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+
 #include "tests/e2e/pty_harness.h"
 
 // The graphic title's logo has a left edge of full blocks from row 3 to 13;
@@ -18,4 +22,16 @@ inline bool showsTitle(const PtyProgram& p) {
 // False when the title never came.
 inline bool dismissTitle(PtyProgram& p) {
   return p.waitFor(showsTitle) && p.type(" ");
+}
+
+// The options of ZARN.EXE from the build's distribution folder, with C: mapped
+// to driveC and started in the host directory workingDirectory.
+inline PtyOptions distZarnOptions(const std::string& driveC, const std::string& workingDirectory) {
+  PtyOptions options;
+  const char* dist = std::getenv("ZARN_DIST");
+  options.argv = {std::string(dist ? dist : ".") + "/ZARN.EXE"};
+  options.setEnv = {{"ZARN_DRIVES", "C=" + driveC}, {"ZARN_VIDEO", "colour"}};
+  options.unsetEnv = {"ZARN_SESSION_FD"};
+  options.workingDirectory = workingDirectory;
+  return options;
 }
