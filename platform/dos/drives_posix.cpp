@@ -333,14 +333,29 @@ DosError DosGetCurrentDirectory(uint8_t drive, std::string* path) {
   return kDosOk;
 }
 
-DosError DosChangeDirectory(std::string_view path) {
-  DosPathParts parts;
-  DosError error = DosResolvePath(path, DosResolve::kExisting, &parts);
+namespace {
+
+// Resolves a path that must name an existing directory; a missing name or a
+// file is "path not found", as the directory services report it.
+DosError ResolveExistingDirectory(std::string_view path, DosPathParts* parts, std::string* host) {
+  DosError error = DosResolvePath(path, DosResolve::kExisting, parts);
   if (error == kDosFileNotFound)
     return kDosPathNotFound;
   if (error != kDosOk)
     return error;
-  if (!IsDirectory(HostPathText(parts)) || DosPathText(parts).size() > kDosPathMax)
+  *host = HostPathText(*parts);
+  return IsDirectory(*host) ? kDosOk : kDosPathNotFound;
+}
+
+}  // namespace
+
+DosError DosChangeDirectory(std::string_view path) {
+  DosPathParts parts;
+  std::string host;
+  DosError error = ResolveExistingDirectory(path, &parts, &host);
+  if (error != kDosOk)
+    return error;
+  if (DosPathText(parts).size() > kDosPathMax)
     return kDosPathNotFound;
   {
     SessionLock lock;
@@ -370,14 +385,10 @@ DosError DosMakeDirectory(std::string_view path) {
 
 DosError DosRemoveDirectory(std::string_view path) {
   DosPathParts parts;
-  DosError error = DosResolvePath(path, DosResolve::kExisting, &parts);
-  if (error == kDosFileNotFound)
-    return kDosPathNotFound;
+  std::string host;
+  DosError error = ResolveExistingDirectory(path, &parts, &host);
   if (error != kDosOk)
     return error;
-  std::string host = HostPathText(parts);
-  if (!IsDirectory(host))
-    return kDosPathNotFound;
   if (IsSomeCurrentDirectory(host))
     return kDosCurrentDirectory;
   if (parts.dos.empty())
