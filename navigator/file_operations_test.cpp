@@ -9,11 +9,6 @@ namespace {
 class FileOperationsTest : public NavigatorTest {
  protected:
   using Names = std::vector<std::string>;
-  static std::string boxText(const ScreenImage& s) {
-    std::string row = RowText(s, 24, 2, 79);
-    row = row.substr(0, row.find('\xBA'));  // up to the box's right edge
-    return row.erase(row.find_last_not_of(' ') + 1);
-  }
   static Names filesShown(const ScreenImage& s) {
     Names names;
     for (int y = 4; y <= 19 && !FieldAt(s, 17, y).empty(); ++y)
@@ -94,7 +89,7 @@ TEST_F(FileOperationsTest, RefusedDeletionsShowTheirMessageAndKeepTheListing) {
     remember(c.highlighted);
     std::vector<ScreenImage> s = runPass({"{Del}", " "});
     ASSERT_EQ(s.size(), 3u) << c.highlighted;
-    EXPECT_EQ(boxText(s[1]), c.message);
+    EXPECT_EQ(BoxText(s[1]), c.message);
     EXPECT_EQ(FieldAt(s[2], 2, 5), "KEEP");
     EXPECT_EQ(FieldAt(s[2], 17, 4), "locked.txt");
     EXPECT_EQ(navigator.currentDirectory.str(), "C:\\SUB\\");
@@ -106,7 +101,7 @@ TEST_F(FileOperationsTest, DelOnTheParentOfAnOtherwiseEmptyDirectoryLeavesIt) {
   enter("C:\\EMPTY");
   navigator.deleteSafety = false;
   std::vector<ScreenImage> s = runPass({"{Del}", " "});
-  EXPECT_EQ(boxText(s[1]), "Directory can not be deleted.  Either read-only or not empty");
+  EXPECT_EQ(BoxText(s[1]), "Directory can not be deleted.  Either read-only or not empty");
   EXPECT_EQ(navigator.currentDirectory.str(), "C:\\");
 }
 

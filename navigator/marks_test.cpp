@@ -9,12 +9,6 @@ namespace {
 class MarksTest : public NavigatorTest {
  protected:
   using Names = std::vector<std::string>;
-  // The text of the message box on a screen (row 24), blanks cut.
-  static std::string boxText(const ScreenImage& s) {
-    std::string row = RowText(s, 24, 2, 79);
-    row = row.substr(0, row.find('\xBA'));  // up to the box's right edge
-    return row.erase(row.find_last_not_of(' ') + 1);
-  }
 };
 
 TEST_F(MarksTest, MarkingKeepsOrderAndUnmarkingTheLastDropsTheDirectory) {
@@ -112,12 +106,12 @@ TEST_F(MarksTest, RefusalsAreShownAndChangeNothing) {
     remember(c.start);
     std::vector<ScreenImage> s = runPass({c.keys, " "});
     ASSERT_EQ(s.size(), 3u) << c.keys;
-    EXPECT_EQ(boxText(s[1]), c.message) << c.keys;
+    EXPECT_EQ(BoxText(s[1]), c.message) << c.keys;
     EXPECT_EQ(ListCount(navigator.markList), 0) << c.keys;
   }
   remember("a.txt");
   std::vector<ScreenImage> s = runPass({"+", "+", " "});
-  EXPECT_EQ(boxText(s[2]), "This item is already marked.");
+  EXPECT_EQ(BoxText(s[2]), "This item is already marked.");
   EXPECT_EQ(listOf(navigator.markList), (Names{"C:\\SUB\\", "a.txt"}));
   runPass({"{AltU}"});
   EXPECT_EQ(ListCount(navigator.markList), 0);
@@ -143,7 +137,7 @@ TEST_F(MarksTest, AltMJumpsBetweenDrivesAndBack) {
   fs::remove_all(driveD / "data");
   std::vector<ScreenImage> s = runPass({"{AltM}", " "});
   ASSERT_GE(s.size(), 2u);
-  EXPECT_EQ(boxText(s[1]), "Directory can not be entered.");
+  EXPECT_EQ(BoxText(s[1]), "Directory can not be entered.");
   EXPECT_EQ(navigator.currentDirectory.str(), "C:\\DOS\\");
 }
 
@@ -151,7 +145,7 @@ TEST_F(MarksTest, AltMWithoutMarksSaysSoAndStays) {
   makeDirectories({"dos"});
   enter("C:\\DOS");
   std::vector<ScreenImage> s = runPass({"{AltM}", " "});
-  EXPECT_EQ(boxText(s[1]), "No items have been marked.");
+  EXPECT_EQ(BoxText(s[1]), "No items have been marked.");
   EXPECT_EQ(navigator.returnDirectory.str(), "C:\\DOS");
   EXPECT_EQ(navigator.currentDirectory.str(), "C:\\DOS\\");
 }
@@ -210,7 +204,7 @@ TEST_F(MarksTest, HeapRunningOutNeverLeavesTheDirectoryEntryAlone) {
   ASSERT_EQ(HeapMaxAvail(), 16u);
   std::vector<ScreenImage> s = runPass({"+", " "});
   ASSERT_EQ(s.size(), 3u);
-  EXPECT_EQ(boxText(s[1]), "Insufficient room for more marks.");
+  EXPECT_EQ(BoxText(s[1]), "Insufficient room for more marks.");
   EXPECT_EQ(ListCount(navigator.markList), 0);
 }
 

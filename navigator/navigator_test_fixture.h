@@ -63,6 +63,13 @@ inline std::string FieldAt(const ScreenImage& s, int x, int y) {
   return r;
 }
 
+// The text of the message box on a captured screen (row 24), blanks cut.
+inline std::string BoxText(const ScreenImage& s) {
+  std::string row = RowText(s, 24, 2, 79);
+  row = row.substr(0, row.find('\xBA'));  // up to the box's right edge
+  return row.erase(row.find_last_not_of(' ') + 1);
+}
+
 class NavigatorTest : public HeadlessScreen {
  protected:
   static void SetUpTestSuite() {
