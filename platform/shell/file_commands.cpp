@@ -29,6 +29,17 @@ std::vector<std::string> nameArguments(std::string_view tail) {
   return names;
 }
 
+// The first name argument of DEL and TYPE, on a usable drive; empty after the
+// message when there is none or its drive cannot be used.
+std::string firstUsableName(std::string_view tail) {
+  std::vector<std::string> names = nameArguments(tail);
+  if (names.empty()) {
+    writeMessage(kMsgRequiredParameterMissing);
+    return {};
+  }
+  return driveUsable(names[0]) ? names[0] : std::string();
+}
+
 // A directory stands for every file in it.
 std::string filePattern(const std::string& path) {
   return isDirectory(path) ? joinDosPath(path, "*.*") : path;
@@ -207,14 +218,10 @@ bool joinFiles(const std::vector<SourceFile>& files, CopyTarget* target, bool bi
 }  // namespace
 
 bool runDelete(std::string_view tail) {
-  std::vector<std::string> names = nameArguments(tail);
-  if (names.empty()) {
-    writeMessage(kMsgRequiredParameterMissing);
+  std::string name = firstUsableName(tail);
+  if (name.empty())
     return false;
-  }
-  if (!driveUsable(names[0]))
-    return false;
-  std::string pattern = filePattern(names[0]);
+  std::string pattern = filePattern(name);
   DirectoryAndName parts = splitDosPath(pattern);
   if (fcbName(parts.name) == std::string(11, '?') && !confirmAll())
     return true;
@@ -266,18 +273,13 @@ bool runRename(std::string_view tail) {
 }
 
 bool runType(std::string_view tail) {
-  std::vector<std::string> names = nameArguments(tail);
-  if (names.empty()) {
-    writeMessage(kMsgRequiredParameterMissing);
-    return false;
-  }
-  if (!driveUsable(names[0]))
+  std::string name = firstUsableName(tail);
+  if (name.empty())
     return false;
   DosHandle in = 0;
-  DosError e =
-      hasWildcards(names[0]) ? kDosFileNotFound : DosOpenFile(names[0], DosOpenMode::kRead, &in);
+  DosError e = hasWildcards(name) ? kDosFileNotFound : DosOpenFile(name, DosOpenMode::kRead, &in);
   if (e != kDosOk) {
-    if (!reportCriticalError(e, names[0], false))
+    if (!reportCriticalError(e, name, false))
       writeMessage(e == kDosAccessDenied ? kMsgAccessDenied : kMsgFileNotFound);
     return false;
   }

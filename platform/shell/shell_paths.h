@@ -19,7 +19,7 @@ std::string fullPathOf(std::string_view path);
 // True for a root or an existing directory.
 bool isDirectory(std::string_view path);
 // The drive of a path (the current one when it names none) must be mapped,
-// else "Invalid drive specification", and ready, else its critical error
+// else kMsgInvalidDrive is shown, and ready, else its critical error
 // (as reading: any command's first access to a drive reads it); false after
 // the message.
 bool driveUsable(std::string_view path);
