@@ -6,13 +6,19 @@
 #endif
 #include <curses.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <string>
 
 #include "platform/console/cp437.h"
+#include "platform/console/sgr_compactor.h"
 #include "platform/console/video.h"
+#include "platform/console/write_all_posix.h"
 
 namespace {
 
@@ -39,6 +45,11 @@ struct Shown {
 
 struct PresenterState {
   SCREEN* screen = nullptr;
+  // Curses writes into a memory file; each call's output is relayed from
+  // there to the terminal, its attribute sequences shortened on the way.
+  FILE* cursesOut = nullptr;
+  int terminalFd = -1;
+  bool compact = false;
   Palette palette = Palette::kNone;
   bool valid = false;  // `shown` matches the terminal
   Shown shown{};
@@ -189,22 +200,90 @@ void AppendCapability(std::string& out, const char* name) {
   }
 }
 
+// Sends what curses wrote since the last relay and empties the memory file.
+// A regular file never blocks curses, however much one update writes.
+void Relay() {
+  std::fflush(presenter.cursesOut);
+  int fd = fileno(presenter.cursesOut);
+  off_t end = lseek(fd, 0, SEEK_CUR);
+  if (end <= 0) {
+    return;
+  }
+  std::string bytes(static_cast<size_t>(end), '\0');
+  ssize_t n = pread(fd, bytes.data(), bytes.size(), 0);
+  bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) {
+    // The file keeps growing and the next relay sends this again: better
+    // than losing output.
+    return;
+  }
+  if (presenter.compact) {
+    bytes = CompactSgr(bytes);
+  }
+  WriteAll(presenter.terminalFd, bytes.data(), bytes.size());
+}
+
+FILE* OpenCursesOut() {
+  int fd = memfd_create("zarn-terminal-output", MFD_CLOEXEC);
+  if (fd < 0) {
+    return nullptr;
+  }
+  FILE* file = fdopen(fd, "w");
+  if (file == nullptr) {
+    close(fd);
+  }
+  return file;
+}
+
+void CloseCursesOut() {
+  if (presenter.cursesOut != nullptr) {
+    std::fclose(presenter.cursesOut);
+    presenter.cursesOut = nullptr;
+  }
+}
+
+// Whether attributes are ECMA-48 SGR sequences, which may be joined.
+bool SpeaksSgr() {
+  for (const char* name : {"setaf", "setab", "sgr0"}) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1) ||
+        (std::strncmp(value, "\x1b[", 2) != 0 && std::strncmp(value, "\x1b(B\x1b[", 5) != 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, int rows,
                       int columns) {
   UseUtf8Characters();
   use_env(FALSE);
-  presenter.screen = newterm(term, out, in);
+  std::fflush(out);
+  presenter.terminalFd = fileno(out);
+  presenter.cursesOut = OpenCursesOut();
+  if (presenter.cursesOut == nullptr) {
+    return 0;
+  }
+  presenter.screen = newterm(term, presenter.cursesOut, in);
   if (presenter.screen == nullptr) {
+    CloseCursesOut();
     return 0;
   }
   set_term(presenter.screen);
+  presenter.compact = SpeaksSgr();
   raw();
   noecho();
   nonl();
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
+  // Curses cannot ask a memory file for the terminal's size.
+  winsize size{};
+  if ((rows <= 0 || columns <= 0) && ioctl(presenter.terminalFd, TIOCGWINSZ, &size) == 0) {
+    rows = size.ws_row;
+    columns = size.ws_col;
+  }
   if (rows > 0 && columns > 0) {
     resizeterm(rows, columns);
   }
@@ -218,6 +297,7 @@ uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, i
   SetUpPalette(videoMode);
   werase(stdscr);
   presenter.valid = false;
+  Relay();
   return videoMode;
 }
 
@@ -236,6 +316,7 @@ void PresenterShow() {
   }
   wnoutrefresh(stdscr);
   doupdate();
+  Relay();
   presenter.shown = now;
   presenter.valid = true;
 }
@@ -253,6 +334,7 @@ void PresenterResize(int rows, int columns) {
 void PresenterBell() {
   if (presenter.screen != nullptr) {
     beep();
+    Relay();
   }
 }
 
@@ -270,7 +352,9 @@ void PresenterClose() {
   }
   curs_set(1);
   endwin();
+  Relay();
   delscreen(presenter.screen);
   presenter.screen = nullptr;
+  CloseCursesOut();
   presenter.valid = false;
 }

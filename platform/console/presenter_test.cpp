@@ -240,27 +240,30 @@ TEST_F(PresenterTest, CursorFollowsTheBiosCursorAndItsShape) {
 }
 
 // The commonest change of all: the highlight moves from one listed name to
-// the next, with the cursor hidden. Curses' own bookkeeping at the end of a
-// refresh (homing the cursor, resetting the attributes) must not outweigh it.
+// the next, with the cursor hidden; names as long as a name can be. Curses'
+// own bookkeeping (two sequences per colour pair, the colours reset before
+// everything is) must not outweigh the names.
 TEST_F(PresenterTest, AHighlightMoveSendsOnlyTheTwoNames) {
   Open(ConsoleMode::kColour);
   BiosSetCursorShape(0x2000);
   for (int r = 3; r < 20; ++r) {
     char name[16];
-    std::snprintf(name, sizeof name, "f%06d.txt", r);
+    std::snprintf(name, sizeof name, "F%07d.TXT", r);
     Put(r, 16, name, r == 3 ? 0x70 : 0x07);
   }
   Present();
   for (int step = 0; step < 3; ++step) {
-    for (int c = 16; c < 27; ++c) {
+    for (int c = 16; c < 28; ++c) {
       VideoMemory()[((3 + step) * kScreenColumns + c) * 2 + 1] = 0x07;
       VideoMemory()[((4 + step) * kScreenColumns + c) * 2 + 1] = 0x70;
     }
     std::string move = Present();
-    // The 22 characters, two cursor moves, their colours and one reset.
-    EXPECT_LE(move.size(), 70u) << "step " << step << ": " << move.substr(1);
+    // The 24 characters, two cursor moves, their colours and one reset.
+    EXPECT_LE(move.size(), 64u) << "step " << step << ": " << move.substr(1);
     EXPECT_EQ(IndexedColour(CellAt(4 + step, 16).bg), 7);
-    EXPECT_EQ(IndexedColour(CellAt(3 + step, 26).bg), 0);
+    EXPECT_EQ(IndexedColour(CellAt(4 + step, 27).fg), 0);
+    EXPECT_EQ(IndexedColour(CellAt(3 + step, 27).bg), 0);
+    EXPECT_EQ(IndexedColour(CellAt(3 + step, 16).fg), 7);
   }
 }
 

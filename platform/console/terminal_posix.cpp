@@ -15,6 +15,7 @@
 
 #include "platform/console/console_host.h"
 #include "platform/console/presenter.h"
+#include "platform/console/write_all_posix.h"
 
 namespace {
 
@@ -43,20 +44,6 @@ struct TerminalState {
 };
 
 TerminalState terminal;
-
-void WriteAll(int fd, const char* bytes, size_t length) {
-  while (length > 0) {
-    ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return;
-    }
-    bytes += n;
-    length -= static_cast<size_t>(n);
-  }
-}
 
 void PrepareLeaveSequence() {
   std::string leave;
@@ -125,7 +112,6 @@ void EnterRawMode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(terminal.inFd, TCSANOW, &raw);
-  def_prog_mode();
 }
 
 // Gives the presenter the terminal's size, when the terminal tells it.
@@ -275,7 +261,7 @@ void HostSetExtendedKeys(bool on) {
     return;
   }
   const char* sequence = on ? kExtendedKeysOn : kExtendedKeysOff;
-  // The presenter may hold output of its own: it goes first.
+  // Whatever standard output still buffers goes first.
   fflush(stdout);
   WriteAll(terminal.outFd, sequence, std::strlen(sequence));
   terminal.extendedKeys = on;
