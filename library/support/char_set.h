@@ -17,13 +17,15 @@ class CharSet {
  public:
   CharSet() = default;
   CharSet(std::initializer_list<CharRange> ranges) {
-    for (CharRange r : ranges) addRange(r.first, r.last);
+    for (CharRange r : ranges)
+      addRange(r.first, r.last);
   }
   bool contains(uint8_t c) const { return bits_.test(c); }
   bool contains(char c) const { return bits_.test(static_cast<uint8_t>(c)); }
   void add(uint8_t c) { bits_.set(c); }
   void addRange(uint8_t first, uint8_t last) {
-    for (int c = first; c <= last; ++c) bits_.set(c);
+    for (int c = first; c <= last; ++c)
+      bits_.set(c);
   }
   bool empty() const { return bits_.none(); }
 
