@@ -16,13 +16,14 @@ namespace {
 // independent terminal emulator.
 class PresenterTest : public ::testing::Test {
  protected:
-  void Open(ConsoleMode mode) {
+  void Open(ConsoleMode mode, const char* term = "xterm-256color", int rows = kScreenRows,
+            int columns = kScreenColumns) {
     out_ = std::tmpfile();
     in_ = std::fopen("/dev/null", "r");
     ASSERT_NE(out_, nullptr);
     BiosSetVideoMode(mode == ConsoleMode::kMonochrome ? 7 : 3);
-    ASSERT_NE(PresenterOpen(out_, in_, "xterm-256color", mode, kScreenRows, kScreenColumns), 0);
-    vterm_ = vterm_new(kScreenRows, kScreenColumns);
+    ASSERT_NE(PresenterOpen(out_, in_, term, mode, rows, columns), 0);
+    vterm_ = vterm_new(rows, columns);
     vterm_set_utf8(vterm_, 1);
     screen_ = vterm_obtain_screen(vterm_);
     vterm_screen_reset(screen_, 1);
@@ -191,6 +192,47 @@ TEST_F(PresenterTest, ColourAttributesBecomeTheTerminalsColours) {
   Put(1, 0, "secret", 0x00);
   Present();
   EXPECT_EQ(CellAt(1, 0).chars[0], static_cast<uint32_t>(' ')) << "attribute 00 must hide text";
+}
+
+// Eight colours: intensity becomes bold. The second frame swaps the
+// attributes, so bold and colours must also be turned off correctly.
+TEST_F(PresenterTest, EightColourTerminalsShowIntensityAsBold) {
+  Open(ConsoleMode::kColour, "xterm");
+  struct {
+    uint8_t attr;
+    uint8_t fg, bg;
+    bool bold;
+  } const cases[] = {
+      {0x1E, 3, 4, true},  {0x07, 7, 0, false}, {0x4F, 7, 1, true},
+      {0x70, 0, 7, false}, {0x08, 0, 0, true},  {0x36, 3, 6, false},
+  };
+  const size_t count = sizeof cases / sizeof cases[0];
+  for (int frame = 0; frame < 2; ++frame) {
+    for (size_t i = 0; i < count; ++i) {
+      Put(5, static_cast<int>(i), "b", cases[frame == 0 ? i : count - 1 - i].attr);
+    }
+    Present();
+    for (size_t i = 0; i < count; ++i) {
+      const auto& c = cases[frame == 0 ? i : count - 1 - i];
+      VTermScreenCell cell = CellAt(5, static_cast<int>(i));
+      EXPECT_EQ(IndexedColour(cell.fg), c.fg) << "attribute " << int(c.attr) << " frame " << frame;
+      EXPECT_EQ(IndexedColour(cell.bg), c.bg) << "attribute " << int(c.attr) << " frame " << frame;
+      EXPECT_EQ(cell.attrs.bold != 0, c.bold) << "attribute " << int(c.attr) << " frame " << frame;
+    }
+  }
+}
+
+// A larger terminal shows the screen at its top left and leaves the rest
+// blank.
+TEST_F(PresenterTest, ALargerTerminalShowsTheScreenAtTheTopLeft) {
+  Open(ConsoleMode::kColour, "xterm-256color", kScreenRows + 5, kScreenColumns + 20);
+  Put(0, 0, "<", 0x1E);
+  Put(kScreenRows - 1, kScreenColumns - 1, ">", 0x1E);
+  Present();
+  EXPECT_EQ(CellAt(0, 0).chars[0], static_cast<uint32_t>('<'));
+  EXPECT_EQ(CellAt(kScreenRows - 1, kScreenColumns - 1).chars[0], static_cast<uint32_t>('>'));
+  EXPECT_EQ(CellAt(kScreenRows - 1, kScreenColumns).chars[0], static_cast<uint32_t>(' '));
+  EXPECT_EQ(CellAt(kScreenRows, 0).chars[0], static_cast<uint32_t>(' '));
 }
 
 TEST_F(PresenterTest, MonochromeShowsAttributesAsTheMonochromeAdapter) {
