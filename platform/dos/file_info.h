@@ -34,6 +34,8 @@ bool DosHostFileStatus(int directory, const char* path, std::string_view hostNam
                        DosFileStatus* status);
 // A host time as DOS packs it, in local time.
 void DosPackTime(time_t when, uint16_t* time, uint16_t* date);
+// A packed DOS date and time as a host time, read as local time.
+time_t DosUnpackTime(uint16_t time, uint16_t date);
 // Fills *info for the host file at hostPath whose name is hostName (the name
 // decides "hidden"); false when it does not exist at all.
 bool DosHostFileInfo(const std::string& hostPath, std::string_view hostName, DosFileInfo* info);

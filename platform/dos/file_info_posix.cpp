@@ -52,6 +52,18 @@ void DosPackTime(time_t when, uint16_t* time, uint16_t* date) {
   *time = static_cast<uint16_t>(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
 }
 
+time_t DosUnpackTime(uint16_t time, uint16_t date) {
+  tm t = {};
+  t.tm_year = 80 + (date >> 9);
+  t.tm_mon = ((date >> 5) & 0x0F) - 1;
+  t.tm_mday = date & 0x1F;
+  t.tm_hour = time >> 11;
+  t.tm_min = (time >> 5) & 0x3F;
+  t.tm_sec = (time & 0x1F) * 2;
+  t.tm_isdst = -1;
+  return mktime(&t);
+}
+
 bool DosHostFileStatus(int directory, const char* path, std::string_view hostName,
                        DosFileStatus* status) {
   struct stat st;

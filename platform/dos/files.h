@@ -28,5 +28,10 @@ DosError DosReadFile(DosHandle handle, void* buffer, uint16_t count, uint16_t* d
 DosError DosWriteFile(DosHandle handle, const void* buffer, uint16_t count, uint16_t* done);  // 40h
 DosError DosSeekFile(DosHandle handle, int32_t offset, DosSeekOrigin origin,
                      uint32_t* position);  // 42h
+// Function 57h: the date and time of an open file, packed as directory
+// entries hold them. A date and time set stay the file's when it is closed,
+// whatever was written through the handle after; a device has the present.
+DosError DosGetFileTime(DosHandle handle, uint16_t* time, uint16_t* date);  // 5700h
+DosError DosSetFileTime(DosHandle handle, uint16_t time, uint16_t date);    // 5701h
 // Function 43h: attributes of a file or directory.
 DosError DosGetFileAttributes(std::string_view path, uint8_t* attributes);

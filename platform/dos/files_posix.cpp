@@ -23,10 +23,19 @@ constexpr int kClosed = -1;
 constexpr int kNullDevice = -2;
 constexpr DosHandle kFirstFileHandle = 5;
 
+// A date and time set on a handle, applied again at close because the
+// host moves a file's time with every write.
+struct SetTime {
+  bool set = false;
+  uint16_t time = 0;
+  uint16_t date = 0;
+};
+
 struct FileState {
   std::array<int, 20> fds = {0,       1,       2,       kNullDevice, kNullDevice, kClosed, kClosed,
                              kClosed, kClosed, kClosed, kClosed,     kClosed,     kClosed, kClosed,
                              kClosed, kClosed, kClosed, kClosed,     kClosed,     kClosed};
+  std::array<SetTime, 20> times{};
 };
 FileState files;
 
@@ -42,6 +51,7 @@ DosError TakeHandle(int fd, DosHandle* handle) {
   for (DosHandle h = kFirstFileHandle; h < files.fds.size(); ++h) {
     if (files.fds[h] == kClosed) {
       files.fds[h] = fd;
+      files.times[h] = SetTime{};
       *handle = h;
       return kDosOk;
     }
@@ -77,6 +87,11 @@ bool IsProgramName(const std::string& dosName) {
 }
 
 // A file that DOS may change: existing, no directory, not read-only.
+bool ApplyTime(int fd, const SetTime& set) {
+  timespec times[2] = {{0, UTIME_OMIT}, {DosUnpackTime(set.time, set.date), 0}};
+  return futimens(fd, times) == 0;
+}
+
 DosError Changeable(const std::string& hostPath) {
   if (IsDirectory(hostPath) || DosHostReadOnly(hostPath))
     return kDosAccessDenied;
@@ -154,9 +169,46 @@ DosError DosCloseFile(DosHandle handle) {
   int fd = kClosed;
   if (!HandleFd(handle, &fd))
     return kDosInvalidHandle;
+  if (files.times[handle].set && ApplyTime(fd, files.times[handle]))
+    DosNoteChange();
   if (fd > 2)
     close(fd);
   files.fds[handle] = kClosed;
+  files.times[handle] = SetTime{};
+  return kDosOk;
+}
+
+DosError DosGetFileTime(DosHandle handle, uint16_t* time, uint16_t* date) {
+  int fd = kClosed;
+  if (!HandleFd(handle, &fd))
+    return kDosInvalidHandle;
+  const SetTime& set = files.times[handle];
+  if (set.set) {
+    *time = set.time;
+    *date = set.date;
+    return kDosOk;
+  }
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    DosPackTime(::time(nullptr), time, date);
+    return kDosOk;
+  }
+  DosPackTime(st.st_mtime, time, date);
+  return kDosOk;
+}
+
+DosError DosSetFileTime(DosHandle handle, uint16_t time, uint16_t date) {
+  int fd = kClosed;
+  if (!HandleFd(handle, &fd))
+    return kDosInvalidHandle;
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    return kDosOk;
+  SetTime set{true, time, date};
+  if (!ApplyTime(fd, set))
+    return DosErrorOfErrno(errno);
+  files.times[handle] = set;
+  DosNoteChange();
   return kDosOk;
 }
 

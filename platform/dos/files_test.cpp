@@ -65,6 +65,36 @@ TEST_F(FilesTest, CreateWriteSeekReadByHandle) {
   EXPECT_FALSE(std::filesystem::exists(Host("c/dir/nul.txt")));
 }
 
+// A time set on a handle is the file's after close, even when more was
+// written after it; the handle reports it meanwhile.
+TEST_F(FilesTest, ADateAndTimeSetOutlastLaterWrites) {
+  constexpr uint16_t kDate = (1999 - 1980) << 9 | 12 << 5 | 31;
+  constexpr uint16_t kTime = 23 << 11 | 58 << 5 | 29;
+  DosHandle h = 0;
+  ASSERT_EQ(DosCreateFile("DATED.TXT", 0, &h), kDosOk);
+  uint16_t done = 0;
+  ASSERT_EQ(DosWriteFile(h, "old", 3, &done), kDosOk);
+  ASSERT_EQ(DosSetFileTime(h, kTime, kDate), kDosOk);
+  ASSERT_EQ(DosWriteFile(h, "er", 2, &done), kDosOk);
+  uint16_t time = 0, date = 0;
+  ASSERT_EQ(DosGetFileTime(h, &time, &date), kDosOk);
+  EXPECT_EQ(date, kDate);
+  EXPECT_EQ(time, kTime);
+  ASSERT_EQ(DosCloseFile(h), kDosOk);
+
+  DosFindRecord found;
+  ASSERT_EQ(DosFindFirst("DATED.TXT", 0, &found), kDosOk);
+  EXPECT_EQ(uint16_t{found.date}, kDate);
+  EXPECT_EQ(uint16_t{found.time}, kTime);
+  EXPECT_EQ(uint32_t{found.size}, 5u);
+  ASSERT_EQ(DosOpenFile("DATED.TXT", DosOpenMode::kRead, &h), kDosOk);
+  ASSERT_EQ(DosGetFileTime(h, &time, &date), kDosOk);
+  EXPECT_EQ(date, kDate);
+  ASSERT_EQ(DosCloseFile(h), kDosOk);
+  EXPECT_EQ(DosGetFileTime(h, &time, &date), kDosInvalidHandle);
+  EXPECT_EQ(DosSetFileTime(h, kTime, kDate), kDosInvalidHandle);
+}
+
 TEST_F(FilesTest, ReadOnlyFilesAreRefusedEvenToRoot) {
   uint8_t attributes = 0;
   ASSERT_EQ(DosGetFileAttributes("LOCKED.TXT", &attributes), kDosOk);

@@ -172,6 +172,14 @@ bool copyFrom(const SourceFile& source, DosHandle in, const CopyTarget& target, 
   }
 }
 
+// A copy keeps its source's date and time, as a joined file does not.
+void keepDateAndTime(DosHandle source, const CopyTarget& target) {
+  uint16_t time = 0;
+  uint16_t date = 0;
+  if (DosGetFileTime(source, &time, &date) == kDosOk)
+    DosSetFileTime(target.handle, time, date);
+}
+
 // Copies one file; the target is left alone when the source cannot be read.
 // False after a message.
 bool copyOneFile(const SourceFile& from, CopyTarget* target) {
@@ -179,6 +187,8 @@ bool copyOneFile(const SourceFile& from, CopyTarget* target) {
   if (!from.device && !openSource(from.path, &in))
     return false;
   bool ok = openTarget(target, false) && copyFrom(from, in, *target, false);
+  if (ok && !from.device && target->open)
+    keepDateAndTime(in, *target);
   if (!from.device)
     DosCloseFile(in);
   closeTarget(target);

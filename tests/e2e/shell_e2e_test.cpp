@@ -340,6 +340,22 @@ TEST_F(ShellTest, DirListsTheDirectoryAsDos) {
   EXPECT_EQ(r.err, "File not found\r\n");
 }
 
+// A copied file keeps its source's date and time; a joined one is new.
+TEST_F(ShellTest, CopyKeepsTheSourcesDateAndTime) {
+  writeFile(driveC() / "old.txt", "old\r\n");
+  auto then = fs::last_write_time(driveC() / "old.txt") - std::chrono::hours(24 * 400);
+  fs::last_write_time(driveC() / "old.txt", then);
+  runLine("md sub");
+  runLine("copy old.txt kept.txt");
+  runLine("copy *.txt sub");
+  runLine("copy old.txt+old.txt joined.txt");
+  for (const char* copy : {"kept.txt", "sub/old.txt", "sub/kept.txt"}) {
+    auto apart = fs::last_write_time(driveC() / copy) - then;
+    EXPECT_LT(std::chrono::abs(apart), std::chrono::seconds(2)) << copy;
+  }
+  EXPECT_GT(fs::last_write_time(driveC() / "joined.txt") - then, std::chrono::hours(24));
+}
+
 TEST_F(ShellTest, NulDeviceAndRedirection) {
   writeFile(driveC() / "autoexec.bat", "PATH=C:\\DOS\r\n");
   RunResult r = runLine("COPY AUTOEXEC.BAT AUTOEXEC.BAK >NUL");
