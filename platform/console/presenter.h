@@ -24,5 +24,10 @@ void PresenterBell();
 // What to write to the terminal to leave the alternate screen with plain
 // attributes and a visible cursor, for exits where curses cannot run.
 std::string PresenterLeaveSequence();
+// What to write to take the alternate screen again after such a leave.
+std::string PresenterEnterSequence();
+// The terminal no longer shows what curses last sent (the program was
+// stopped and continued): the next call of PresenterShow draws everything.
+void PresenterForgetScreen();
 // Ends curses and leaves the alternate screen.
 void PresenterClose();

@@ -346,6 +346,22 @@ std::string PresenterLeaveSequence() {
   return out;
 }
 
+std::string PresenterEnterSequence() {
+  std::string out;
+  AppendCapability(out, "smcup");
+  return out;
+}
+
+void PresenterForgetScreen() {
+  if (presenter.screen == nullptr) {
+    return;
+  }
+  clearok(curscr, TRUE);
+  // The leave made the cursor visible; curses must know to hide it again.
+  curs_set(1);
+  presenter.valid = false;
+}
+
 void PresenterClose() {
   if (presenter.screen == nullptr) {
     return;

@@ -32,27 +32,57 @@ struct TerminalState {
   int inFd = STDIN_FILENO;
   int outFd = STDOUT_FILENO;
   termios original{};
+  termios raw{};
   bool extendedKeys = false;
   int wakePipe[2] = {-1, -1};
   volatile sig_atomic_t resized = 0;
-  // Written by the fatal-signal handler, which can call no curses: prepared
-  // while the terminal is taken, a fixed buffer so the handler only reads it.
+  // Set when the program continues after a stop: the terminal shows
+  // something else, and the screen must be drawn whole.
+  volatile sig_atomic_t repaint = 0;
+  // Written by the signal handlers, which can call no curses: prepared while
+  // the terminal is taken, fixed buffers so the handlers only read them.
   char leave[256] = {};
   size_t leaveLength = 0;
+  char enter[256] = {};
+  size_t enterLength = 0;
   struct sigaction previousFatal[sizeof kFatalSignals / sizeof kFatalSignals[0]]{};
   struct sigaction previousResize {};
+  struct sigaction previousStop {};
+  struct sigaction previousContinue {};
 };
 
 TerminalState terminal;
 
-void PrepareLeaveSequence() {
+void Keep(const std::string& sequence, char* buffer, size_t size, size_t* length) {
+  *length = std::min(sequence.size(), size);
+  std::memcpy(buffer, sequence.data(), *length);
+}
+
+// The stop and continue handlers must not read a half-written sequence.
+void PrepareSequences() {
+  sigset_t block;
+  sigset_t previous;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTSTP);
+  sigaddset(&block, SIGCONT);
+  sigprocmask(SIG_BLOCK, &block, &previous);
   std::string leave;
+  std::string enter = PresenterEnterSequence();
   if (terminal.extendedKeys) {
     leave += kExtendedKeysOff;
+    enter += kExtendedKeysOn;
   }
   leave += PresenterLeaveSequence();
-  terminal.leaveLength = std::min(leave.size(), sizeof terminal.leave);
-  std::memcpy(terminal.leave, leave.data(), terminal.leaveLength);
+  Keep(leave, terminal.leave, sizeof terminal.leave, &terminal.leaveLength);
+  Keep(enter, terminal.enter, sizeof terminal.enter, &terminal.enterLength);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void Wake() {
+  char byte = 0;
+  if (write(terminal.wakePipe[1], &byte, 1) < 0) {
+    // The pipe is full: a wake-up is pending anyway.
+  }
 }
 
 void OnFatalSignal(int signal) {
@@ -68,10 +98,43 @@ void OnFatalSignal(int signal) {
 void OnResize(int) {
   int saved = errno;
   terminal.resized = 1;
-  char byte = 0;
-  if (write(terminal.wakePipe[1], &byte, 1) < 0) {
-    // The pipe is full: a wake-up is pending anyway.
-  }
+  Wake();
+  errno = saved;
+}
+
+// Takes the terminal again after a stop; the screen is drawn whole from the
+// main loop. The size may have changed meanwhile.
+void Resume() {
+  tcsetattr(terminal.inFd, TCSANOW, &terminal.raw);
+  WriteAll(terminal.outFd, terminal.enter, terminal.enterLength);
+  terminal.repaint = 1;
+  terminal.resized = 1;
+  Wake();
+}
+
+// A stop asked for from outside (keys never raise it: the terminal is raw):
+// the shell gets its terminal back as it was, then the stop happens.
+void OnStop(int) {
+  int saved = errno;
+  WriteAll(terminal.outFd, terminal.leave, terminal.leaveLength);
+  tcsetattr(terminal.inFd, TCSANOW, &terminal.original);
+  struct sigaction stop {};
+  sigemptyset(&stop.sa_mask);
+  stop.sa_handler = SIG_DFL;
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &stop, &ours);
+  raise(SIGTSTP);
+  // Continued, or never stopped: a group without a parent shell ignores it.
+  sigaction(SIGTSTP, &ours, nullptr);
+  Resume();
+  errno = saved;
+}
+
+// Also after a stop that could not be caught, while which the shell may
+// have set the terminal its own way.
+void OnContinue(int) {
+  int saved = errno;
+  Resume();
   errno = saved;
 }
 
@@ -94,11 +157,34 @@ void InstallSignalHandlers() {
   sigaction(SIGWINCH, &resize, &terminal.previousResize);
 }
 
+// Only once the terminal is taken and the sequences are prepared: before,
+// there would be nothing to give back or take again.
+void InstallStopHandlers() {
+  struct sigaction stop {};
+  sigemptyset(&stop.sa_mask);
+  stop.sa_handler = OnStop;
+  // Raising the stop inside the handler must take effect at once.
+  stop.sa_flags = SA_NODEFER;
+  sigaction(SIGTSTP, nullptr, &terminal.previousStop);
+  if (terminal.previousStop.sa_handler != SIG_IGN) {
+    sigaction(SIGTSTP, &stop, nullptr);
+  }
+  struct sigaction resume {};
+  sigemptyset(&resume.sa_mask);
+  resume.sa_handler = OnContinue;
+  sigaction(SIGCONT, &resume, &terminal.previousContinue);
+}
+
 void RemoveSignalHandlers() {
   for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
     sigaction(kFatalSignals[i], &terminal.previousFatal[i], nullptr);
   }
   sigaction(SIGWINCH, &terminal.previousResize, nullptr);
+}
+
+void RemoveStopHandlers() {
+  sigaction(SIGTSTP, &terminal.previousStop, nullptr);
+  sigaction(SIGCONT, &terminal.previousContinue, nullptr);
 }
 
 // Every key reaches the program, Ctrl-C, Ctrl-S, Ctrl-Z and Ctrl-Q included,
@@ -111,6 +197,7 @@ void EnterRawMode() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  terminal.raw = raw;
   tcsetattr(terminal.inFd, TCSANOW, &raw);
 }
 
@@ -126,11 +213,14 @@ void HandleResize() {
   char drain[64];
   while (read(terminal.wakePipe[0], drain, sizeof drain) > 0) {
   }
-  if (!terminal.resized) {
-    return;
+  if (terminal.repaint) {
+    terminal.repaint = 0;
+    PresenterForgetScreen();
   }
-  terminal.resized = 0;
-  FollowTerminalSize();
+  if (terminal.resized) {
+    terminal.resized = 0;
+    FollowTerminalSize();
+  }
 }
 
 bool OpenWakePipe() {
@@ -176,7 +266,8 @@ uint8_t HostOpen(ConsoleMode mode) {
   terminal.open = true;
   EnterRawMode();
   FollowTerminalSize();
-  PrepareLeaveSequence();
+  PrepareSequences();
+  InstallStopHandlers();
   return videoMode;
 }
 
@@ -184,6 +275,7 @@ void HostClose() {
   if (!terminal.open) {
     return;
   }
+  RemoveStopHandlers();
   HostSetExtendedKeys(false);
   PresenterClose();
   tcsetattr(terminal.inFd, TCSANOW, &terminal.original);
@@ -265,7 +357,7 @@ void HostSetExtendedKeys(bool on) {
   fflush(stdout);
   WriteAll(terminal.outFd, sequence, std::strlen(sequence));
   terminal.extendedKeys = on;
-  PrepareLeaveSequence();
+  PrepareSequences();
 }
 
 const char* HostKeyCapability(const char* name) {

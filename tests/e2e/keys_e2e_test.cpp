@@ -276,6 +276,58 @@ TEST(KeysProgram, TheTerminalComesBackAsItWasHoweverKeysEnds) {
   }
 }
 
+// A stop from outside gives the shell its terminal back as it was; when the
+// shell continues the program, it takes the terminal again and draws its
+// whole screen, and keys reach it as before.
+TEST(KeysProgram, AStoppedProgramGivesTheTerminalBackAndTakesItAgain) {
+  char pattern[] = "/tmp/keys_stop_XXXXXX";
+  std::filesystem::path dir = mkdtemp(pattern);
+  struct RemoveAll {
+    std::filesystem::path path;
+    ~RemoveAll() { std::filesystem::remove_all(path); }
+  } cleanup{dir};
+  PtyOptions options;
+  // Job control puts KEYS in a group of its own, as an interactive shell does.
+  options.argv = {"/bin/sh", "-c",
+                  "set -m; stty -g > before; printf 'shell screen\\n'; \"$0\"; "
+                  "s=$?; stty -g > during; printf 'stopped=%d;' $s; read go; fg >/dev/null; "
+                  "printf 'status=%d;' $?; read x",
+                  keysProgram()};
+  options.workingDirectory = dir;
+  options.setEnv = {{"LC_ALL", "C.UTF-8"}, {"ZARN_KEYS", "extended"}};
+  options.unsetEnv = {"TMUX", "STY", "ZARN_VIDEO", "ZARN_SESSION_FD"};
+  PtyProgram p(options);
+  ASSERT_TRUE(p.started()) << p.error();
+  auto showsKeys = [](const PtyProgram& s) {
+    return s.rowText(1).find("Keys") != std::string::npos;
+  };
+  ASSERT_TRUE(p.waitFor(showsKeys)) << p.screenText();
+  ASSERT_TRUE(p.type("a"));
+  ASSERT_TRUE(p.waitForText("key 61 1E")) << p.screenText();
+  int keys = childOf(p.pid());
+  ASSERT_GT(keys, 0);
+  kill(keys, SIGTSTP);
+  ASSERT_TRUE(p.waitForText("stopped=" + std::to_string(128 + SIGTSTP) + ";")) << p.screenText();
+  EXPECT_EQ(p.rowText(1), "shell screen" + std::string(68, ' ')) << p.screenText();
+  EXPECT_TRUE(p.cursorVisible());
+  EXPECT_FALSE(p.extendedKeyReports());
+  EXPECT_EQ(fileText(dir / "during"), fileText(dir / "before"));
+  ASSERT_TRUE(p.type("\r"));
+
+  ASSERT_TRUE(p.waitFor([&](const PtyProgram& s) {
+    return showsKeys(s) && s.screenText().find("key 61 1E") != std::string::npos;
+  })) << p.screenText();
+  EXPECT_TRUE(p.extendedKeyReports());
+  ASSERT_TRUE(p.type("b"));
+  ASSERT_TRUE(p.waitForText("key 62 30")) << p.screenText();
+  ASSERT_TRUE(p.type("\x1b"));
+  ASSERT_TRUE(p.waitForText("key 1B 01"));
+  ASSERT_TRUE(p.type("\x1b"));
+  ASSERT_TRUE(p.waitForText("status=0;")) << p.screenText();
+  ASSERT_TRUE(p.type("\r"));
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
 // A terminal window closed under a program whose hang-ups are ignored (as
 // under nohup): no key can come any more, so it ends rather than spin.
 TEST(KeysProgram, EndsWhenItsTerminalGoesAwayEvenIgnoringHangUps) {
