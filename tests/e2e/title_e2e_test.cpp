@@ -101,6 +101,32 @@ TEST(TitleE2e, TextTitleOnAMonochromeTerminal) {
   EXPECT_EQ(p.waitExit(), 0);
 }
 
+// Without a linked driver for the adapter (VGA), or without graphics in a
+// colour text mode, the drawing library ends the program with its report at
+// the first drawing call; a monochrome adapter in its own mode 7 gets the
+// text title.
+TEST(TitleE2e, AdaptersWithoutAGraphicTitle) {
+  struct Case {
+    const char* adapter;
+    const char* video;
+    bool textTitle;
+  } cases[] = {{"vga", "colour", false}, {"mono", "colour", false}, {"mono", "mono", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.adapter << " on " << c.video);
+    PtyProgram p(
+        titleOptions({"1.0", "1988"}, {{"ZARN_VIDEO", c.video}, {"ZARN_ADAPTER", c.adapter}}));
+    ASSERT_TRUE(p.started()) << p.error();
+    if (c.textTitle) {
+      ASSERT_TRUE(p.waitForText("Version 1.0  1988")) << p.screenText();
+      ASSERT_TRUE(p.type("x"));
+      EXPECT_EQ(p.waitExit(), 0);
+      continue;
+    }
+    EXPECT_EQ(p.waitExit(), 1);
+    EXPECT_NE(p.screenText().find("graphics not initialised"), std::string::npos) << p.screenText();
+  }
+}
+
 TEST(TitleE2e, ZarnStartsWithTheTitleAndAKeyBringsTheNavigationScreen) {
   TempDir root;
   PtyOptions options;
