@@ -48,6 +48,7 @@ struct PresenterState {
   // Curses writes into a memory file; each call's output is relayed from
   // there to the terminal, its attribute sequences shortened on the way.
   FILE* cursesOut = nullptr;
+  off_t relayed = 0;  // bytes of it already sent
   int terminalFd = -1;
   bool compact = false;
   Palette palette = Palette::kNone;
@@ -206,16 +207,16 @@ void Relay() {
   std::fflush(presenter.cursesOut);
   int fd = fileno(presenter.cursesOut);
   off_t end = lseek(fd, 0, SEEK_CUR);
-  if (end <= 0) {
+  if (end <= presenter.relayed) {
     return;
   }
-  std::string bytes(static_cast<size_t>(end), '\0');
-  ssize_t n = pread(fd, bytes.data(), bytes.size(), 0);
+  std::string bytes(static_cast<size_t>(end - presenter.relayed), '\0');
+  ssize_t n = pread(fd, bytes.data(), bytes.size(), presenter.relayed);
   bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) {
-    // The file keeps growing and the next relay sends this again: better
-    // than losing output.
-    return;
+  presenter.relayed += static_cast<off_t>(bytes.size());
+  // Emptied for the next update; should that fail, the file just grows.
+  if (ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0) {
+    presenter.relayed = 0;
   }
   if (presenter.compact) {
     bytes = CompactSgr(bytes);
@@ -239,6 +240,7 @@ void CloseCursesOut() {
   if (presenter.cursesOut != nullptr) {
     std::fclose(presenter.cursesOut);
     presenter.cursesOut = nullptr;
+    presenter.relayed = 0;
   }
 }
 
