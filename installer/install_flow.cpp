@@ -68,8 +68,7 @@ void takeSearchPath() {
   LongText path = getEnvironment("PATH");
   while (!path.empty() && ListCount(installer.candidateList) < kMostSearchPathEntries) {
     LongText entry = NextToken(CharSet{';'}, path);
-    if (!entry.empty())
-      ListAppend(installer.candidateList, entry.view());
+    ListAppend(installer.candidateList, entry.view());
   }
   installer.searchPathEntries = ListCount(installer.candidateList);
 }
@@ -128,9 +127,13 @@ DosError compareFiles(std::string_view a, std::string_view b) {
 
 void backUpAutoexec(TextReader& backup) {
   runThroughCommandProcessor("COPY AUTOEXEC.BAT AUTOEXEC.BAK >NUL");
-  if (DosError e = compareFiles("AUTOEXEC.BAT", "AUTOEXEC.BAK"))
-    fatalError(e,
-               e == kWriteError ? "AUTOEXEC.BAK could not be made, AUTOEXEC.BAT is unchanged" : "");
+  // A backup that differs or was never made (COPY failed, or no command
+  // processor ran it) is one failure to the user; other DOS errors keep
+  // their own code and meaning.
+  DosError e = compareFiles("AUTOEXEC.BAT", "AUTOEXEC.BAK");
+  if (e == kWriteError || e == kDosFileNotFound)
+    fatalError(kWriteError, "AUTOEXEC.BAK could not be made, AUTOEXEC.BAT is unchanged");
+  check(e);
   runThroughCommandProcessor("DEL AUTOEXEC.BAT >NUL");
   check(DosOpenFile("AUTOEXEC.BAK", DosOpenMode::kRead, &backup.handle));
 }
@@ -164,8 +167,14 @@ void rewriteAutoexec() {
 }
 
 void enterInstallationDirectory(std::string_view directory) {
-  if (!directoryExists(directory))
-    check(DosMakeDirectory(directory));
+  // A search-path entry may end in a backslash (C:\UTIL\), which a directory
+  // search does not find: the directory would seem missing and making it
+  // would fail although it is there.
+  std::string_view withoutBackslash = directory;
+  if (!isRootPath(directory) && directory.ends_with('\\'))
+    withoutBackslash.remove_suffix(1);
+  if (!directoryExists(withoutBackslash))
+    check(DosMakeDirectory(withoutBackslash));
   // An empty entry (the blank row) means the root, where INSTALL stands already.
   if (directory.empty())
     return;

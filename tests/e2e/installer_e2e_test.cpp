@@ -89,15 +89,15 @@ class InstallerE2eTest : public ::testing::Test {
   }
 
   // Starts INSTALL in C:\, or COMMAND.COM running B:\GO.BAT, which sets the
-  // DOS PATH to searchPath and then runs A:\INSTALL.
+  // DOS PATH to searchPath, runs the batch line `setUp` and then A:\INSTALL.
   // Without mapA, A: is left for INSTALL to map to the distribution folder.
-  void start(const char* searchPath = nullptr, bool mapA = true) {
+  void start(const char* searchPath = nullptr, bool mapA = true, std::string_view setUp = "REM") {
     PtyOptions options;
     if (searchPath == nullptr) {
       options.argv = {(root / "a" / "INSTALL.EXE").string()};
     } else {
-      spit(root / "b" / "GO.BAT",
-           "@ECHO OFF\r\nPATH " + std::string(searchPath) + "\r\nA:\\INSTALL\r\n");
+      spit(root / "b" / "GO.BAT", "@ECHO OFF\r\nPATH " + std::string(searchPath) + "\r\n" +
+                                      std::string(setUp) + "\r\nA:\\INSTALL\r\n");
       options.argv = {std::string(std::getenv("ZARN_DIST")) + "/COMMAND.COM", "/C", "B:\\GO.BAT"};
     }
     options.setEnv = {
@@ -110,6 +110,23 @@ class InstallerE2eTest : public ::testing::Test {
     options.workingDirectory = (root / "c").string();
     install = std::make_unique<PtyProgram>(options);
     ASSERT_TRUE(install->started()) << install->error();
+  }
+
+  // Empties C: and puts the diskette back for the next case of a table.
+  void freshHardDisk() {
+    install.reset();
+    fs::remove_all(root / "c");
+    fs::create_directories(root / "c");
+    if (fs::exists(root / "a-removed"))
+      fs::rename(root / "a-removed", root / "a");
+  }
+
+  // The chooser is complete once its frame is closed at the bottom row and
+  // the bar stands on the first entry.
+  bool waitForChooser(int bottomRow) {
+    return install->waitFor([bottomRow](const PtyProgram& p) {
+      return static_cast<uint8_t>(p.rowText(bottomRow)[0]) == 0xC0 && p.cell(2, 2).bg == 7;
+    });
   }
 
   bool rowIs(int row, std::string_view text) const {
@@ -209,6 +226,63 @@ TEST_F(InstallerE2eTest, ChooserOffersTheSearchPathAndTheDefault) {
   EXPECT_EQ(slurp(dosFile(c, "AUTOEXEC.BAK")), kOldAutoexec);
   EXPECT_FALSE(fs::exists(dosFile(c, "ZARN")));
   expectInstalledBlock(root / "c" / "UTIL", "C:\\UTIL\\");
+}
+
+// Which entry is chosen decides the PATH line, the directory the diskette
+// goes to (made when missing) and the directory recorded in ZARN.EXE.
+TEST_F(InstallerE2eTest, ChoiceDecidesThePathLineAndTheInstallationDirectory) {
+  struct Case {
+    const char* name;
+    std::string searchPath;
+    int chooserRows;  // rows of the drawn chooser, frame included; 0: none shown
+    std::string keys;
+    std::string pathLine;
+    const char* hostDirectory;  // below C:'s root, in DOS letters; "" the root
+    const char* installDirectory;
+  };
+  constexpr const char* kEnd = "\x1b[F";
+  std::string many, firstTwentyThree;
+  for (int i = 1; i <= 24; ++i) {
+    std::string entry = "C:\\P" + std::to_string(100 + i);
+    many += entry + ";";
+    if (i <= 23)
+      firstTwentyThree += entry + ";";
+  }
+  const Case cases[] = {
+      {"the default behind the search path", "C:\\DOS;C:\\UTIL", 6, std::string(kEnd) + "\r",
+       "PATH=C:\\DOS;C:\\UTIL;C:\\ZARN;", "ZARN", "C:\\ZARN\\"},
+      {"empty search path: the blank row is the root", ";", 4, "\r", "PATH=", "", "C:\\"},
+      {"default already on the path: no blank row, no extra entry", "C:\\DOS;C:\\ZARN", 4, "\r",
+       "PATH=C:\\DOS;C:\\ZARN;", "DOS", "C:\\DOS\\"},
+      {"the default alone: no chooser", "C:\\ZARN", 0, "", "PATH=C:\\ZARN;", "ZARN", "C:\\ZARN\\"},
+      {"an entry without a drive gets the current one", "\\BIN;C:\\DOS", 6, "\r",
+       "PATH=\\BIN;C:\\DOS;", "BIN", "C:\\BIN\\"},
+      {"an entry ending in a backslash names the directory it ends", "C:\\UTIL\\;C:\\DOS", 6, "\r",
+       "PATH=C:\\UTIL\\;C:\\DOS;", "UTIL", "C:\\UTIL\\"},
+      {"only 23 search-path entries count", many, 25, std::string(kEnd) + "\r",
+       "PATH=" + firstTwentyThree + "C:\\ZARN;", "ZARN", "C:\\ZARN\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshHardDisk();
+    for (const char* d : {"DOS", "UTIL"})
+      fs::create_directories(root / "c" / d);
+    spit(root / "c" / "AUTOEXEC.BAT", kOldAutoexec);
+    start(c.searchPath.c_str());
+    if (c.chooserRows > 0) {
+      ASSERT_TRUE(waitForChooser(c.chooserRows)) << install->screenText();
+      ASSERT_TRUE(install->type(c.keys));
+    }
+    finishAfterTheCopy();
+    EXPECT_EQ(install->waitExit(), 0);
+
+    const fs::path disk = root / "c";
+    EXPECT_EQ(slurp(dosFile(disk, "AUTOEXEC.BAT")),
+              c.pathLine + "\r\n@echo off\r\nrem keep\r\nPATH C:\\SECOND\r\n");
+    EXPECT_EQ(slurp(dosFile(disk, "AUTOEXEC.BAK")), kOldAutoexec);
+    fs::path directory = *c.hostDirectory ? dosFile(disk, c.hostDirectory) : disk;
+    expectInstalledBlock(directory, c.installDirectory);
+  }
 }
 
 TEST_F(InstallerE2eTest, EscInTheChooserChangesNothing) {
