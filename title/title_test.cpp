@@ -95,11 +95,15 @@ TEST_F(Title, GraphicTitleGeometry) {
     int logoTop, logoWidth, logoHeight;
     int headX, bodyX, bodyRadius, bodyDrop;
     int textX, nameTop;
+    // The bottoms and tops that follow from each text's size on the adapter.
+    int nameBottom, addressBottom;
     int productBottom, productTop;
-    int versionLeft, versionBottom;
+    int versionLeft, versionTop, versionBottom;
   } cases[] = {
-      {GraphAdapter::kCga, 320, 200, 13, 70, 92, 19, 32, 26, 64, 195, 0, 180, 138, 1, 198},
-      {GraphAdapter::kHercules, 720, 348, 29, 158, 160, 43, 72, 58, 111, 439, 0, 313, 229, 2, 346},
+      {GraphAdapter::kCga, 320, 200, 13, 70, 92, 19, 32, 26, 64, 195, 0, 46, 105, 180, 138, 1, 189,
+       198},
+      {GraphAdapter::kHercules, 720, 348, 29, 158, 160, 43, 72, 58, 111, 439, 0, 85, 184, 313, 229,
+       2, 333, 346},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
@@ -130,14 +134,18 @@ TEST_F(Title, GraphicTitleGeometry) {
     Ink name = inkIn(c.logoWidth + 2, 0, right, c.logoHeight / 3 - 1);
     EXPECT_EQ(name.top, c.nameTop);
     EXPECT_NEAR(name.centre(), c.textX, 3);
+    EXPECT_EQ(inkIn(c.logoWidth + 2, 0, right, 6 * c.height / 17 - 1).bottom, c.nameBottom);
     Ink address = inkIn(c.logoWidth + 2, 6 * c.height / 17, right, 9 * c.height / 17);
     EXPECT_NEAR(address.centre(), c.textX, 3);
+    EXPECT_EQ(address.top, 6 * c.height / 17);
+    EXPECT_EQ(address.bottom, c.addressBottom);
     Ink product = inkIn(0, bottom + 2, right, c.productBottom + 1);
     EXPECT_EQ(product.bottom, c.productBottom);
     EXPECT_EQ(product.top, c.productTop);
     EXPECT_NEAR(product.centre(), c.width / 2, 3);
     Ink version = inkIn(0, c.productBottom + 2, right, c.height - 1);
     EXPECT_EQ(version.left, c.versionLeft);
+    EXPECT_EQ(version.top, c.versionTop);
     EXPECT_EQ(version.bottom, c.versionBottom);
     GraphStop();
   }
