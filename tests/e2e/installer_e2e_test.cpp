@@ -304,20 +304,67 @@ TEST_F(InstallerE2eTest, EscInTheChooserChangesNothing) {
       << "no backup, no directory";
 }
 
+// AUTOEXEC.BAT goes only once AUTOEXEC.BAK holds the same bytes.
 TEST_F(InstallerE2eTest, AutoexecStaysWhenTheBackupCannotBeMade) {
-  spit(root / "c" / "AUTOEXEC.BAT", kOldAutoexec);
-  spit(root / "c" / "AUTOEXEC.BAK", "stale backup\r\n");
-  fs::permissions(root / "c" / "AUTOEXEC.BAK", fs::perms::owner_write, fs::perm_options::remove);
-  start();
-  ASSERT_TRUE(install->waitFor([](const PtyProgram& p) {
-    return static_cast<uint8_t>(p.rowText(1)[0]) == 0xDA;
-  })) << install->screenText();
-  ASSERT_TRUE(install->type("\r"));
-  ASSERT_TRUE(install->waitForText("Fatal error 29: AUTOEXEC.BAK could not be made"))
-      << install->screenText();
-  ASSERT_TRUE(install->type(" "));
-  EXPECT_EQ(install->waitExit(), 29);
-  EXPECT_EQ(slurp(dosFile(root / "c", "AUTOEXEC.BAT")), kOldAutoexec);
+  struct Case {
+    const char* name;
+    bool staleReadOnlyBackup;
+    const char* searchPath;  // null: INSTALL started directly
+    const char* setUp;
+  };
+  const Case cases[] = {
+      {"a stale read-only backup that COPY cannot replace", true, nullptr, "REM"},
+      {"no command processor to make the backup", false, "C:\\DOS", "SET COMSPEC=C:\\NONE.COM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshHardDisk();
+    spit(root / "c" / "AUTOEXEC.BAT", kOldAutoexec);
+    if (c.staleReadOnlyBackup) {
+      spit(root / "c" / "AUTOEXEC.BAK", "stale backup\r\n");
+      fs::permissions(root / "c" / "AUTOEXEC.BAK", fs::perms::owner_write,
+                      fs::perm_options::remove);
+    }
+    start(c.searchPath, true, c.setUp);
+    ASSERT_TRUE(install->waitFor([](const PtyProgram& p) {
+      return static_cast<uint8_t>(p.rowText(1)[0]) == 0xDA;
+    })) << install->screenText();
+    ASSERT_TRUE(install->type("\r"));
+    ASSERT_TRUE(install->waitForText(
+        "Fatal error 29: AUTOEXEC.BAK could not be made, AUTOEXEC.BAT is unchanged."))
+        << install->screenText();
+    ASSERT_TRUE(install->type(" "));
+    EXPECT_EQ(install->waitExit(), 29);
+    EXPECT_EQ(slurp(dosFile(root / "c", "AUTOEXEC.BAT")), kOldAutoexec);
+  }
+}
+
+// A file that is not the navigator's, or holds its block cut short, is
+// reported and never written: writing without a block found would
+// overwrite the start of the program.
+TEST_F(InstallerE2eTest, ZarnExeWithoutAWholeBlockStaysAsItCame) {
+  struct Case {
+    const char* name;
+    std::string program;
+    const char* report;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"no configuration block", "MZ" + std::string(5000, 'x'),
+       "Fatal error 11: ZARN.EXE holds no configuration block.", 11},
+      {"block cut short", std::string(300, 'x') + kMarker + std::string(100, 'y'),
+       "Fatal error 30: read fault.", 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshHardDisk();
+    spit(root / "a" / "ZARN.EXE", c.program);
+    start();
+    ASSERT_TRUE(install->waitForText(c.report)) << install->screenText();
+    ASSERT_TRUE(install->type(" "));
+    EXPECT_EQ(install->waitExit(), c.exitCode);
+    EXPECT_TRUE(slurp(dosFile(dosFile(root / "c", "ZARN"), "ZARN.EXE")) == c.program);
+  }
 }
 
 TEST_F(InstallerE2eTest, ReadOnlyZarnExeStopsWithItsDosError) {
