@@ -79,9 +79,9 @@ extern const GraphFont kTriplexFont;
 extern const GraphFont kSmallFont;
 
 // The adapter that detection reports. kAuto takes the setting ZARN_ADAPTER
-// (cga, mcga, ega, ega64, egamono, hercules, vga or mono); without it, a
-// terminal counts as a CGA-class adapter. kMono is a text-only monochrome
-// adapter: detection finds no graphics there.
+// (cga, mcga, ega, ega64, egamono, hercules, vga or mono); without it, or
+// with any other value, a terminal counts as a CGA-class adapter. kMono is a
+// text-only monochrome adapter: detection finds no graphics there.
 enum class GraphAdapter : uint8_t {
   kAuto,
   kCga,

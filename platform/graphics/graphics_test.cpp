@@ -365,6 +365,12 @@ TEST_F(Graphics, DetectionReportsTheAdapterSetting) {
     GraphDetect(&driver, &mode);
     EXPECT_EQ(driver, c.driver) << c.setting;
   }
+  for (const char* setting : {"", "vga2"}) {
+    setenv("ZARN_ADAPTER", setting, 1);
+    int driver = 99, mode = 99;
+    GraphDetect(&driver, &mode);
+    EXPECT_EQ(driver, kGraphCga) << "a terminal counts as a CGA-class adapter: " << setting;
+  }
   unsetenv("ZARN_ADAPTER");
   int driver = 99, mode = 99;
   GraphDetect(&driver, &mode);
