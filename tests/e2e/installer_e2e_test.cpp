@@ -218,7 +218,7 @@ TEST_F(InstallerE2eTest, ChooserOffersTheSearchPathAndTheDefault) {
   ASSERT_TRUE(install->waitFor([](const PtyProgram& p) { return p.cell(2, 3).bg == 7; }));
   ASSERT_TRUE(install->type("\r"));
   finishAfterTheCopy();
-  EXPECT_TRUE(install->waitExit().has_value());
+  EXPECT_EQ(install->waitExit(), 0);
 
   const fs::path c = root / "c";
   EXPECT_EQ(slurp(dosFile(c, "AUTOEXEC.BAT")),
@@ -297,7 +297,7 @@ TEST_F(InstallerE2eTest, EscInTheChooserChangesNothing) {
            rowIs(3, "Press any key to exit.");
   })) << install->screenText();
   ASSERT_TRUE(install->type(" "));
-  EXPECT_TRUE(install->waitExit().has_value());
+  EXPECT_EQ(install->waitExit(), 0);
 
   EXPECT_EQ(slurp(dosFile(root / "c", "AUTOEXEC.BAT")), kOldAutoexec);
   EXPECT_EQ(std::distance(fs::directory_iterator(root / "c"), fs::directory_iterator()), 1)
