@@ -4,22 +4,33 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "platform/console/cp437.h"
+#include "platform/console/key_decoder.h"
 #include "platform/dos/code_page.h"
+#include "platform/shell/line_input.h"
 #include "platform/shell/shell_console.h"
 
 namespace {
 
 constexpr char kEndOfFileMark = 26;
+// How long the rest of a key's escape sequence may take to come.
+constexpr int kEscapeDelayMs = 25;
+constexpr int kTimedOut = -2;
 
 // The terminal's modes before takeTerminal.
 std::optional<termios> terminalModes;
 
 volatile sig_atomic_t breakFlag = 0;
 volatile sig_atomic_t breakEchoedFlag = 0;
+
+// The line typed last is the next one's template; the column the terminal's
+// cursor stands at decides how wide a typed tab is.
+LineInput typedLine;
+int outputColumn = 0;
 
 // A terminal in its usual mode shows "^C" for the key; one whose echo is
 // off (while PAUSE waits for a key) shows nothing.
@@ -36,11 +47,12 @@ void onBreak(int) {
   errno = savedErrno;
 }
 
-// One byte of standard input: 1, 0 at its end, -1 on Ctrl-C or an error.
-// Ctrl-C is held back while the flag is looked at and let in only inside the
-// wait, so one that comes just before the wait ends it too instead of being
-// slept through.
-int readByte(char* c) {
+// One byte of standard input: 1, 0 at its end, -1 on Ctrl-C or an error,
+// kTimedOut when `timeoutMs` (-1: no limit) passed without one. Ctrl-C is
+// held back while the flag is looked at and let in only inside the wait, so
+// one that comes just before the wait ends it too instead of being slept
+// through.
+int readByte(char* c, int timeoutMs = -1) {
   sigset_t interrupt, previous;
   sigemptyset(&interrupt);
   sigaddset(&interrupt, SIGINT);
@@ -48,13 +60,18 @@ int readByte(char* c) {
   sigset_t waiting = previous;
   sigdelset(&waiting, SIGINT);
   int result = -1;
+  timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
   while (!breakRequested()) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = ppoll(&input, 1, nullptr, &waiting);
+    int ready = ppoll(&input, 1, timeoutMs < 0 ? nullptr : &limit, &waiting);
     if (ready < 0 && errno == EINTR)
       continue;
     if (ready < 0)
       break;
+    if (ready == 0) {
+      result = kTimedOut;
+      break;
+    }
     ssize_t n = read(STDIN_FILENO, c, 1);
     if (n < 0 && errno == EINTR)
       continue;
@@ -94,8 +111,22 @@ void writeAll(int fd, std::string_view bytes) {
   }
 }
 
+void followColumn(std::string_view text) {
+  for (char c : text) {
+    if (c == '\r' || c == '\n')
+      outputColumn = 0;
+    else if (c == '\b')
+      outputColumn = outputColumn > 0 ? outputColumn - 1 : 0;
+    else if (c == '\t')
+      outputColumn += 8 - outputColumn % 8;
+    else if (c != 7)
+      ++outputColumn;
+  }
+}
+
 void writeTo(int fd, std::string_view text) {
   if (isatty(fd)) {
+    followColumn(text);
     writeAll(fd, forTerminal(text));
   } else {
     writeAll(fd, text);
@@ -132,7 +163,78 @@ void clearScreen() {
     writeAll(STDOUT_FILENO, "\x1b[H\x1b[2J");
 }
 
+// The next key typed at the terminal; false at the end of input or on
+// Ctrl-C (`result` says which).
+bool readTypedKey(std::string* pending, BiosKey* key, InputResult* result) {
+  static const KeyTable table = KeyTableForTerminalType(std::getenv("TERM"));
+  for (;;) {
+    if (pending->empty()) {
+      char c;
+      int n = readByte(&c);
+      if (n <= 0) {
+        *result = n < 0 && breakRequested() ? InputResult::kBreak : InputResult::kEnd;
+        return false;
+      }
+      *pending += c;
+    }
+    DecodedKey decoded = DecodeKey(table, *pending, false);
+    if (decoded.length == 0) {
+      char c;
+      int n = readByte(&c, kEscapeDelayMs);
+      if (n == 1) {
+        *pending += c;
+        continue;
+      }
+      if (n != kTimedOut) {
+        *result = n < 0 && breakRequested() ? InputResult::kBreak : InputResult::kEnd;
+        return false;
+      }
+      decoded = DecodeKey(table, *pending, true);
+    }
+    pending->erase(0, decoded.length);
+    if (decoded.hasKey) {
+      *key = decoded.key;
+      return true;
+    }
+  }
+}
+
+// A line typed at the terminal, edited as DOS edits it; the terminal shows
+// nothing of its own meanwhile.
+InputResult readTerminalLine(std::string* line) {
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0)
+    return InputResult::kEnd;
+  termios editing = saved;
+  editing.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  editing.c_cc[VMIN] = 1;
+  editing.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &editing);
+  LineInputStart(typedLine, outputColumn);
+  std::string pending;
+  InputResult result = InputResult::kLine;
+  for (;;) {
+    BiosKey key{0, 0};
+    if (!readTypedKey(&pending, &key, &result))
+      break;
+    std::string echo;
+    LineStep step = LineInputKey(typedLine, key.code, key.scan, &echo);
+    writeOutput(echo);
+    if (step == LineStep::kDone)
+      break;
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  if (result == InputResult::kBreak)
+    writeOutput("^C");
+  if (result == InputResult::kEnd && !typedLine.line.empty())
+    result = InputResult::kLine;
+  *line = result == InputResult::kLine ? typedLine.line : "";
+  return result;
+}
+
 InputResult readInputLine(std::string* line) {
+  if (inputIsTerminal())
+    return readTerminalLine(line);
   line->clear();
   for (;;) {
     char c;
@@ -148,10 +250,6 @@ InputResult readInputLine(std::string* line) {
       break;
     if (c != '\r')
       *line += c;
-  }
-  if (inputIsTerminal()) {
-    bool exact = true;
-    *line = Cp437FromUtf8(*line, &exact);
   }
   return InputResult::kLine;
 }

@@ -632,6 +632,38 @@ TEST_F(ShellTest, InteractivePromptFollowsTheCurrentDirectory) {
   EXPECT_EQ(shell.waitExit(), 0);
 }
 
+// At the prompt the last line is the template of the next: F3 types it
+// again, F1 a character of it; keys that mean nothing there show nothing.
+TEST_F(ShellTest, TheLastLineIsTheTemplateOfTheNext) {
+  PtyOptions options;
+  options.argv = {commandProcessor()};
+  options.setEnv = {{"ZARN_DRIVES", "C=" + driveC().string()}};
+  options.unsetEnv = {"ZARN_SESSION_FD"};
+  options.workingDirectory = driveC().string();
+  PtyProgram shell(options);
+  ASSERT_TRUE(shell.started()) << shell.error();
+  ASSERT_TRUE(shell.waitForText("C:\\>")) << shell.screenText();
+  shell.type("echo one\r");
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) { return p.rowText(4).starts_with("C:\\>"); }))
+      << shell.screenText();
+  // Up, F3, Backspace, "two", Enter: "echo two".
+  shell.type("\x1b[A\x1bOR\x7f\x7f\x7ftwo\r");
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) { return p.rowText(7).starts_with("C:\\>"); }))
+      << shell.screenText();
+  EXPECT_TRUE(shell.rowText(5).starts_with("two ")) << shell.screenText();
+  EXPECT_TRUE(shell.rowText(4).starts_with("C:\\>echo two ")) << shell.screenText();
+  // F1 twice and Esc: the line is abandoned, "\\" shown; then F3 and Enter.
+  shell.type("\x1bOP\x1bOP\x1b");
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) {
+    return p.rowText(7).starts_with("C:\\>ec\\");
+  })) << shell.screenText();
+  shell.type("\x1bOR\r");
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) { return p.rowText(9).starts_with("two "); }))
+      << shell.screenText();
+  shell.type("exit\r");
+  EXPECT_EQ(shell.waitExit(), 0);
+}
+
 // Ctrl-C in a batch file, at PAUSE or ending a program the batch runs, asks
 // whether to end the batch: N goes on with the next line, Y ends it.
 TEST_F(ShellTest, CtrlCInABatchFileAsksBeforeEndingIt) {
