@@ -239,6 +239,7 @@ TEST_F(InstallerE2eTest, ChoiceDecidesThePathLineAndTheInstallationDirectory) {
     std::string pathLine;
     const char* hostDirectory;  // below C:'s root, in DOS letters; "" the root
     const char* installDirectory;
+    const char* setUp = "REM";  // PATH upper-cases, SET keeps the case
   };
   constexpr const char* kEnd = "\x1b[F";
   std::string many, firstTwentyThree;
@@ -254,6 +255,8 @@ TEST_F(InstallerE2eTest, ChoiceDecidesThePathLineAndTheInstallationDirectory) {
       {"empty search path: the blank row is the root", ";", 4, "\r", "PATH=", "", "C:\\"},
       {"default already on the path: no blank row, no extra entry", "C:\\DOS;C:\\ZARN", 4, "\r",
        "PATH=C:\\DOS;C:\\ZARN;", "DOS", "C:\\DOS\\"},
+      {"the default written otherwise is offered again", ";", 6, std::string(kEnd) + "\r",
+       "PATH=c:\\zarn;C:\\ZARN\\;C:\\ZARN;", "ZARN", "C:\\ZARN\\", "SET PATH=c:\\zarn;C:\\ZARN\\"},
       {"the default alone: no chooser", "C:\\ZARN", 0, "", "PATH=C:\\ZARN;", "ZARN", "C:\\ZARN\\"},
       {"an entry without a drive gets the current one", "\\BIN;C:\\DOS", 6, "\r",
        "PATH=\\BIN;C:\\DOS;", "BIN", "C:\\BIN\\"},
@@ -268,7 +271,7 @@ TEST_F(InstallerE2eTest, ChoiceDecidesThePathLineAndTheInstallationDirectory) {
     for (const char* d : {"DOS", "UTIL"})
       fs::create_directories(root / "c" / d);
     spit(root / "c" / "AUTOEXEC.BAT", kOldAutoexec);
-    start(c.searchPath.c_str());
+    start(c.searchPath.c_str(), true, c.setUp);
     if (c.chooserRows > 0) {
       ASSERT_TRUE(waitForChooser(c.chooserRows)) << install->screenText();
       ASSERT_TRUE(install->type(c.keys));
