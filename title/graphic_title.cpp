@@ -11,7 +11,6 @@ constexpr int kBlack = 0;
 constexpr std::string_view kMakerName[] = {"Quillmoor", "Softworks"};
 constexpr std::string_view kMakerAddress[] = {"12 Tannery Walk", "Brackenfold, Eastmere",
                                               "Telephone (555) 014-2290"};
-constexpr std::string_view kProductName = "Z A R N";
 
 // percent / 100 of whole, rounded to the nearest integer, halves away from 0.
 int share(int percent, int whole) {

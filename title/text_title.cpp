@@ -6,6 +6,7 @@
 #include "library/support/string_utils.h"
 #include "library/support/text.h"
 #include "platform/graphics/rom_font.h"
+#include "title/title.h"
 
 namespace {
 
@@ -36,7 +37,6 @@ constexpr std::array<StoredLine, 9> kStoredLines = {
 constexpr uint8_t kBright = 0x0A;
 constexpr uint8_t kPlain = 0x07;
 constexpr uint8_t kFullBlock = 219;
-constexpr std::string_view kProductName = "Z A R N";
 
 }  // namespace
 

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+// The product's name as both titles show it.
+constexpr std::string_view kProductName = "Z A R N";
+
 struct TitleState {
   int driver = 0;  // graphics driver and mode to start
   int mode = 0;
