@@ -18,7 +18,7 @@ constexpr uint8_t kScanDel = 0x53;
 
 int Column(const LineInput& input) {
   int column = input.startColumn;
-  for (char width : input.shownWidths) {
+  for (uint8_t width : input.shownWidths) {
     column += width;
   }
   return column;
@@ -43,7 +43,7 @@ void Append(LineInput& input, char c, std::string* echo) {
     *echo += c;
   }
   input.line += c;
-  input.shownWidths += static_cast<char>(width);
+  input.shownWidths.push_back(static_cast<uint8_t>(width));
 }
 
 void TakeBack(LineInput& input, std::string* echo) {

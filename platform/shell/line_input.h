@@ -14,15 +14,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct LineInput {
   std::string line;        // typed so far, code page 437
   std::string templ;       // the previous line
   size_t templatePos = 0;  // the template character F1 copies next
   bool insert = false;
-  uint8_t awaiting = 0;     // F2's or F4's scan code, until the character that ends it
-  int startColumn = 0;      // where the line begins on screen, for tabs
-  std::string shownWidths;  // the screen width of each character of `line`
+  uint8_t awaiting = 0;              // F2's or F4's scan code, until the character that ends it
+  int startColumn = 0;               // where the line begins on screen, for tabs
+  std::vector<uint8_t> shownWidths;  // the screen width of each character of `line`
 };
 
 enum class LineStep { kGoOn, kDone };
