@@ -1,8 +1,10 @@
 #include "navigator/template_expansion.h"
 
+#include <algorithm>
+#include <string>
+
 #include "library/dos/dos_services.h"
 #include "library/screen/video.h"
-#include "library/support/string_utils.h"
 #include "navigator/config_block.h"
 #include "navigator/navigator_state.h"
 #include "navigator/user_input.h"
@@ -13,36 +15,82 @@ ExpansionState expansion;
 namespace {
 
 constexpr char kSeparator = '`';
-constexpr int kCommandLineLength = 78;
+constexpr size_t kLongestLine = 255;
+constexpr size_t kCommandLineLength = 78;
 constexpr uint8_t kPlainText = 0x07;
+
+// The line while its placeholders are filled in, and for each character
+// whether it came in with the highlighted item's name. A backtick of a name
+// is part of the name: only the other backticks separate commands, so Enter
+// on a file named a`zz views that file and never runs zz.
+struct Line {
+  std::string text;
+  std::string ofName;  // one flag per character of text
+};
+
+// Appends what fits in 255 characters, as a join of texts does.
+void append(Line& line, std::string_view s, bool ofName) {
+  s = s.substr(0, kLongestLine - line.text.size());
+  line.text += s;
+  line.ofName.append(s.size(), ofName);
+}
+
+void appendPart(Line& line, const Line& from, size_t pos, size_t count = std::string::npos) {
+  count = std::min(count, from.text.size() - pos);
+  count = std::min(count, kLongestLine - line.text.size());
+  line.text.append(from.text, pos, count);
+  line.ofName.append(from.ofName, pos, count);
+}
+
+void erase(Line& line, size_t pos, size_t count) {
+  line.text.erase(pos, count);
+  line.ofName.erase(pos, count);
+}
+
+bool isSeparator(const Line& line, size_t i) {
+  return i < line.text.size() && line.text[i] == kSeparator && !line.ofName[i];
+}
 
 // Every occurrence that stands in the text now, left to right; the value put
 // in is not searched again.
-LongText replaceEach(std::string_view text, std::string_view placeholder, std::string_view value) {
-  LongText result;
+Line replaceEach(const Line& line, std::string_view placeholder, std::string_view value,
+                 bool valueOfName = false) {
+  Line result;
   size_t from = 0;
-  for (size_t at = text.find(placeholder); at != std::string_view::npos;
-       at = text.find(placeholder, from)) {
-    result += text.substr(from, at - from);
-    result += value;
+  for (size_t at = line.text.find(placeholder); at != std::string::npos;
+       at = line.text.find(placeholder, from)) {
+    appendPart(result, line, from, at - from);
+    append(result, value, valueOfName);
     from = at + placeholder.size();
   }
-  result += text.substr(from);
+  appendPart(result, line, from);
   return result;
 }
 
 // Each ^I in turn, searching from the start again after every answer, so a
 // ^I the user typed is asked for as well.
-LongText askForEachInput(LongText line) {
+void askForEachInput(Line& line) {
   int number = 0;
-  for (int at = TextPos("^I", line.view()); at != 0; at = TextPos("^I", line.view())) {
+  for (size_t at = line.text.find("^I"); at != std::string::npos; at = line.text.find("^I")) {
     LongText answer = askUserInput(++number);
-    LongText joined(line.view().substr(0, at - 1));
-    joined += answer;
-    joined += line.view().substr(at + 1);
+    Line joined;
+    appendPart(joined, line, 0, at);
+    append(joined, answer.view(), false);
+    appendPart(joined, line, at + 2);
     line = joined;
   }
-  return line;
+}
+
+// Blanks directly before a separator go, then those directly after one.
+void dropBlanksAroundSeparators(Line& line) {
+  for (size_t i = line.text.size(); i-- > 0;) {
+    if (line.text[i] == ' ' && isSeparator(line, i + 1))
+      erase(line, i, 1);
+  }
+  for (size_t i = 0; i < line.text.size(); ++i) {
+    while (isSeparator(line, i) && i + 1 < line.text.size() && line.text[i + 1] == ' ')
+      erase(line, i + 1, 1);
+  }
 }
 
 void showAndRun(std::string_view line) {
@@ -70,7 +118,9 @@ void runForEachMark(std::string_view segment) {
   // A built-in among the per-mark lines may change the list itself.
   for (uint16_t i = 2; i <= count && i <= ListCount(navigator.markList); ++i) {
     LongText full = ListGet(navigator.markList, 1) + ListGet(navigator.markList, i);
-    showAndRun(replaceEach(segment, "^M", full.view()).view());
+    Line perMark;
+    append(perMark, segment, false);
+    showAndRun(replaceEach(perMark, "^M", full.view()).text);
   }
   tidyMarks();
 }
@@ -78,32 +128,36 @@ void runForEachMark(std::string_view segment) {
 }  // namespace
 
 void expandTemplate(std::string_view commandTemplate) {
-  LongText line(commandTemplate);
-  line = replaceEach(line.view(), "^B", currentSelection().view());
-  line = ReplaceAll("^P\\", "^P", line.view());
-  line = replaceEach(line.view(), "^P", config().installDirectory.text().view());
-  line = askForEachInput(line);
-  line = replaceEach(line.view(), "^J", navigator.lastUserInput.view());
-  line = ReplaceAll(" `", "`", line.view());
-  line = ReplaceAll("` ", "`", line.view());
-  line.truncate(kCommandLineLength);
+  Line line;
+  append(line, commandTemplate, false);
+  line = replaceEach(line, "^B", currentSelection().view(), true);
+  for (size_t at = line.text.find("^P\\"); at != std::string::npos; at = line.text.find("^P\\")) {
+    erase(line, at + 2, 1);
+  }
+  line = replaceEach(line, "^P", config().installDirectory.text().view());
+  askForEachInput(line);
+  line = replaceEach(line, "^J", navigator.lastUserInput.view());
+  dropBlanksAroundSeparators(line);
+  if (line.text.size() > kCommandLineLength)
+    erase(line, kCommandLineLength, std::string::npos);
 
   ClearBox(1, 4, 80, 25);
   CrtGotoXY(1, 4);
 
-  std::string_view rest = line.view();
-  while (!rest.empty()) {
-    size_t start = rest.find_first_not_of(kSeparator);
-    if (start == std::string_view::npos)
-      break;
-    rest.remove_prefix(start);
-    size_t end = rest.find(kSeparator);
-    std::string_view segment = rest.substr(0, end);
-    rest.remove_prefix(segment.size());
+  for (size_t start = 0; start < line.text.size();) {
+    if (isSeparator(line, start)) {
+      ++start;
+      continue;
+    }
+    size_t end = start;
+    while (end < line.text.size() && !isSeparator(line, end))
+      ++end;
+    std::string_view segment(line.text.data() + start, end - start);
     if (segment.find("^M") == std::string_view::npos) {
       showAndRun(segment);
     } else {
       runForEachMark(segment);
     }
+    start = end;
   }
 }

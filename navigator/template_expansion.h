@@ -6,6 +6,8 @@
 // over the whole line, which may grow to 255 characters meanwhile. Blanks
 // around backticks go, the line is cut to 78 characters and split at
 // backticks; runs of backticks count as one and empty segments are skipped. A
+// backtick that came in with the item's name (^B) belongs to the name and
+// separates nothing, so a listed name can never become a command of its own. A
 // segment holding ^M runs once per mark with the mark's full name in place,
 // the marks tidied before and after. Placeholders are capital letters only: a
 // caret and a lower-case letter, ^m included, are passed on as written. Text

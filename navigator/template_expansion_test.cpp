@@ -33,6 +33,7 @@ TEST_F(Expansion, FillsPlaceholdersSplitsAndRunsEachLine) {
     std::vector<std::string> lines;
     std::vector<std::string> marksAfter;
     std::vector<std::string> titles = {};
+    std::string item = "README";  // the highlighted name, ^B
   };
   const std::string as(68, 'a');
   const Case cases[] = {
@@ -98,6 +99,15 @@ TEST_F(Expansion, FillsPlaceholdersSplitsAndRunsEachLine) {
        {"del C:\\W\\a.txt"},
        {}},
       {"no mark left: the list is emptied", "del ^M", {}, {"C:\\W\\", "b.txt"}, {}, {}, {}},
+      {"a backtick in the item's name separates nothing",
+       "ogle ^B ` dir",
+       {},
+       {},
+       {},
+       {"ogle a`zz", "dir"},
+       {},
+       {},
+       "a`zz"},
       {"lower-case placeholders are passed on",
        "echo ^m ^b ^p",
        {"W/a.txt"},
@@ -112,7 +122,7 @@ TEST_F(Expansion, FillsPlaceholdersSplitsAndRunsEachLine) {
       makeFile(f);
     setList(navigator.markList, c.marks);
     currentSelection();
-    ListSet(navigator.driveSelections, 3, "README");
+    ListSet(navigator.driveSelections, 3, c.item);
     recorded = Recorded{};
     answers = c.typed;
     promptTitles.clear();
