@@ -58,6 +58,8 @@ void markCommand(std::string_view upper) {
       ListAppend(navigator.markList, here.view());
     ListAppend(navigator.markList, name.view());
   }
+  if (ListCount(navigator.markList) == 1)
+    clearMarks();
 }
 
 // The support library's wildcard match does not let ".*" or a final "." match

@@ -34,6 +34,12 @@ TEST_F(Builtins, MarkAddsEachMatchingFileOnceForTheCurrentDirectory) {
 
   runSegment("mark *.none");
   EXPECT_EQ(listOf(navigator.markList), (std::vector<std::string>{"C:\\SUB\\", "d.txt"}));
+
+  // Elsewhere the old marks go even when nothing matches, and the directory
+  // is not left behind alone as if it held marks.
+  cd("C:\\OTHER");
+  runSegment("mark *.none");
+  EXPECT_EQ(listOf(navigator.markList), std::vector<std::string>{});
 }
 
 TEST_F(Builtins, UnmarkRemovesMatchingMarks) {
