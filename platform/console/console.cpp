@@ -64,7 +64,10 @@ ConsoleMode ModeFromEnvironment(ConsoleMode requested) {
   if (EnvironmentIs("ZARN_VIDEO", "colour")) {
     return ConsoleMode::kColour;
   }
-  if (EnvironmentIs("ZARN_VIDEO", "mono")) {
+  // These adapters have the monochrome text mode only.
+  if (EnvironmentIs("ZARN_VIDEO", "mono") ||
+      (std::getenv("ZARN_VIDEO") == nullptr &&
+       (EnvironmentIs("ZARN_ADAPTER", "mono") || EnvironmentIs("ZARN_ADAPTER", "hercules")))) {
     return ConsoleMode::kMonochrome;
   }
   return ConsoleMode::kAuto;

@@ -36,7 +36,7 @@ PtyOptions titleOptions(std::vector<std::string> arguments,
   options.argv = {dist() + "/ZARNINIT.EXE"};
   options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
   options.unsetEnv = {"ZARN_SESSION_FD"};
-  for (const char* name : {"ZARN_ADAPTER", "ZARN_GRAPHICS_PNG"}) {
+  for (const char* name : {"ZARN_ADAPTER", "ZARN_GRAPHICS_PNG", "ZARN_VIDEO"}) {
     bool set = std::any_of(env.begin(), env.end(), [&](const auto& e) { return e.first == name; });
     if (!set) {
       options.unsetEnv.push_back(name);
@@ -104,17 +104,24 @@ TEST(TitleE2e, TextTitleOnAMonochromeTerminal) {
 // Without a linked driver for the adapter (VGA), or without graphics in a
 // colour text mode, the drawing library ends the program with its report at
 // the first drawing call; a monochrome adapter in its own mode 7 gets the
-// text title.
+// text title, and that mode is the one it starts in unless ZARN_VIDEO says
+// otherwise.
 TEST(TitleE2e, AdaptersWithoutAGraphicTitle) {
   struct Case {
     const char* adapter;
-    const char* video;
+    const char* video;  // "" leaves ZARN_VIDEO unset
     bool textTitle;
-  } cases[] = {{"vga", "colour", false}, {"mono", "colour", false}, {"mono", "mono", true}};
+  } cases[] = {{"vga", "colour", false},
+               {"mono", "colour", false},
+               {"mono", "mono", true},
+               {"mono", "", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.adapter << " on " << c.video);
-    PtyProgram p(
-        titleOptions({"1.0", "1988"}, {{"ZARN_VIDEO", c.video}, {"ZARN_ADAPTER", c.adapter}}));
+    std::vector<std::pair<std::string, std::string>> env = {{"ZARN_ADAPTER", c.adapter}};
+    if (*c.video != 0) {
+      env.push_back({"ZARN_VIDEO", c.video});
+    }
+    PtyProgram p(titleOptions({"1.0", "1988"}, env));
     ASSERT_TRUE(p.started()) << p.error();
     if (c.textTitle) {
       ASSERT_TRUE(p.waitForText("Version 1.0  1988")) << p.screenText();
