@@ -157,6 +157,10 @@ std::string keysProgram() {
   return std::string(dist ? dist : "build/dist") + "/KEYS.EXE";
 }
 
+bool showsKeys(const PtyProgram& s) {
+  return s.rowText(1).find("Keys") != std::string::npos;
+}
+
 TEST(KeysProgram, EveryKeyGivesItsPcKeyPairUnderXtermAndTmux) {
   for (std::string term : {"xterm-256color", "tmux-256color"}) {
     SCOPED_TRACE(term);
@@ -167,9 +171,7 @@ TEST(KeysProgram, EveryKeyGivesItsPcKeyPairUnderXtermAndTmux) {
     options.unsetEnv = {"TMUX", "ZARN_VIDEO", "ZARN_SESSION_FD"};
     PtyProgram p(options);
     ASSERT_TRUE(p.started()) << p.error();
-    ASSERT_TRUE(p.waitFor([](const PtyProgram& s) {
-      return s.rowText(1).find("Keys") != std::string::npos;
-    })) << p.screenText();
+    ASSERT_TRUE(p.waitFor(showsKeys)) << p.screenText();
 
     std::string previous;
     for (const KeyCase& k : keyTable(term, p.applicationCursorKeys())) {
@@ -217,6 +219,28 @@ int childOf(int pid) {
   return child;
 }
 
+// A directory of its own, removed however the test ends (a failed assertion
+// included).
+struct ScratchDir {
+  std::filesystem::path path;
+  ScratchDir() {
+    char pattern[] = "/tmp/keys_e2e_XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~ScratchDir() { std::filesystem::remove_all(path); }
+};
+
+// A shell in `dir` that runs `script` with KEYS as $0, KEYS asking for
+// modified-key reports.
+PtyOptions shellRunningKeys(const std::filesystem::path& dir, const std::string& script) {
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c", script, keysProgram()};
+  options.workingDirectory = dir;
+  options.setEnv = {{"LC_ALL", "C.UTF-8"}, {"ZARN_KEYS", "extended"}};
+  options.unsetEnv = {"TMUX", "STY", "ZARN_VIDEO", "ZARN_SESSION_FD"};
+  return options;
+}
+
 // KEYS asks for modified-key reports and takes the terminal; however it ends,
 // the shell that ran it must find the terminal as it left it: the same tty
 // settings, the normal screen, a visible cursor and no key reports.
@@ -234,26 +258,14 @@ TEST(KeysProgram, TheTerminalComesBackAsItWasHoweverKeysEnds) {
   };
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.name);
-    char pattern[] = "/tmp/keys_exit_XXXXXX";
-    std::filesystem::path dir = mkdtemp(pattern);
-    // Removed however the case ends, a failed assertion included.
-    struct RemoveAll {
-      std::filesystem::path path;
-      ~RemoveAll() { std::filesystem::remove_all(path); }
-    } cleanup{dir};
-    PtyOptions options;
-    options.argv = {"/bin/sh", "-c",
-                    "ulimit -c 0; stty -g > before; printf 'shell screen\\n'; \"$0\"; "
-                    "s=$?; stty -g > after; printf 'status=%d;' $s; read x",
-                    keysProgram()};
-    options.workingDirectory = dir;
-    options.setEnv = {{"LC_ALL", "C.UTF-8"}, {"ZARN_KEYS", "extended"}};
-    options.unsetEnv = {"TMUX", "STY", "ZARN_VIDEO", "ZARN_SESSION_FD"};
-    PtyProgram p(options);
+    ScratchDir scratch;
+    const std::filesystem::path& dir = scratch.path;
+    PtyProgram p(
+        shellRunningKeys(dir,
+                         "ulimit -c 0; stty -g > before; printf 'shell screen\\n'; \"$0\"; "
+                         "s=$?; stty -g > after; printf 'status=%d;' $s; read x"));
     ASSERT_TRUE(p.started()) << p.error();
-    ASSERT_TRUE(p.waitFor([](const PtyProgram& s) {
-      return s.rowText(1).find("Keys") != std::string::npos;
-    })) << p.screenText();
+    ASSERT_TRUE(p.waitFor(showsKeys)) << p.screenText();
     EXPECT_TRUE(p.extendedKeyReports());
     if (ending.signal == 0) {
       ASSERT_TRUE(p.type("\x1b"));
@@ -280,27 +292,15 @@ TEST(KeysProgram, TheTerminalComesBackAsItWasHoweverKeysEnds) {
 // shell continues the program, it takes the terminal again and draws its
 // whole screen, and keys reach it as before.
 TEST(KeysProgram, AStoppedProgramGivesTheTerminalBackAndTakesItAgain) {
-  char pattern[] = "/tmp/keys_stop_XXXXXX";
-  std::filesystem::path dir = mkdtemp(pattern);
-  struct RemoveAll {
-    std::filesystem::path path;
-    ~RemoveAll() { std::filesystem::remove_all(path); }
-  } cleanup{dir};
-  PtyOptions options;
+  ScratchDir scratch;
+  const std::filesystem::path& dir = scratch.path;
   // Job control puts KEYS in a group of its own, as an interactive shell does.
-  options.argv = {"/bin/sh", "-c",
-                  "set -m; stty -g > before; printf 'shell screen\\n'; \"$0\"; "
-                  "s=$?; stty -g > during; printf 'stopped=%d;' $s; read go; fg >/dev/null; "
-                  "printf 'status=%d;' $?; read x",
-                  keysProgram()};
-  options.workingDirectory = dir;
-  options.setEnv = {{"LC_ALL", "C.UTF-8"}, {"ZARN_KEYS", "extended"}};
-  options.unsetEnv = {"TMUX", "STY", "ZARN_VIDEO", "ZARN_SESSION_FD"};
-  PtyProgram p(options);
+  PtyProgram p(
+      shellRunningKeys(dir,
+                       "set -m; stty -g > before; printf 'shell screen\\n'; \"$0\"; "
+                       "s=$?; stty -g > during; printf 'stopped=%d;' $s; read go; fg >/dev/null; "
+                       "printf 'status=%d;' $?; read x"));
   ASSERT_TRUE(p.started()) << p.error();
-  auto showsKeys = [](const PtyProgram& s) {
-    return s.rowText(1).find("Keys") != std::string::npos;
-  };
   ASSERT_TRUE(p.waitFor(showsKeys)) << p.screenText();
   ASSERT_TRUE(p.type("a"));
   ASSERT_TRUE(p.waitForText("key 61 1E")) << p.screenText();
@@ -336,9 +336,7 @@ TEST(KeysProgram, EndsWhenItsTerminalGoesAwayEvenIgnoringHangUps) {
   options.unsetEnv = {"TMUX", "ZARN_VIDEO", "ZARN_SESSION_FD"};
   PtyProgram p(options);
   ASSERT_TRUE(p.started()) << p.error();
-  ASSERT_TRUE(p.waitFor([](const PtyProgram& s) {
-    return s.rowText(1).find("Keys") != std::string::npos;
-  })) << p.screenText();
+  ASSERT_TRUE(p.waitFor(showsKeys)) << p.screenText();
   p.hangUp();
   EXPECT_EQ(p.waitExit(std::chrono::milliseconds(5000)), 128 + SIGHUP);
 }
