@@ -605,13 +605,8 @@ TEST_F(ShellTest, HostNamesNeverBecomeShellSyntax) {
 
 TEST_F(ShellTest, InteractivePromptFollowsTheCurrentDirectory) {
   fs::create_directory(driveC() / "work");
-  std::string drives = "A=" + driveA().string() + ";C=" + driveC().string() + ";Z=/";
-  PtyOptions options;
-  options.argv = {commandProcessor()};
-  options.setEnv = {{"ZARN_DRIVES", drives}};
-  options.unsetEnv = {"ZARN_SESSION_FD"};
-  options.workingDirectory = driveC().string();
-  PtyProgram shell(options);
+  std::unique_ptr<PtyProgram> started = startInteractive();
+  PtyProgram& shell = *started;
   ASSERT_TRUE(shell.started()) << shell.error();
   ASSERT_TRUE(shell.waitForText("C:\\>")) << shell.screenText();
   shell.type("cd work\r");
@@ -635,12 +630,8 @@ TEST_F(ShellTest, InteractivePromptFollowsTheCurrentDirectory) {
 // At the prompt the last line is the template of the next: F3 types it
 // again, F1 a character of it; keys that mean nothing there show nothing.
 TEST_F(ShellTest, TheLastLineIsTheTemplateOfTheNext) {
-  PtyOptions options;
-  options.argv = {commandProcessor()};
-  options.setEnv = {{"ZARN_DRIVES", "C=" + driveC().string()}};
-  options.unsetEnv = {"ZARN_SESSION_FD"};
-  options.workingDirectory = driveC().string();
-  PtyProgram shell(options);
+  std::unique_ptr<PtyProgram> started = startInteractive();
+  PtyProgram& shell = *started;
   ASSERT_TRUE(shell.started()) << shell.error();
   ASSERT_TRUE(shell.waitForText("C:\\>")) << shell.screenText();
   shell.type("echo one\r");
@@ -730,13 +721,8 @@ TEST_F(ShellTest, CopyConAtATerminalEndsAtCtrlZ) {
 // clear the screen or move the cursor.
 TEST_F(ShellTest, TypeToATerminalShowsControlCodesSafely) {
   writeFile(driveC() / "trap.txt", "\x1b[2J\x1b[1;1Hgotcha\x01\r\n");
-  std::string drives = "C=" + driveC().string() + ";Z=/";
-  PtyOptions options;
-  options.argv = {commandProcessor()};
-  options.setEnv = {{"ZARN_DRIVES", drives}};
-  options.unsetEnv = {"ZARN_SESSION_FD"};
-  options.workingDirectory = driveC().string();
-  PtyProgram shell(options);
+  std::unique_ptr<PtyProgram> started = startInteractive();
+  PtyProgram& shell = *started;
   ASSERT_TRUE(shell.started()) << shell.error();
   ASSERT_TRUE(shell.waitForText("C:\\>")) << shell.screenText();
   shell.type("type trap.txt\r");
