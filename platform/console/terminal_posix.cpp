@@ -213,13 +213,18 @@ void HandleResize() {
   char drain[64];
   while (read(terminal.wakePipe[0], drain, sizeof drain) > 0) {
   }
-  if (terminal.repaint) {
+  bool repaint = terminal.repaint != 0;
+  if (repaint) {
     terminal.repaint = 0;
     PresenterForgetScreen();
   }
   if (terminal.resized) {
     terminal.resized = 0;
     FollowTerminalSize();
+  }
+  // Drawn now, not at the next key: the terminal may not tell its size.
+  if (repaint) {
+    PresenterShow();
   }
 }
 
