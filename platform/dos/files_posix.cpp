@@ -86,12 +86,12 @@ bool IsProgramName(const std::string& dosName) {
   return ext == "COM" || ext == "EXE";
 }
 
-// A file that DOS may change: existing, no directory, not read-only.
 bool ApplyTime(int fd, const SetTime& set) {
   timespec times[2] = {{0, UTIME_OMIT}, {DosUnpackTime(set.time, set.date), 0}};
   return futimens(fd, times) == 0;
 }
 
+// A file that DOS may change: existing, no directory, not read-only.
 DosError Changeable(const std::string& hostPath) {
   if (IsDirectory(hostPath) || DosHostReadOnly(hostPath))
     return kDosAccessDenied;
