@@ -166,6 +166,8 @@ TEST_F(MarksTest, PatternEditedWithStarOrQuestionMark) {
       {"*.*", "*{CtrlX}.!{Enter}", "*.!", true, {"b.bat", "c.com", "a.exe"}},
       {"*.TXT", "*{CtrlX}{Esc}", "*.TXT", false, {"d.txt"}},
       {"*.*", "*{CtrlX} d{Enter}", "d", true, {}},  // no blank in a pattern
+      // Nor a drive or a path: Del would act on a same-named file here.
+      {"*.*", "*{CtrlX}d:\\*.t/xt{Enter}", "d*.txt", true, {"d.txt"}},
   };
   for (const Case& c : cases) {
     navigator.matchPattern = c.before;

@@ -24,7 +24,10 @@ bool editMatchPattern(NavigationPass& pass) {
   SetCursorShape(CursorNormal);
   DrawFrame(1, 23, 14, 25, "\xC9", 0x87, "Edit PATTERN");
   LongText text(navigator.matchPattern);
-  const CharSet accepted{CharRange(0x21, 0xFF)};
+  // No blank, and nothing of a drive or path ('/', ':', '\'): the pattern
+  // picks names of this directory only. Files of another directory listed
+  // here would be deleted and run by their names in this one.
+  const CharSet accepted{{0x21, 0x2E}, {0x30, 0x39}, {0x3B, 0x5B}, {0x5D, 0xFF}};
   const CharSet exits{kEnter, kEsc};
   EditLine(text, navigator.lastKey, accepted, exits, CharSet(), false, false, 2, 24,
            static_cast<int16_t>(text.length() + 1), 0, 12, 0x70, 0x00, ReadKeyPair);
