@@ -10,7 +10,8 @@
 // included) are written as the raw bytes the tty turns into signals for the
 // child. Control returns when the child ends, with the screen as the child
 // left it (an alternate screen it did not leave is put back) and the parent's
-// cursor shape restored.
+// cursor shape restored; the keys it did not read (at most 15, as a PC's
+// keyboard buffer holds) are the parent's again.
 //
 // The interpreter half (ChildTerminalBegin .. ChildTerminalEnd) needs neither a
 // child nor a terminal: feed it bytes and read video memory.

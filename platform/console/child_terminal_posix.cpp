@@ -16,6 +16,7 @@
 #include "platform/console/child_terminal.h"
 #include "platform/console/console.h"
 #include "platform/console/console_host.h"
+#include "platform/console/key_decoder.h"
 #include "platform/console/video.h"
 
 namespace {
@@ -103,6 +104,55 @@ bool CarryOutput(int master) {
   return true;
 }
 
+// As many keys as the PC's keyboard buffer holds: what a program left of a
+// longer burst was lost there too.
+constexpr size_t kMostUnreadKeys = 15;
+
+// What the tty still holds for the child: it is gone, so its line editing
+// no longer waits for a line end. `mapsReturn` tells whether the tty turned
+// typed returns into line feeds on the way in.
+std::string UnreadInput(int slave, bool* mapsReturn) {
+  struct termios modes {};
+  *mapsReturn = false;
+  if (tcgetattr(slave, &modes) == 0) {
+    *mapsReturn = (modes.c_iflag & ICRNL) != 0;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    modes.c_cc[VMIN] = 0;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(slave, TCSANOW, &modes);
+  }
+  fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+  std::string unread;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(slave, buffer, sizeof buffer)) > 0 && unread.size() < kMostPendingInput) {
+    unread.append(buffer, static_cast<size_t>(got));
+  }
+  return unread;
+}
+
+// The keys the child did not read, back as the keys they were: first what
+// the tty holds, then what never reached it. The encoder speaks xterm,
+// whose sequences the built-in table knows.
+std::vector<BiosKey> UnreadKeys(int slave, const std::string& pending) {
+  static const KeyTable table = BuildKeyTable(nullptr);
+  bool mapsReturn = false;
+  std::string bytes = UnreadInput(slave, &mapsReturn);
+  size_t fromTty = bytes.size();
+  bytes += pending;
+  std::vector<BiosKey> keys;
+  std::string_view rest = bytes;
+  while (!rest.empty() && keys.size() < kMostUnreadKeys) {
+    bool wasReturn = mapsReturn && rest[0] == '\n' && bytes.size() - rest.size() < fromTty;
+    DecodedKey decoded = DecodeKey(table, wasReturn ? std::string_view("\r") : rest, true);
+    if (decoded.hasKey) {
+      keys.push_back(decoded.key);
+    }
+    rest.remove_prefix(std::max<size_t>(decoded.length, 1));
+  }
+  return keys;
+}
+
 void CarryKeys() {
   BiosKey key{};
   while (ConsoleReadKey(&key, 0)) {
@@ -149,7 +199,7 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
     close(master);
     BecomeChild(slave, start, context);
   }
-  close(slave);
+  // Kept open to take back, once the child has ended, the keys it did not read.
   *pid = child;
 
   ConsoleSuspend();
@@ -206,6 +256,8 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
   ChildTerminalEnd();
   ConsolePresent();
   ConsoleResume();
+  ConsoleUnreadKeys(UnreadKeys(slave, toChild.pending));
+  close(slave);
   close(master);
   *waitStatus = status;
   return 0;

@@ -247,6 +247,14 @@ bool ConsoleReadKey(BiosKey* key, int timeoutMs) {
   return true;
 }
 
+void ConsoleUnreadKeys(const std::vector<BiosKey>& keys) {
+  std::deque<QueuedKey> unread;
+  for (BiosKey k : keys) {
+    unread.push_back({k, {}});
+  }
+  console.keys.insert(console.keys.begin(), unread.begin(), unread.end());
+}
+
 void HeadlessPushKeys(const std::vector<BiosKey>& keys) {
   DecodeInput(true);
   for (BiosKey k : keys) {

@@ -56,6 +56,9 @@ size_t ConsoleReadInput(uint8_t* buffer, size_t capacity, int timeoutMs);
 // The next decoded key, waiting up to `timeoutMs` (-1: no limit); false after
 // the time-out. Unlike BiosReadKey it does not present first.
 bool ConsoleReadKey(BiosKey* key, int timeoutMs);
+// Keys a child program left unread go back to the front of the keyboard
+// buffer, before anything typed since: the PC's buffer outlives a program.
+void ConsoleUnreadKeys(const std::vector<BiosKey>& keys);
 
 // Headless mode: keys come from a script; when BiosReadKey finds it dry, the
 // handler runs: it may queue keys and return, and the read then takes them

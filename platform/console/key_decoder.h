@@ -48,5 +48,6 @@ DecodedKey DecodeKey(const KeyTable& table, std::string_view bytes, bool final);
 std::string EncodeKey(const KeyTable& table, BiosKey key);
 
 // The table for a terminal type from the terminfo database (built-in
-// sequences only when the type is unknown).
+// sequences only when the type is unknown). Not while the presenter runs:
+// loading a description resets curses' idea of the screen size.
 KeyTable KeyTableForTerminalType(const char* name);

@@ -171,6 +171,25 @@ TEST_F(ChildTerminalE2e, AChildThatReadsNoKeysStillEndsAndIsShown) {
   EXPECT_EQ(p.waitExit(), 0);
 }
 
+// Keys typed while a child runs that it never reads are the parent's
+// afterwards, in their order, as in a PC's keyboard buffer that outlives
+// the program: here a letter, Enter and Down for a child that only sleeps.
+TEST_F(ChildTerminalE2e, KeysAChildLeavesUnreadGoBackToTheParent) {
+  fs::path go = root / "go";
+  std::ofstream(root / "nap.sh") << "echo napping\nwhile [ ! -e '" << go.string()
+                                 << "' ]; do sleep 0.05; done\n";
+  PtyProgram p(Driver("Z:\\BIN\\SH", (root / "nap.sh").string()));
+  ASSERT_TRUE(p.started()) << p.error();
+  ASSERT_TRUE(p.waitForText("napping")) << p.screenText();
+  EXPECT_TRUE(p.type("a\r\x1b[B"));
+  // The child's tty has them: it echoes them on the child's screen.
+  ASSERT_TRUE(p.waitForText("^[[B")) << p.screenText();
+  std::ofstream(go).put('\n');
+  ASSERT_TRUE(p.waitForText("kept: 611E 0D1C 0050")) << p.screenText();
+  EXPECT_TRUE(p.type("x"));
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
 // The user resizes the window while a child waits: the notice shows at once,
 // and the parent's screen with the child's output comes back at full size.
 TEST_F(ChildTerminalE2e, AResizeWhileAChildRunsIsShownAtOnce) {

@@ -1,8 +1,11 @@
 // A parent for the child terminal's end-to-end tests: boots the console and
 // the DOS session, draws a three-line header, runs `exec_driver PROGRAM TAIL`
 // through DosExec with the cursor on row 4, shows "done E/C" (DOS error and
-// exit code) at the right of row 1, and waits for a key before it ends.
+// exit code) at the right of row 1, and ends at the key x. The keys it reads
+// before (those the child left unread, then any typed) are listed on row 2
+// from column 40 as "kept:" and each key's code and scan code in hex.
 #include <cstdio>
+#include <string>
 
 #include "platform/console/console.h"
 #include "platform/console/crt.h"
@@ -31,7 +34,15 @@ int main(int argc, char** argv) {
   CrtGotoXY(60, 1);
   CrtWrite(done);
   CrtGotoXY(static_cast<uint8_t>(column + 1), static_cast<uint8_t>(row + 1));
-  BiosReadKey();
+  std::string kept = "kept:";
+  for (BiosKey key = BiosReadKey(); key.code != 'x'; key = BiosReadKey()) {
+    char pair[8];
+    std::snprintf(pair, sizeof pair, " %02X%02X", unsigned{key.code}, unsigned{key.scan});
+    kept += pair;
+    CrtGotoXY(40, 2);
+    CrtWrite(kept);
+    CrtGotoXY(static_cast<uint8_t>(column + 1), static_cast<uint8_t>(row + 1));
+  }
   ConsoleStop();
   return 0;
 }
