@@ -179,8 +179,10 @@ void tabToNextScreen() {
   navigator.pendingCommand.clear();
 }
 
+// The batch file is the one found at start-up, in the root of the drive that
+// was current then, whichever drive the user is on now.
 void runAutomenu() {
-  runThroughCommandProcessor("\\AUTOMENU.BAT");
+  runThroughCommandProcessor(std::string(1, navigator.automenuDrive) + ":\\AUTOMENU.BAT");
   navigator.pendingCommand.clear();
   navigator.screenMode = 0;
 }

@@ -65,6 +65,7 @@ void startNavigatorState() {
   ListCreate(navigator.markList, 256);
   for (Text<78>& stored : navigator.storedCommands)
     stored.clear();
+  navigator.automenuDrive = navigator.currentDrive;
   navigator.automenuPresent = pathExists("\\AUTOMENU.BAT");
 }
 

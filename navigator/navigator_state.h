@@ -22,7 +22,8 @@ struct NavigatorState {
   SearchRecord findRecord;
   bool deleteSafety = true;
   bool automenuPresent = false;
-  uint8_t screenMode = 0;  // 0 navigation, 1 command line, 2 run \AUTOMENU.BAT
+  char automenuDrive = 'C';  // the drive current at start-up, whose root was looked at
+  uint8_t screenMode = 0;    // 0 navigation, 1 command line, 2 run \AUTOMENU.BAT
   Text<65> returnDirectory;
   Text<78> pendingCommand;
   Text<78> lastUserInput;
