@@ -189,6 +189,27 @@ bool IsDirectory(const std::string& hostPath) {
   return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A current directory removed from outside gives way to the nearest of its
+// parents that is still there, so that what a program shows as current is
+// where its commands run. True when it moved. Under the session lock.
+bool ClimbToExistingDirectory(SharedDrive& drive) {
+  std::string dosDir = drive.dosDir;
+  std::string hostRel = drive.hostRel;
+  bool moved = false;
+  while (!hostRel.empty() && !IsDirectory(JoinHostPath(drive.hostRoot, hostRel))) {
+    size_t host = hostRel.rfind('/');
+    size_t dos = dosDir.rfind('\\');
+    hostRel.erase(host == std::string::npos ? 0 : host);
+    dosDir.erase(dos == std::string::npos ? 0 : dos);
+    moved = true;
+  }
+  if (moved) {
+    CopyText(drive.dosDir, sizeof drive.dosDir, dosDir);
+    CopyText(drive.hostRel, sizeof drive.hostRel, hostRel);
+  }
+  return moved;
+}
+
 // True when the host directory is the current directory of some drive.
 bool IsSomeCurrentDirectory(const std::string& hostPath) {
   std::vector<std::string> current;
@@ -329,6 +350,8 @@ DosError DosGetCurrentDirectory(uint8_t drive, std::string* path) {
   int d = drive == 0 ? session.currentDrive : drive - 1;
   if (d >= kDriveCount || session.drives[d].hostRoot[0] == '\0')
     return kDosInvalidDrive;
+  if (ClimbToExistingDirectory(session.drives[d]))
+    ++session.directoryGeneration;
   *path = session.drives[d].dosDir;
   return kDosOk;
 }
@@ -355,6 +378,10 @@ DosError DosChangeDirectory(std::string_view path) {
   DosError error = ResolveExistingDirectory(path, &parts, &host);
   if (error != kDosOk)
     return error;
+  // A directory the host does not let us search could be shown but not
+  // entered: programs would run in the previous one.
+  if (access(host.c_str(), X_OK) != 0)
+    return kDosPathNotFound;
   if (DosPathText(parts).size() > kDosPathMax)
     return kDosPathNotFound;
   {

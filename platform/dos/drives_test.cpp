@@ -1,6 +1,7 @@
 #include "platform/dos/drives.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,19 @@ TEST_F(DrivesTest, DirectoryServicesKeepTheHostWorkingDirectoryAlong) {
   ASSERT_EQ(DosChangeDirectory("C:\\"), kDosOk);
   EXPECT_EQ(DosRemoveDirectory("C:\\WORK\\NEWDIR"), kDosOk);
   EXPECT_FALSE(std::filesystem::exists(Host("c/work/newdir")));
+}
+
+// A directory the host will not let us search cannot be entered: shown as
+// current, programs would still run in the one before.
+TEST_F(DrivesTest, ADirectoryThatCannotBeSearchedCannotBeEntered) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root may search any directory";
+  MakeDir("c/closed");
+  Boot(("C=" + Host("c")).c_str(), Host("c"));
+  chmod(Host("c/closed").c_str(), 0600);
+  EXPECT_EQ(DosChangeDirectory("CLOSED"), kDosPathNotFound);
+  EXPECT_EQ(CurrentDirectory(), "");
+  chmod(Host("c/closed").c_str(), 0700);
 }
 
 TEST_F(DrivesTest, ChangesMadeByAChildHoldForTheParent) {

@@ -189,12 +189,13 @@ void CloseRange(int first, int last) {
   for (int sig = 1; sig < NSIG; ++sig) {
     signal(sig, SIG_DFL);
   }
-  // Should the directory have gone meanwhile, the child starts in the parent's.
-  if (!launch.directory.empty()) {
-    [[maybe_unused]] int moved = chdir(launch.directory.c_str());
+  // Nowhere but in the current directory: a command run elsewhere would act
+  // on files the user does not see.
+  int error = ENOTDIR;
+  if (chdir(launch.directory.c_str()) == 0) {
+    execve(launch.hostPath.c_str(), launch.argv.data(), launch.envp.data());
+    error = errno;
   }
-  execve(launch.hostPath.c_str(), launch.argv.data(), launch.envp.data());
-  int error = errno;
   ssize_t ignored = write(launch.errorPipe, &error, sizeof error);
   (void)ignored;
   _exit(127);
@@ -256,6 +257,9 @@ DosError Run(Launch& launch) {
     return kDosNotEnoughMemory;
   }
   launch.directory = CurrentHostDirectory();
+  if (launch.directory.empty() || access(launch.directory.c_str(), X_OK) != 0) {
+    return kDosPathNotFound;
+  }
   bool inTerminal = UseChildTerminal();
   if (inTerminal) {
     ChildTerminalAdjustEnvironment(launch.environment);

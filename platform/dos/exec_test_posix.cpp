@@ -97,6 +97,19 @@ TEST_F(ExecTest, OurProgramGetsTailWordsDirectoryAndOnlyTheSessionDescriptor) {
   EXPECT_EQ(report.fds, "0 1 2 " + report.session);
 }
 
+// A current directory removed from outside: the child runs where the
+// session now stands, its nearest parent still there, never in another.
+TEST_F(ExecTest, AChildRunsInTheCurrentDirectoryEvenWhenItWasRemoved) {
+  fs::create_directories(root / "work" / "gone" / "deeper");
+  ASSERT_EQ(DosChangeDirectory("GONE\\DEEPER"), kDosOk);
+  fs::remove_all(root / "work" / "gone");
+  ASSERT_EQ(DosExec("C:\\PROBE.EXE", "0"), kDosOk);
+  EXPECT_EQ(fs::path(Read().cwd), fs::canonical(root / "work"));
+  std::string current;
+  ASSERT_EQ(DosGetCurrentDirectory(0, &current), kDosOk);
+  EXPECT_EQ(current, "WORK");
+}
+
 TEST_F(ExecTest, TailIsCutAtCarriageReturnAndTo126Characters) {
   ASSERT_EQ(DosExec("c:\\probe.exe", "0 a\rignored"), kDosOk);
   EXPECT_EQ(Read().tail, "0 a");
