@@ -41,7 +41,9 @@ class NavigatorQaE2eTest : public ::testing::Test {
 
   void start() {
     PtyOptions options = distZarnOptions((root / "c").string(), (root / "c" / "work").string());
-    options.setEnv[0].second += ";D=" + (root / "d").string();
+    // Listed later, this drive map wins over the one with C: alone.
+    options.setEnv.push_back(
+        {"ZARN_DRIVES", "C=" + (root / "c").string() + ";D=" + (root / "d").string()});
     zarn = std::make_unique<PtyProgram>(options);
     ASSERT_TRUE(zarn->started()) << zarn->error();
     ASSERT_TRUE(dismissTitle(*zarn)) << zarn->screenText();
