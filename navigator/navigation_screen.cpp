@@ -248,6 +248,9 @@ void runNavigationScreen() {
   WriteAt(1, 1, 0x0A, navigator.currentDirectory.view());
   readListing(pass);
   fillDriveSelections();
+  bool reported = navigator.cutListingReported == navigator.currentDirectory;
+  navigator.cutListingReported = pass.listingCut ? navigator.currentDirectory : Text<65>();
+  pass.listingCut = pass.listingCut && !reported;
 
   KeyPair actionKey;
   PassStep step = PassStep::kRebuild;

@@ -156,6 +156,12 @@ TEST_F(NavigationScreenTest, MoreDirectoriesThanTheListingHoldsAreCutWithAMessag
   EXPECT_EQ(RowText(s[1], 20, 9, 13),
             "\xC4\xC4"
             "256");
+  // Once per directory: the pass after a command shows the listing at once.
+  s = runPass({" "});
+  EXPECT_NE(RowText(s[0], 24, 2, 5), "Too ");
+  EXPECT_EQ(RowText(s[0], 20, 9, 13),
+            "\xC4\xC4"
+            "256");
 }
 
 }  // namespace
