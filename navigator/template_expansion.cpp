@@ -20,9 +20,10 @@ constexpr size_t kCommandLineLength = 78;
 constexpr uint8_t kPlainText = 0x07;
 
 // The line while its placeholders are filled in, and for each character
-// whether it came in with the highlighted item's name. A backtick of a name
-// is part of the name: only the other backticks separate commands, so Enter
-// on a file named a`zz views that file and never runs zz.
+// whether it came in with the highlighted item's name. What a name holds is
+// only ever the name: its backticks separate no commands (Enter on a file
+// named a`zz views that file and never runs zz) and its ^M, ^P, ^I or ^J are
+// no placeholders (Del on a file named X^M deletes that file, not the marks).
 struct Line {
   std::string text;
   std::string ofName;  // one flag per character of text
@@ -51,14 +52,24 @@ bool isSeparator(const Line& line, size_t i) {
   return i < line.text.size() && line.text[i] == kSeparator && !line.ofName[i];
 }
 
+// The next occurrence of a placeholder from `from` on, outside the name.
+size_t findPlaceholder(const Line& line, std::string_view placeholder, size_t from = 0) {
+  for (size_t at = line.text.find(placeholder, from); at != std::string::npos;
+       at = line.text.find(placeholder, at + 1)) {
+    if (line.ofName.find('\1', at) >= at + placeholder.size())
+      return at;
+  }
+  return std::string::npos;
+}
+
 // Every occurrence that stands in the text now, left to right; the value put
 // in is not searched again.
 Line replaceEach(const Line& line, std::string_view placeholder, std::string_view value,
                  bool valueOfName = false) {
   Line result;
   size_t from = 0;
-  for (size_t at = line.text.find(placeholder); at != std::string::npos;
-       at = line.text.find(placeholder, from)) {
+  for (size_t at = findPlaceholder(line, placeholder); at != std::string::npos;
+       at = findPlaceholder(line, placeholder, from)) {
     appendPart(result, line, from, at - from);
     append(result, value, valueOfName);
     from = at + placeholder.size();
@@ -71,7 +82,8 @@ Line replaceEach(const Line& line, std::string_view placeholder, std::string_vie
 // ^I the user typed is asked for as well.
 void askForEachInput(Line& line) {
   int number = 0;
-  for (size_t at = line.text.find("^I"); at != std::string::npos; at = line.text.find("^I")) {
+  for (size_t at = findPlaceholder(line, "^I"); at != std::string::npos;
+       at = findPlaceholder(line, "^I")) {
     LongText answer = askUserInput(++number);
     Line joined;
     appendPart(joined, line, 0, at);
@@ -112,15 +124,13 @@ void tidyMarks() {
     clearMarks();
 }
 
-void runForEachMark(std::string_view segment) {
+void runForEachMark(const Line& segment) {
   tidyMarks();
   uint16_t count = ListCount(navigator.markList);
   // A built-in among the per-mark lines may change the list itself.
   for (uint16_t i = 2; i <= count && i <= ListCount(navigator.markList); ++i) {
     LongText full = ListGet(navigator.markList, 1) + ListGet(navigator.markList, i);
-    Line perMark;
-    append(perMark, segment, false);
-    showAndRun(replaceEach(perMark, "^M", full.view()).text);
+    showAndRun(replaceEach(segment, "^M", full.view()).text);
   }
   tidyMarks();
 }
@@ -131,7 +141,8 @@ void expandTemplate(std::string_view commandTemplate) {
   Line line;
   append(line, commandTemplate, false);
   line = replaceEach(line, "^B", currentSelection().view(), true);
-  for (size_t at = line.text.find("^P\\"); at != std::string::npos; at = line.text.find("^P\\")) {
+  for (size_t at = findPlaceholder(line, "^P\\"); at != std::string::npos;
+       at = findPlaceholder(line, "^P\\")) {
     erase(line, at + 2, 1);
   }
   line = replaceEach(line, "^P", config().installDirectory.text().view());
@@ -152,9 +163,10 @@ void expandTemplate(std::string_view commandTemplate) {
     size_t end = start;
     while (end < line.text.size() && !isSeparator(line, end))
       ++end;
-    std::string_view segment(line.text.data() + start, end - start);
-    if (segment.find("^M") == std::string_view::npos) {
-      showAndRun(segment);
+    Line segment;
+    appendPart(segment, line, start, end - start);
+    if (findPlaceholder(segment, "^M") == std::string::npos) {
+      showAndRun(segment.text);
     } else {
       runForEachMark(segment);
     }
