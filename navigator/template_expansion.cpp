@@ -23,7 +23,7 @@ constexpr uint8_t kPlainText = 0x07;
 // whether it came in with the highlighted item's name. What a name holds is
 // only ever the name: its backticks separate no commands (Enter on a file
 // named a`zz views that file and never runs zz) and its ^M, ^P, ^I or ^J are
-// no placeholders (Del on a file named X^M deletes that file, not the marks).
+// no placeholders ("del ^B" on a file named X^M deletes that file, not the marks).
 struct Line {
   std::string text;
   std::string ofName;  // one flag per character of text
