@@ -26,8 +26,7 @@ test: build sanitize-build
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/dist/ZARN.EXE ]; then $(BUILD)/dist/ZARN.EXE; \
-	else echo "ZARN.EXE is not part of the build yet."; fi
+	@$(BUILD)/dist/ZARN.EXE
 
 bench: build
 	@bash bench/run.sh $(BUILD)
