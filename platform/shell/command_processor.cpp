@@ -119,21 +119,25 @@ void runProgram(const std::string& name, const std::string& tail, bool call) {
       return;
     }
     case ProgramKind::kDosProgram:
-      if (DosError e = DosExec(match.path, tail); e != kDosOk)
-        return reportExecError(e);
-      break;
     case ProgramKind::kHostProgram: {
-      std::vector<std::string> argv = hostArguments(tail);
-      argv.insert(argv.begin(), Cp437ToUtf8(name));
-      if (DosError e = DosExecHost(match.path, argv); e != kDosOk) {
-        return reportExecError(e);
+      std::vector<std::string> argv;
+      if (match.kind == ProgramKind::kHostProgram) {
+        argv = hostArguments(tail);
+        argv.insert(argv.begin(), Cp437ToUtf8(name));
       }
+      lendTerminal();
+      DosError e = match.kind == ProgramKind::kDosProgram ? DosExec(match.path, tail)
+                                                          : DosExecHost(match.path, argv);
+      // Noted while the terminal is lent: whether it showed the Ctrl-C itself.
+      if (e == kDosOk && DosChildReturnCode() == kEndedByBreak)
+        requestBreak();
+      reclaimTerminal();
+      if (e != kDosOk)
+        return reportExecError(e);
       break;
     }
   }
   shellState.errorLevel = DosChildReturnCode();
-  if (DosChildReturnCode() == kEndedByBreak)
-    requestBreak();
 }
 
 // Runs one stage with its redirections; `pipeIn` and `pipeOut` are the host

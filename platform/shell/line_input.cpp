@@ -177,3 +177,15 @@ LineStep LineInputKey(LineInput& input, uint8_t code, uint8_t scan, std::string*
       return LineStep::kGoOn;
   }
 }
+
+std::string LineInputRetype(LineInput& input, int startColumn) {
+  std::string typed = input.line;
+  input.line.clear();
+  input.shownWidths.clear();
+  input.startColumn = startColumn;
+  std::string echo;
+  for (char c : typed) {
+    Append(input, c, &echo);
+  }
+  return echo;
+}

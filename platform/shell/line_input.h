@@ -33,3 +33,6 @@ void LineInputStart(LineInput& input, int startColumn);
 // Applies one key (PC key pair); appends what the screen must show to
 // *echo. kDone after Enter: `line` holds the line, now also the template.
 LineStep LineInputKey(LineInput& input, uint8_t code, uint8_t scan, std::string* echo);
+// Shows the line typed so far again, from `startColumn` (the screen was
+// written over meanwhile); returns what the screen must show.
+std::string LineInputRetype(LineInput& input, int startColumn);

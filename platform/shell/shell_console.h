@@ -32,8 +32,13 @@ InputResult readConsoleText(std::string* text);
 // A DOS session has no job control: on a terminal, Ctrl-Z is a character
 // (COPY CON's end of file) while the command processor runs, never the
 // suspend key, which would stop it for good inside a parent's child terminal.
-// releaseTerminal gives the terminal its modes back.
+// Nothing typed is echoed until the command processor reads it; a program it
+// starts gets the terminal's own echo and line editing while it runs
+// (lendTerminal .. reclaimTerminal). releaseTerminal gives the terminal its
+// modes back.
 void takeTerminal();
+void lendTerminal();
+void reclaimTerminal();
 void releaseTerminal();
 
 // Ctrl-C: the process is not ended; the request is noted for the command

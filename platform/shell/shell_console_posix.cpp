@@ -21,8 +21,23 @@ constexpr char kEndOfFileMark = 26;
 constexpr int kEscapeDelayMs = 25;
 constexpr int kTimedOut = -2;
 
-// The terminal's modes before takeTerminal.
-std::optional<termios> terminalModes;
+// The terminal's modes: as found; lent to the programs started and to COPY
+// CON (the suspend key off: a DOS session has no job control); and the
+// command processor's own, without echo or line editing, which its line
+// input does itself, so that keys typed while a command runs are shown once,
+// when they are read.
+struct TerminalModes {
+  bool taken = false;
+  bool lent = false;
+  termios found{};
+  termios forChild{};
+  termios own{};
+};
+TerminalModes modes;
+
+volatile sig_atomic_t continuedFlag = 0;
+// True while a line is typed: after a stop it is shown again.
+bool editingLine = false;
 
 volatile sig_atomic_t breakFlag = 0;
 volatile sig_atomic_t breakEchoedFlag = 0;
@@ -38,6 +53,26 @@ bool terminalEchoesBreak() {
   termios modes{};
   return tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ECHO) != 0 &&
          (modes.c_lflag & ECHOCTL) != 0;
+}
+
+void onContinue(int) {
+  continuedFlag = 1;
+}
+
+void applyModes(const termios& wanted) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &wanted);
+}
+
+void writeOutputAgain(std::string_view text);
+
+// The shell that continued us may have set the terminal its own way, and
+// shown its own lines over the one being typed.
+void resumeAfterStop() {
+  continuedFlag = 0;
+  if (modes.taken)
+    applyModes(modes.lent ? modes.forChild : modes.own);
+  if (editingLine)
+    writeOutputAgain("\r\n" + LineInputRetype(typedLine, 0));
 }
 
 void onBreak(int) {
@@ -64,8 +99,11 @@ int readByte(char* c, int timeoutMs = -1) {
   while (!breakRequested()) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     int ready = ppoll(&input, 1, timeoutMs < 0 ? nullptr : &limit, &waiting);
-    if (ready < 0 && errno == EINTR)
+    if (ready < 0 && errno == EINTR) {
+      if (continuedFlag)
+        resumeAfterStop();
       continue;
+    }
     if (ready < 0)
       break;
     if (ready == 0) {
@@ -131,6 +169,10 @@ void writeTo(int fd, std::string_view text) {
   } else {
     writeAll(fd, text);
   }
+}
+
+void writeOutputAgain(std::string_view text) {
+  writeTo(STDOUT_FILENO, text);
 }
 
 }  // namespace
@@ -211,6 +253,7 @@ InputResult readTerminalLine(std::string* line) {
   editing.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &editing);
   LineInputStart(typedLine, outputColumn);
+  editingLine = true;
   std::string pending;
   InputResult result = InputResult::kLine;
   for (;;) {
@@ -223,6 +266,7 @@ InputResult readTerminalLine(std::string* line) {
     if (step == LineStep::kDone)
       break;
   }
+  editingLine = false;
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   if (result == InputResult::kBreak)
     writeOutput("^C");
@@ -257,6 +301,8 @@ InputResult readInputLine(std::string* line) {
 InputResult readConsoleText(std::string* text) {
   text->clear();
   bool terminal = inputIsTerminal();
+  // Typed text is edited and shown by the terminal, line by line.
+  lendTerminal();
   std::string typed;
   InputResult result = InputResult::kLine;
   for (;;) {
@@ -276,6 +322,9 @@ InputResult readConsoleText(std::string* text) {
     // The rest of the line with the mark, up to its Enter, is not text.
     if (result == InputResult::kLine)
       tcflush(STDIN_FILENO, TCIFLUSH);
+  }
+  reclaimTerminal();
+  if (terminal) {
     bool exact = true;
     typed = Cp437FromUtf8(typed, &exact);
   }
@@ -305,18 +354,40 @@ bool inputIsTerminal() {
 }
 
 void takeTerminal() {
-  termios modes{};
+  termios found{};
   // Started in the background, changing the modes would stop it (SIGTTOU).
-  if (tcgetattr(STDIN_FILENO, &modes) != 0 || tcgetpgrp(STDIN_FILENO) != getpgrp())
+  if (tcgetattr(STDIN_FILENO, &found) != 0 || tcgetpgrp(STDIN_FILENO) != getpgrp())
     return;
-  terminalModes = modes;
-  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
-  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  modes.found = found;
+  modes.forChild = found;
+  modes.forChild.c_cc[VSUSP] = _POSIX_VDISABLE;
+  modes.own = modes.forChild;
+  modes.own.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  modes.own.c_cc[VMIN] = 1;
+  modes.own.c_cc[VTIME] = 0;
+  modes.taken = true;
+  applyModes(modes.own);
+  struct sigaction action {};
+  action.sa_handler = onContinue;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGCONT, &action, nullptr);
 }
 
 void releaseTerminal() {
-  if (terminalModes)
-    tcsetattr(STDIN_FILENO, TCSANOW, &*terminalModes);
+  if (modes.taken)
+    applyModes(modes.found);
+}
+
+void lendTerminal() {
+  modes.lent = true;
+  if (modes.taken)
+    applyModes(modes.forChild);
+}
+
+void reclaimTerminal() {
+  modes.lent = false;
+  if (modes.taken)
+    applyModes(modes.own);
 }
 
 void installBreakHandler() {
