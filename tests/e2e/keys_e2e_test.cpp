@@ -210,15 +210,6 @@ std::string fileText(const std::filesystem::path& path) {
   return text.str();
 }
 
-// The one child of `pid` (the shell runs KEYS as its child).
-int childOf(int pid) {
-  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
-                         "/children");
-  int child = 0;
-  children >> child;
-  return child;
-}
-
 // A directory of its own, removed however the test ends (a failed assertion
 // included).
 struct ScratchDir {
@@ -272,7 +263,7 @@ TEST(KeysProgram, TheTerminalComesBackAsItWasHoweverKeysEnds) {
       ASSERT_TRUE(p.waitForText("key 1B 01"));
       ASSERT_TRUE(p.type("\x1b"));
     } else {
-      int keys = childOf(p.pid());
+      int keys = PtyChildOf(p.pid());
       ASSERT_GT(keys, 0);
       kill(keys, ending.signal);
     }
@@ -304,7 +295,7 @@ TEST(KeysProgram, AStoppedProgramGivesTheTerminalBackAndTakesItAgain) {
   ASSERT_TRUE(p.waitFor(showsKeys)) << p.screenText();
   ASSERT_TRUE(p.type("a"));
   ASSERT_TRUE(p.waitForText("key 61 1E")) << p.screenText();
-  int keys = childOf(p.pid());
+  int keys = PtyChildOf(p.pid());
   ASSERT_GT(keys, 0);
   kill(keys, SIGTSTP);
   ASSERT_TRUE(p.waitForText("stopped=" + std::to_string(128 + SIGTSTP) + ";")) << p.screenText();

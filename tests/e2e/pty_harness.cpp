@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 
 extern char** environ;
@@ -538,4 +539,12 @@ bool PtyProgram::outputEnded() const {
 }
 uint64_t PtyProgram::bytesRead() const {
   return state_->bytesRead;
+}
+
+int PtyChildOf(int pid) {
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                         "/children");
+  int child = 0;
+  children >> child;
+  return child;
 }

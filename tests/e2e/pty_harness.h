@@ -101,6 +101,10 @@ class PtyProgram {
   std::unique_ptr<State> state_;
 };
 
+// The first child of process `pid` (0 when it has none): the program a
+// shell that a test started runs.
+int PtyChildOf(int pid);
+
 // The Unicode glyph a terminal shows for a code page 437 byte.
 char32_t Cp437Glyph(uint8_t code);
 // The code page 437 byte of a glyph; '?' when there is none.

@@ -655,6 +655,46 @@ TEST_F(ShellTest, TheLastLineIsTheTemplateOfTheNext) {
   EXPECT_EQ(shell.waitExit(), 0);
 }
 
+// Stopped and continued by a shell that set the terminal its own way
+// meanwhile, the command processor takes its modes again: keys are read by
+// its line editing, not the terminal's, and the half-typed line shows anew.
+TEST_F(ShellTest, AfterAStopTheLineEditingGoesOn) {
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c", "set -m; \"$0\"; stty sane; echo stopped; read go; fg",
+                  commandProcessor()};
+  options.setEnv = {{"ZARN_DRIVES", "C=" + driveC().string()}};
+  options.unsetEnv = {"ZARN_SESSION_FD"};
+  options.workingDirectory = driveC().string();
+  PtyProgram shell(options);
+  ASSERT_TRUE(shell.started()) << shell.error();
+  ASSERT_TRUE(shell.waitForText("C:\\>")) << shell.screenText();
+  shell.type("echo one\r");
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) { return p.rowText(4).starts_with("C:\\>"); }))
+      << shell.screenText();
+  shell.type("ec");
+  ASSERT_TRUE(shell.waitForText("C:\\>ec")) << shell.screenText();
+  int processor = PtyChildOf(shell.pid());
+  ASSERT_GT(processor, 0);
+  kill(processor, SIGTSTP);
+  ASSERT_TRUE(shell.waitForText("stopped")) << shell.screenText();
+  shell.type("\r");
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) {
+    return p.screenText().find("\nec ") != std::string::npos;
+  })) << shell.screenText();
+  // F3: the rest of the template, "ho one".
+  shell.type("\x1bOR\r");
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) {
+    for (int row = 5; row < 25; ++row) {
+      if (p.rowText(row).starts_with("echo one ") && p.rowText(row + 1).starts_with("one "))
+        return true;
+    }
+    return false;
+  })) << shell.screenText();
+  EXPECT_EQ(shell.screenText().find("^["), std::string::npos) << shell.screenText();
+  shell.type("exit\r");
+  EXPECT_EQ(shell.waitExit(), 0);
+}
+
 // Ctrl-C in a batch file, at PAUSE or ending a program the batch runs, asks
 // whether to end the batch: N goes on with the next line, Y ends it.
 TEST_F(ShellTest, CtrlCInABatchFileAsksBeforeEndingIt) {
