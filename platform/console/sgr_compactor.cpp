@@ -72,6 +72,18 @@ bool IsReset(std::string_view parameters) {
   return std::all_of(first.begin(), first.end(), [](char c) { return c == '0'; });
 }
 
+// Fonts 10-12: a reset leaves them as they are on the Linux console.
+bool SelectsFont(std::string_view parameters) {
+  while (!parameters.empty()) {
+    std::string_view one = parameters.substr(0, parameters.find(';'));
+    if (one == "10" || one == "11" || one == "12") {
+      return true;
+    }
+    parameters.remove_prefix(std::min(parameters.size(), one.size() + 1));
+  }
+  return false;
+}
+
 size_t ParameterCount(std::string_view parameters) {
   return static_cast<size_t>(std::count(parameters.begin(), parameters.end(), ';')) + 1;
 }
@@ -99,7 +111,7 @@ void Release(Held& held, std::string& out) {
 }
 
 void TakeSgr(Held& held, std::string_view parameters, std::string& out) {
-  if (held.sgr && IsReset(parameters)) {
+  if (held.sgr && IsReset(parameters) && !SelectsFont(held.parameters)) {
     // Nothing was shown in the held attributes: the reset undoes them.
     out += held.designation;
     held.designation.clear();
@@ -113,7 +125,7 @@ void TakeSgr(Held& held, std::string_view parameters, std::string& out) {
       held.parameters = "0";
     }
     held.parameters += ';';
-    held.parameters += parameters;
+    held.parameters += parameters.empty() ? std::string_view("0") : parameters;
     return;
   }
   Release(held, out);

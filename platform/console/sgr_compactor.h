@@ -11,6 +11,7 @@
 // Returns `bytes` with every run of adjacent SGR sequences joined into one
 // (at most 16 parameters, what the Linux console takes) and every SGR
 // sequence dropped that a following reset (first parameter 0 or empty)
-// undoes, with at most a character set designation between them. Any other
-// byte, and an escape sequence cut off at the end, passes unchanged.
+// undoes, with at most a character set designation between them; one that
+// selects a font (10-12) stays, since a reset keeps the font there. Any
+// other byte, and an escape sequence cut off at the end, passes unchanged.
 std::string CompactSgr(std::string_view bytes);

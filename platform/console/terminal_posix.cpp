@@ -39,6 +39,9 @@ struct TerminalState {
   // Set when the program continues after a stop: the terminal shows
   // something else, and the screen must be drawn whole.
   volatile sig_atomic_t repaint = 0;
+  // Counts the continues: the stop handler takes the terminal again itself
+  // only when no continue came, i.e. when the stop was not carried out.
+  volatile sig_atomic_t continues = 0;
   // Written by the signal handlers, which can call no curses: prepared while
   // the terminal is taken, fixed buffers so the handlers only read them.
   char leave[256] = {};
@@ -123,10 +126,13 @@ void OnStop(int) {
   stop.sa_handler = SIG_DFL;
   struct sigaction ours {};
   sigaction(SIGTSTP, &stop, &ours);
+  sig_atomic_t before = terminal.continues;
   raise(SIGTSTP);
-  // Continued, or never stopped: a group without a parent shell ignores it.
   sigaction(SIGTSTP, &ours, nullptr);
-  Resume();
+  // A group without a parent shell ignores the stop: nothing continued us.
+  if (terminal.continues == before) {
+    Resume();
+  }
   errno = saved;
 }
 
@@ -134,6 +140,7 @@ void OnStop(int) {
 // have set the terminal its own way.
 void OnContinue(int) {
   int saved = errno;
+  terminal.continues = terminal.continues + 1;
   Resume();
   errno = saved;
 }
