@@ -6,6 +6,7 @@
 #endif
 #include <curses.h>
 #include <langinfo.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -221,7 +222,16 @@ void Relay() {
   if (presenter.compact) {
     bytes = CompactSgr(bytes);
   }
+  // A stop in the middle would put the terminal's leave sequence inside one
+  // of ours.
+  sigset_t stops;
+  sigset_t previous;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTSTP);
+  sigaddset(&stops, SIGCONT);
+  sigprocmask(SIG_BLOCK, &stops, &previous);
   WriteAll(presenter.terminalFd, bytes.data(), bytes.size());
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 FILE* OpenCursesOut() {
