@@ -19,6 +19,8 @@ ShellState shellState;
 
 namespace {
 
+constexpr size_t kMostNestedCalls = 64;
+
 constexpr uint16_t kChunk = 32768;
 constexpr uint8_t kFailureLevel = 1;
 // What the platform reports for a program that Ctrl-C ended (128 + SIGINT).
@@ -209,6 +211,14 @@ void runBatchFile(const std::string& dosPath, const std::vector<std::string>& pa
   }
   if (!shellState.batches.empty() && !call) {
     shellState.batches.back() = batch;  // the running loop goes on with this one
+    return;
+  }
+  // Each call holds memory until it returns, as on DOS, where a batch file
+  // that calls itself for ever runs out of it.
+  if (shellState.batches.size() >= kMostNestedCalls) {
+    writeMessage(kMsgNotEnoughMemory);
+    shellState.batches.clear();
+    noteFailure();
     return;
   }
   // ECHO OFF of a batch file ends with it: the prompt comes back.

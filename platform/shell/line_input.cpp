@@ -91,6 +91,13 @@ void FinishAwaited(LineInput& input, char c, std::string* echo) {
   }
 }
 
+// A new line on the next row, starting where the abandoned one did.
+void StartBelow(LineInput& input, std::string* echo) {
+  *echo += "\r\n";
+  echo->append(static_cast<size_t>(input.startColumn), ' ');
+  LineInputStart(input, input.startColumn);
+}
+
 void TypeCharacter(LineInput& input, char c, std::string* echo) {
   size_t before = input.line.size();
   Append(input, c, echo);
@@ -113,9 +120,9 @@ void ExtendedKey(LineInput& input, uint8_t scan, std::string* echo) {
       CopyTemplate(input, input.templ.size(), echo);
       break;
     case kScanF5:
-      *echo += "@\r\n";
+      *echo += "@";
       input.templ = input.line;
-      LineInputStart(input, 0);
+      StartBelow(input, echo);
       break;
     case kScanF6:
       TypeCharacter(input, '\x1a', echo);
@@ -169,8 +176,8 @@ LineStep LineInputKey(LineInput& input, uint8_t code, uint8_t scan, std::string*
       TakeBack(input, echo);
       return LineStep::kGoOn;
     case 0x1B:
-      *echo += "\\\r\n";
-      LineInputStart(input, 0);
+      *echo += "\\";
+      StartBelow(input, echo);
       return LineStep::kGoOn;
     default:
       TypeCharacter(input, static_cast<char>(code), echo);

@@ -90,7 +90,7 @@ TEST(LineInputTest, EditsAgainstThePreviousLine) {
 }
 
 // A tab goes to the next multiple of 8 from where the line began on screen,
-// and Backspace takes all of it back.
+// and Backspace takes all of it back; a line started again begins there too.
 TEST(LineInputTest, TabsFollowTheScreenColumn) {
   LineInput input;
   LineInputStart(input, 4);  // after "C:\>"
@@ -103,6 +103,11 @@ TEST(LineInputTest, TabsFollowTheScreenColumn) {
   LineInputKey(input, '\b', 0x0E, &echo);
   EXPECT_EQ(echo.size(), 7 * 3u);
   EXPECT_EQ(input.line, "\tx");
+  // Esc starts again below, where the line began.
+  echo.clear();
+  LineInputKey(input, 0x1B, 0x01, &echo);
+  LineInputKey(input, '\t', 0x0F, &echo);
+  EXPECT_EQ(echo, "\\\r\n        ");
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ void clearScreen();
 enum class InputResult { kLine, kEnd, kBreak };
 // One line of standard input without its line end; typed UTF-8 becomes code page 437.
 InputResult readInputLine(std::string* line);
-// One key (one byte) of standard input, unechoed on a terminal; -1 at the end or on Ctrl-C.
+// One key of standard input, unechoed on a terminal: its character code (0
+// for a key without one, such as F1 or Down), or one byte of a file or a
+// pipe; -1 at the end or on Ctrl-C.
 int readInputKey();
 bool inputIsTerminal();
 // What COPY reads from CON: standard input up to the end-of-file mark,

@@ -268,8 +268,10 @@ InputResult readTerminalLine(std::string* line) {
   }
   editingLine = false;
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  if (result == InputResult::kBreak)
+  if (result == InputResult::kBreak) {
     writeOutput("^C");
+    breakEchoedFlag = 1;
+  }
   if (result == InputResult::kEnd && !typedLine.line.empty())
     result = InputResult::kLine;
   *line = result == InputResult::kLine ? typedLine.line : "";
@@ -342,11 +344,21 @@ int readInputKey() {
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
-  char c = 0;
-  int n = readByte(&c);
-  if (terminal)
+  int result = -1;
+  if (terminal) {
+    // A whole key, however many bytes the terminal sends for it.
+    std::string pending;
+    BiosKey key{0, 0};
+    InputResult ended = InputResult::kLine;
+    if (readTypedKey(&pending, &key, &ended))
+      result = key.code;
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  return n == 1 ? static_cast<unsigned char>(c) : -1;
+  } else {
+    char c = 0;
+    if (readByte(&c) == 1)
+      result = static_cast<unsigned char>(c);
+  }
+  return result;
 }
 
 bool inputIsTerminal() {
@@ -363,6 +375,8 @@ void takeTerminal() {
   modes.forChild.c_cc[VSUSP] = _POSIX_VDISABLE;
   modes.own = modes.forChild;
   modes.own.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  // Ctrl-\ is a character to DOS, not the end of the command processor.
+  modes.own.c_cc[VQUIT] = _POSIX_VDISABLE;
   modes.own.c_cc[VMIN] = 1;
   modes.own.c_cc[VTIME] = 0;
   modes.taken = true;

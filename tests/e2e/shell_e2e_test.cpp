@@ -526,6 +526,11 @@ TEST_F(ShellTest, ProgramsAndErrorLevel) {
   writeFile(driveC() / "c.bat", "@echo off\r\necho a\r\ncls\r\necho b\r\n");
   r = runLine("c");
   EXPECT_EQ(r.out, "a\r\nb\r\n");
+  // A batch file that calls itself for ever runs out of memory, not stack.
+  writeFile(driveC() / "rec.bat", "@call rec\r\n");
+  r = runLine("rec");
+  EXPECT_EQ(r.err, "Not enough memory\r\n");
+  EXPECT_EQ(r.exitCode, 1);
 }
 
 // .COM before .EXE before .BAT, the current directory before the DOS PATH
@@ -651,6 +656,46 @@ TEST_F(ShellTest, TheLastLineIsTheTemplateOfTheNext) {
   shell.type("\x1bOR\r");
   ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) { return p.rowText(9).starts_with("two "); }))
       << shell.screenText();
+  shell.type("exit\r");
+  EXPECT_EQ(shell.waitExit(), 0);
+}
+
+// Keys at a terminal are whole keys, as the PC keyboard gives them: PAUSE
+// takes Down as one key, Ctrl-\ is a character and ends nothing, and Ctrl-C
+// at a question shows "^C" once.
+TEST_F(ShellTest, KeysAtTheTerminalAreWholeKeys) {
+  fs::create_directory(driveC() / "d");
+  writeFile(driveC() / "d" / "x.txt", "x");
+  std::unique_ptr<PtyProgram> started = startInteractive();
+  PtyProgram& shell = *started;
+  ASSERT_TRUE(shell.started()) << shell.error();
+  ASSERT_TRUE(shell.waitForText("C:\\>")) << shell.screenText();
+  shell.type("pause\r");
+  ASSERT_TRUE(shell.waitForText("Press any key")) << shell.screenText();
+  shell.type("\x1b[B");
+  shell.type("\x1c\x7f");
+  shell.type("echo ok\r");
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) {
+    for (int row = 1; row < 25; ++row) {
+      if (p.rowText(row).starts_with("ok "))
+        return true;
+    }
+    return false;
+  })) << shell.screenText();
+  EXPECT_EQ(shell.screenText().find("[B"), std::string::npos) << shell.screenText();
+  shell.type("del d\\*.*\r");
+  ASSERT_TRUE(shell.waitForText("Are you sure (Y/N)?")) << shell.screenText();
+  shell.type("\x03");
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) {
+    std::string screen = p.screenText();
+    size_t asked = screen.find("Are you sure (Y/N)?");
+    return asked != std::string::npos && screen.find("C:\\>", asked) != std::string::npos;
+  })) << shell.screenText();
+  std::string screen = shell.screenText();
+  size_t shown = screen.find("^C", screen.find("Are you sure"));
+  ASSERT_NE(shown, std::string::npos) << screen;
+  EXPECT_EQ(screen.find("^C", shown + 2), std::string::npos) << screen;
+  EXPECT_TRUE(fs::exists(driveC() / "d" / "x.txt"));
   shell.type("exit\r");
   EXPECT_EQ(shell.waitExit(), 0);
 }
