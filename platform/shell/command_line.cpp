@@ -148,19 +148,27 @@ CopyArguments parseCopyArguments(std::string_view tail) {
   return arguments;
 }
 
-std::vector<std::string> splitHostWords(std::string_view tail) {
-  std::vector<std::string> words;
-  std::string word;
+std::vector<HostWord> splitHostWords(std::string_view tail) {
+  std::vector<HostWord> words;
+  HostWord word;
+  bool inWord = false;
+  bool inQuotes = false;
   for (char c : tail) {
-    if (isBlank(c)) {
-      if (!word.empty())
+    if (c == '"') {
+      inQuotes = !inQuotes;
+      word.quoted = true;
+      inWord = true;
+    } else if (isBlank(c) && !inQuotes) {
+      if (inWord)
         words.push_back(word);
-      word.clear();
+      word = HostWord{};
+      inWord = false;
     } else {
-      word += c;
+      word.text += c;
+      inWord = true;
     }
   }
-  if (!word.empty())
+  if (inWord)
     words.push_back(word);
   return words;
 }

@@ -47,8 +47,16 @@ bool isNameDelimiter(char c);
 // parameters keep "a/b" whole).
 std::vector<std::string> splitArguments(std::string_view tail, bool switchesSeparate = true);
 
-// Words of a tail for a host program: only blanks and tabs separate.
-std::vector<std::string> splitHostWords(std::string_view tail);
+// A word of a tail for a host program; a quoted one (any part of it in
+// double quotes) is passed as it stands, without path or wildcard forms.
+struct HostWord {
+  std::string text;
+  bool quoted = false;
+};
+// Words of a tail for a host program: only blanks and tabs separate, and
+// not inside double quotes, which group and are taken away ("" is an empty
+// word), as a DOS program's start-up code splits its command line.
+std::vector<HostWord> splitHostWords(std::string_view tail);
 
 // COPY's words: the sources joined by '+' ("a+b", "a + b", "a+ b" alike),
 // at most one target after them, and whether /B stands anywhere (other

@@ -84,9 +84,33 @@ TEST(SplitArguments, DosDelimitersAndSwitchesVersusHostWords) {
       {"   ", {}, {}},
       {" x;touch pwned", {"x", "touch", "pwned"}, {"x;touch", "pwned"}},
   };
+  auto texts = [](const std::vector<HostWord>& words) {
+    Words r;
+    for (const HostWord& w : words)
+      r.push_back(w.text);
+    return r;
+  };
   for (const auto& c : cases) {
     EXPECT_EQ(splitArguments(c.tail), c.internal) << c.tail;
-    EXPECT_EQ(splitHostWords(c.tail), c.host) << c.tail;
+    EXPECT_EQ(texts(splitHostWords(c.tail)), c.host) << c.tail;
+  }
+  // Double quotes group a host program's word and go; only such words are
+  // marked quoted.
+  const struct {
+    const char* tail;
+    Words words;
+    std::vector<bool> quoted;
+  } quoting[] = {
+      {" \"one two\" out.txt", {"one two", "out.txt"}, {true, false}},
+      {" a\"b c\"d", {"ab cd"}, {true}},
+      {" \"\" x", {"", "x"}, {true, false}},
+      {" \"*.txt\" \"unended", {"*.txt", "unended"}, {true, true}},
+  };
+  for (const auto& c : quoting) {
+    std::vector<HostWord> words = splitHostWords(c.tail);
+    EXPECT_EQ(texts(words), c.words) << c.tail;
+    for (size_t i = 0; i < words.size() && i < c.quoted.size(); ++i)
+      EXPECT_EQ(words[i].quoted, c.quoted[i]) << c.tail << " word " << i;
   }
   // A batch file's parameters keep a '/' inside a word.
   EXPECT_EQ(splitArguments(" a/b /c", false), (Words{"a/b", "/c"}));

@@ -163,11 +163,12 @@ ProgramMatch findProgram(std::string_view name) {
 
 std::vector<std::string> hostArguments(std::string_view tail) {
   std::vector<std::string> argv;
-  for (const std::string& word : splitHostWords(tail)) {
-    if (word[0] == '-' || word[0] == '/' || word == "." || word == "..") {
-      argv.push_back(Cp437ToUtf8(word));
+  for (const HostWord& word : splitHostWords(tail)) {
+    const std::string& text = word.text;
+    if (word.quoted || text[0] == '-' || text[0] == '/' || text == "." || text == "..") {
+      argv.push_back(Cp437ToUtf8(text));
     } else {
-      addHostForms(word, &argv);
+      addHostForms(text, &argv);
     }
   }
   return argv;

@@ -588,6 +588,8 @@ TEST_F(ShellTest, HostProgramsGetHostPathsForAliasesAndDosPaths) {
       {"cat a:\\data.txt", "from a dos path\n"},
       {"cat A:DATA.TXT", "from a dos path\n"},
       {"cat sub\\*.tex", "from the alias\n"},
+      // Quotes group a word and keep it as it stands.
+      {"printf [%s] \"one two\" \"*.*\"", "[one two][*.*]"},
   };
   for (const auto& c : cases) {
     RunResult r = runLine(c.line);
