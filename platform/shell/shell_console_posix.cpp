@@ -10,7 +10,6 @@
 
 #include "platform/console/cp437.h"
 #include "platform/console/key_decoder.h"
-#include "platform/dos/code_page.h"
 #include "platform/shell/line_input.h"
 #include "platform/shell/shell_console.h"
 
@@ -300,12 +299,27 @@ InputResult readInputLine(std::string* line) {
   return InputResult::kLine;
 }
 
+// COPY CON at a terminal: lines typed as at the prompt (F6 types the mark),
+// each ending in CR LF, up to the end-of-file mark.
+InputResult readConsoleLines(std::string* text) {
+  for (;;) {
+    std::string line;
+    InputResult result = readTerminalLine(&line);
+    if (result != InputResult::kLine)
+      return result == InputResult::kBreak ? result : InputResult::kLine;
+    size_t mark = line.find(kEndOfFileMark);
+    if (mark != std::string::npos) {
+      *text += line.substr(0, mark);
+      return InputResult::kLine;
+    }
+    *text += line + "\r\n";
+  }
+}
+
 InputResult readConsoleText(std::string* text) {
   text->clear();
-  bool terminal = inputIsTerminal();
-  // Typed text is edited and shown by the terminal, line by line.
-  lendTerminal();
-  std::string typed;
+  if (inputIsTerminal())
+    return readConsoleLines(text);
   InputResult result = InputResult::kLine;
   for (;;) {
     char c;
@@ -316,21 +330,8 @@ InputResult readConsoleText(std::string* text) {
     }
     if (n <= 0 || c == kEndOfFileMark)
       break;
-    if (terminal && c == '\n')
-      typed += '\r';
-    typed += c;
+    *text += c;
   }
-  if (terminal) {
-    // The rest of the line with the mark, up to its Enter, is not text.
-    if (result == InputResult::kLine)
-      tcflush(STDIN_FILENO, TCIFLUSH);
-  }
-  reclaimTerminal();
-  if (terminal) {
-    bool exact = true;
-    typed = Cp437FromUtf8(typed, &exact);
-  }
-  *text = typed;
   return result;
 }
 

@@ -800,6 +800,16 @@ TEST_F(ShellTest, CopyConAtATerminalEndsAtCtrlZ) {
   shell->type("second\x1a\r");
   ASSERT_TRUE(shell->waitForText("1 file(s) copied")) << shell->screenText();
   EXPECT_EQ(readFile(driveC() / "t.txt"), "first line\r\nsecond");
+  // Lines are edited as at the prompt, F6 types the mark, and no key's
+  // escape sequence reaches the file.
+  shell->type("copy con u.txt\r");
+  shell->type("abc\x1b[D\x1b[17~\r");
+  ASSERT_TRUE(shell->waitFor([](const PtyProgram& p) {
+    std::string screen = p.screenText();
+    size_t first = screen.find("1 file(s) copied");
+    return first != std::string::npos && screen.find("1 file(s) copied", first + 1) != screen.npos;
+  })) << shell->screenText();
+  EXPECT_EQ(readFile(driveC() / "u.txt"), "ab");
   shell->type("exit\r");
   EXPECT_EQ(shell->waitExit(), 0);
 }
