@@ -20,8 +20,8 @@ constexpr char kEndOfFileMark = 26;
 constexpr int kEscapeDelayMs = 25;
 constexpr int kTimedOut = -2;
 
-// The terminal's modes: as found; lent to the programs started and to COPY
-// CON (the suspend key off: a DOS session has no job control); and the
+// The terminal's modes: as found; lent to the programs started (the suspend
+// key off: a DOS session has no job control); and the
 // command processor's own, without echo or line editing, which its line
 // input does itself, so that keys typed while a command runs are shown once,
 // when they are read.
