@@ -1,5 +1,7 @@
 #include "platform/shell/line_input.h"
 
+#include <string>
+
 namespace {
 
 constexpr size_t kMaxLine = 127;
@@ -44,6 +46,28 @@ void Append(LineInput& input, char c, std::string* echo) {
   }
   input.line += c;
   input.shownWidths.push_back(static_cast<uint8_t>(width));
+  input.pastRowEnd = Column(input) % input.screenWidth == 0;
+}
+
+// To the last column of the cursor's row.
+void ToRowEnd(const LineInput& input, std::string* echo) {
+  *echo += "\r\x1b[" + std::to_string(input.screenWidth - 1) + "C";
+}
+
+// Blanks the cell before the cursor and stands on it. At the start of a row
+// that cell ends the row above, or this row when the cursor waits past it.
+void EraseCell(LineInput& input, int column, std::string* echo) {
+  if (column % input.screenWidth != 0) {
+    *echo += "\b \b";
+    return;
+  }
+  if (!input.pastRowEnd) {
+    *echo += "\x1b[A";
+  }
+  ToRowEnd(input, echo);
+  *echo += ' ';
+  ToRowEnd(input, echo);
+  input.pastRowEnd = false;
 }
 
 void TakeBack(LineInput& input, std::string* echo) {
@@ -51,8 +75,9 @@ void TakeBack(LineInput& input, std::string* echo) {
     return;
   }
   int width = input.shownWidths.back();
+  int column = Column(input);
   for (int i = 0; i < width; ++i) {
-    *echo += "\b \b";
+    EraseCell(input, column - i, echo);
   }
   input.line.pop_back();
   input.shownWidths.pop_back();
@@ -152,6 +177,7 @@ void LineInputStart(LineInput& input, int startColumn) {
   input.insert = false;
   input.awaiting = 0;
   input.startColumn = startColumn;
+  input.pastRowEnd = startColumn > 0 && startColumn % input.screenWidth == 0;
 }
 
 LineStep LineInputKey(LineInput& input, uint8_t code, uint8_t scan, std::string* echo) {

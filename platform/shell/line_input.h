@@ -9,6 +9,9 @@
 // most 127 characters; more rings the bell.
 //
 // Pure: keys in, the text the screen must show out, so it needs no terminal.
+// Taking back a character at the start of a row moves the cursor with the
+// ANSI sequences CR, CSI A (up) and CSI C (right), since a backspace does not
+// go up a row.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +27,10 @@ struct LineInput {
   uint8_t awaiting = 0;              // F2's or F4's scan code, until the character that ends it
   int startColumn = 0;               // where the line begins on screen, for tabs
   std::vector<uint8_t> shownWidths;  // the screen width of each character of `line`
+  // The terminal's width, and whether its cursor waits past the last column
+  // of a row just filled (the next character goes to the next row first).
+  int screenWidth = 80;
+  bool pastRowEnd = false;
 };
 
 enum class LineStep { kGoOn, kDone };

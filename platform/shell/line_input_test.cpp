@@ -110,4 +110,28 @@ TEST(LineInputTest, TabsFollowTheScreenColumn) {
   EXPECT_EQ(echo, "\\\r\n        ");
 }
 
+// Backspace does not go up a row: taking back the character that ends a row
+// moves there explicitly, whether the cursor waits past that row's end (the
+// row just filled) or stands at the start of the next.
+TEST(LineInputTest, TakingBackAcrossARowEndMovesUp) {
+  LineInput input;
+  input.screenWidth = 10;
+  LineInputStart(input, 4);  // after "C:\>"
+  std::string echo;
+  for (char c : std::string("abcdef")) {
+    LineInputKey(input, static_cast<uint8_t>(c), 0, &echo);
+  }
+  ASSERT_TRUE(input.pastRowEnd);
+  echo.clear();
+  LineInputKey(input, '\b', 0x0E, &echo);
+  EXPECT_EQ(echo, "\r\x1b[9C \r\x1b[9C") << "the 'f' ends the row the cursor waits on";
+  LineInputKey(input, 'Z', 0, &echo);
+  LineInputKey(input, 'h', 0, &echo);
+  echo.clear();
+  LineInputKey(input, '\b', 0x0E, &echo);
+  LineInputKey(input, '\b', 0x0E, &echo);
+  EXPECT_EQ(echo, "\b \b\x1b[A\r\x1b[9C \r\x1b[9C") << "h, then Z from the row below";
+  EXPECT_EQ(input.line, "abcde");
+}
+
 }  // namespace

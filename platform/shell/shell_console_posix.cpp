@@ -1,5 +1,6 @@
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -62,7 +63,7 @@ void applyModes(const termios& wanted) {
   tcsetattr(STDIN_FILENO, TCSANOW, &wanted);
 }
 
-void writeOutputAgain(std::string_view text);
+void writeEcho(std::string_view text);
 
 // The shell that continued us may have set the terminal its own way, and
 // shown its own lines over the one being typed.
@@ -71,7 +72,7 @@ void resumeAfterStop() {
   if (modes.taken)
     applyModes(modes.lent ? modes.forChild : modes.own);
   if (editingLine)
-    writeOutputAgain("\r\n" + LineInputRetype(typedLine, 0));
+    writeEcho("\r\n" + LineInputRetype(typedLine, 0));
 }
 
 void onBreak(int) {
@@ -123,12 +124,15 @@ bool keepsEffect(uint8_t c) {
   return c == '\r' || c == '\n' || c == '\t' || c == '\b' || c == 7;
 }
 
-std::string forTerminal(std::string_view text) {
+// `cursorMoves`: the line editor's own ESC sequences act too; no text it
+// shows holds an ESC, since it shows typed control characters as ^ and a
+// letter.
+std::string forTerminal(std::string_view text, bool cursorMoves = false) {
   std::string out;
   out.reserve(text.size());
   for (char ch : text) {
     uint8_t c = static_cast<uint8_t>(ch);
-    if ((c >= 0x20 && c < 0x7F) || keepsEffect(c)) {
+    if ((c >= 0x20 && c < 0x7F) || keepsEffect(c) || (cursorMoves && c == 0x1B)) {
       out += ch;
     } else {
       AppendUtf8(out, Cp437ToUnicode(c));
@@ -149,8 +153,13 @@ void writeAll(int fd, std::string_view bytes) {
 }
 
 void followColumn(std::string_view text) {
+  bool inSequence = false;
   for (char c : text) {
-    if (c == '\r' || c == '\n')
+    if (inSequence) {
+      inSequence = !(c >= '@' && c <= '~' && c != '[');
+    } else if (c == 0x1B) {
+      inSequence = true;
+    } else if (c == '\r' || c == '\n')
       outputColumn = 0;
     else if (c == '\b')
       outputColumn = outputColumn > 0 ? outputColumn - 1 : 0;
@@ -170,8 +179,19 @@ void writeTo(int fd, std::string_view text) {
   }
 }
 
-void writeOutputAgain(std::string_view text) {
-  writeTo(STDOUT_FILENO, text);
+// What the line editor shows, its cursor moves included.
+void writeEcho(std::string_view text) {
+  if (isatty(STDOUT_FILENO)) {
+    followColumn(text);
+    writeAll(STDOUT_FILENO, forTerminal(text, true));
+  } else {
+    writeAll(STDOUT_FILENO, text);
+  }
+}
+
+int terminalWidth() {
+  winsize size{};
+  return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 ? size.ws_col : 80;
 }
 
 }  // namespace
@@ -251,6 +271,7 @@ InputResult readTerminalLine(std::string* line) {
   editing.c_cc[VMIN] = 1;
   editing.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &editing);
+  typedLine.screenWidth = terminalWidth();
   LineInputStart(typedLine, outputColumn);
   editingLine = true;
   std::string pending;
@@ -261,7 +282,7 @@ InputResult readTerminalLine(std::string* line) {
       break;
     std::string echo;
     LineStep step = LineInputKey(typedLine, key.code, key.scan, &echo);
-    writeOutput(echo);
+    writeEcho(echo);
     if (step == LineStep::kDone)
       break;
   }

@@ -662,6 +662,30 @@ TEST_F(ShellTest, TheLastLineIsTheTemplateOfTheNext) {
   EXPECT_EQ(shell.waitExit(), 0);
 }
 
+// A line longer than a row: Backspace takes characters back across the row
+// end, and the screen shows the line that runs.
+TEST_F(ShellTest, BackspaceAcrossTheRowEndShowsTheLineThatRuns) {
+  std::unique_ptr<PtyProgram> started = startInteractive();
+  PtyProgram& shell = *started;
+  ASSERT_TRUE(shell.started()) << shell.error();
+  ASSERT_TRUE(shell.waitForText("C:\\>")) << shell.screenText();
+  // "C:\>echo " and 71 more fill the row exactly.
+  const std::string full = "echo " + std::string(65, 'x') + "123456";
+  shell.type(full + "\x7fZ");
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) { return p.rowText(1).ends_with("12345Z"); }))
+      << shell.screenText();
+  shell.type("abcdefghij" + std::string(12, '\x7f') + "XY");
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) {
+    return p.rowText(1).ends_with("1234XY") && p.rowText(2) == std::string(80, ' ');
+  })) << shell.screenText();
+  shell.type("\r");
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) {
+    return p.rowText(2).starts_with(std::string(65, 'x') + "1234XY ");
+  })) << shell.screenText();
+  shell.type("exit\r");
+  EXPECT_EQ(shell.waitExit(), 0);
+}
+
 // Keys at a terminal are whole keys, as the PC keyboard gives them: PAUSE
 // takes Down as one key, Ctrl-\ is a character and ends nothing, and Ctrl-C
 // at a question shows "^C" once.
