@@ -40,6 +40,8 @@ InputResult readConsoleText(std::string* text);
 // modes back.
 void takeTerminal();
 void lendTerminal();
+// Also undoes what a program may have left the terminal doing that the line
+// input cannot work with: inserting characters, a hidden cursor.
 void reclaimTerminal();
 void releaseTerminal();
 

@@ -424,6 +424,8 @@ void reclaimTerminal() {
   modes.lent = false;
   if (modes.taken)
     applyModes(modes.own);
+  if (isatty(STDOUT_FILENO))
+    writeAll(STDOUT_FILENO, "\x1b[4l\x1b[?25h");
 }
 
 void installBreakHandler() {

@@ -662,9 +662,9 @@ TEST_F(ShellTest, TheLastLineIsTheTemplateOfTheNext) {
   EXPECT_EQ(shell.waitExit(), 0);
 }
 
-// A line longer than a row: Backspace takes characters back across the row
-// end, and the screen shows the line that runs.
-TEST_F(ShellTest, BackspaceAcrossTheRowEndShowsTheLineThatRuns) {
+// The echo shows the line that runs: Backspace takes characters back across
+// a row end, and modes a program left set change nothing.
+TEST_F(ShellTest, TheEchoShowsTheLineThatRuns) {
   std::unique_ptr<PtyProgram> started = startInteractive();
   PtyProgram& shell = *started;
   ASSERT_TRUE(shell.started()) << shell.error();
@@ -682,6 +682,18 @@ TEST_F(ShellTest, BackspaceAcrossTheRowEndShowsTheLineThatRuns) {
   ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) {
     return p.rowText(2).starts_with(std::string(65, 'x') + "1234XY ");
   })) << shell.screenText();
+  // A program that leaves the terminal inserting, with the cursor hidden,
+  // does not garble the next line's echo.
+  shell.type("printf \"\\033[4h\\033[?25l\"\r");
+  shell.type("echo abc\x7f\x7fXY\r");
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) {
+    for (int row = 3; row < 25; ++row) {
+      if (p.rowText(row).starts_with("C:\\>echo aXY ") && p.rowText(row + 1).starts_with("aXY "))
+        return true;
+    }
+    return false;
+  })) << shell.screenText();
+  EXPECT_TRUE(shell.cursorVisible());
   shell.type("exit\r");
   EXPECT_EQ(shell.waitExit(), 0);
 }
