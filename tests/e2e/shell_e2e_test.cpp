@@ -755,7 +755,9 @@ TEST_F(ShellTest, AfterAStopTheLineEditingGoesOn) {
   ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) { return p.rowText(4).starts_with("C:\\>"); }))
       << shell.screenText();
   shell.type("ec");
-  ASSERT_TRUE(shell.waitForText("C:\\>ec")) << shell.screenText();
+  ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) {
+    return p.rowText(4).starts_with("C:\\>ec");
+  })) << shell.screenText();
   int processor = PtyChildOf(shell.pid());
   ASSERT_GT(processor, 0);
   kill(processor, SIGTSTP);
