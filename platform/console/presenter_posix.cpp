@@ -6,7 +6,6 @@
 #endif
 #include <curses.h>
 #include <langinfo.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 
 #include "platform/console/cp437.h"
 #include "platform/console/sgr_compactor.h"
+#include "platform/console/stop_signals_posix.h"
 #include "platform/console/video.h"
 #include "platform/console/write_all_posix.h"
 
@@ -224,14 +224,9 @@ void Relay() {
   }
   // A stop in the middle would put the terminal's leave sequence inside one
   // of ours.
-  sigset_t stops;
-  sigset_t previous;
-  sigemptyset(&stops);
-  sigaddset(&stops, SIGTSTP);
-  sigaddset(&stops, SIGCONT);
-  sigprocmask(SIG_BLOCK, &stops, &previous);
+  sigset_t previous = HoldStopSignals();
   WriteAll(presenter.terminalFd, bytes.data(), bytes.size());
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  ReleaseStopSignals(previous);
 }
 
 FILE* OpenCursesOut() {

@@ -15,6 +15,7 @@
 
 #include "platform/console/console_host.h"
 #include "platform/console/presenter.h"
+#include "platform/console/stop_signals_posix.h"
 #include "platform/console/write_all_posix.h"
 
 namespace {
@@ -63,12 +64,7 @@ void Keep(const std::string& sequence, char* buffer, size_t size, size_t* length
 
 // The stop and continue handlers must not read a half-written sequence.
 void PrepareSequences() {
-  sigset_t block;
-  sigset_t previous;
-  sigemptyset(&block);
-  sigaddset(&block, SIGTSTP);
-  sigaddset(&block, SIGCONT);
-  sigprocmask(SIG_BLOCK, &block, &previous);
+  sigset_t previous = HoldStopSignals();
   std::string leave;
   std::string enter = PresenterEnterSequence();
   if (terminal.extendedKeys) {
@@ -78,7 +74,7 @@ void PrepareSequences() {
   leave += PresenterLeaveSequence();
   Keep(leave, terminal.leave, sizeof terminal.leave, &terminal.leaveLength);
   Keep(enter, terminal.enter, sizeof terminal.enter, &terminal.enterLength);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  ReleaseStopSignals(previous);
 }
 
 void Wake() {
