@@ -325,6 +325,12 @@ bool runCopy(std::string_view tail) {
   }
   if (!driveUsable(destination))
     return false;
+  // A device alone would go to the device of its own name.
+  if (destination.empty() && arguments.sources.size() == 1 && isDevice(arguments.sources[0])) {
+    writeMessage(kMsgCopiedOntoItself);
+    writeCopiedCount(0);
+    return false;
+  }
 
   // Every file the sources name, in their order; a directory or a wildcard
   // stands for several.

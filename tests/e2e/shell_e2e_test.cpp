@@ -410,6 +410,10 @@ TEST_F(ShellTest, ConAndNulDevicesInCopyAndRedirection) {
   }
   EXPECT_FALSE(fs::exists(driveC() / "con"));
   EXPECT_FALSE(fs::exists(driveC() / "nul"));
+  // A device with no target would be copied onto itself.
+  RunResult r = runLine("copy con", "typed\r\n");
+  EXPECT_EQ(r.err, "File cannot be copied onto itself\r\n");
+  EXPECT_EQ(r.out, "        0 file(s) copied\r\n");
 }
 
 TEST_F(ShellTest, PipesBetweenInternalAndHostCommands) {
