@@ -1,5 +1,5 @@
-// ZARN.EXE in a terminal, used as a demanding user would: faults that only
-// show across several screens, drives and commands of one run.
+// ZARN.EXE in a terminal: the Tab cycle of its screens across drives and
+// commands of one run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,10 +25,10 @@ bool showsCommandLine(const PtyProgram& p, std::string_view path) {
   return p.rowText(1).find(path) == 1 && p.cell(1, 1).ch == 0xDA;
 }
 
-class NavigatorQaE2eTest : public ::testing::Test {
+class ScreenCycleE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zarn-qa-e2e-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / "zarn-screen-cycle-XXXXXX").string();
     root = mkdtemp(pattern.data());
     fs::create_directories(root / "c" / "work");
     fs::create_directories(root / "d");
@@ -57,7 +57,7 @@ class NavigatorQaE2eTest : public ::testing::Test {
 
 // The menu found in C:\ at start-up still runs from the Tab cycle after the
 // user has moved to drive D:, where there is none.
-TEST_F(NavigatorQaE2eTest, AutomenuRunsFromTheStartDriveWhereverTheUserIs) {
+TEST_F(ScreenCycleE2eTest, AutomenuRunsFromTheStartDriveWhereverTheUserIs) {
   std::ofstream(root / "c" / "AUTOMENU.BAT") << "@echo menu>C:\\RAN.TXT\r\n";
   start();
   ASSERT_TRUE(zarn->type(kTab));
