@@ -1,5 +1,4 @@
-# The navigation screen's benchmarks (engineer navscreen's lines, included by
-# bench/CMakeLists.txt). Not part of ctest.
+# The navigation screen's benchmarks. Not part of ctest.
 add_executable(navigation_pass_bench navigation_pass_bench.cpp)
 target_link_libraries(navigation_pass_bench PRIVATE zarn_navigator_core benchmark::benchmark)
 

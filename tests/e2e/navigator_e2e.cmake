@@ -1,4 +1,4 @@
-# ZARN.EXE in a terminal (engineer navscreen's lines, included by CMakeLists.txt).
+# ZARN.EXE in a terminal.
 zarn_test(navigator_e2e_test navigator_e2e_test.cpp LIBS e2e_harness)
 add_dependencies(navigator_e2e_test zarn command_com zarninit)
 zarn_test(screen_cycle_e2e_test screen_cycle_e2e_test.cpp LIBS e2e_harness)

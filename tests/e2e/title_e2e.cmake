@@ -1,3 +1,3 @@
-# ZARNINIT.EXE in a terminal, alone and at ZARN's start (engineer title's lines).
+# ZARNINIT.EXE in a terminal, alone and at ZARN's start.
 zarn_test(title_e2e_test ${CMAKE_CURRENT_LIST_DIR}/title_e2e_test.cpp LIBS e2e_harness)
 add_dependencies(title_e2e_test zarninit zarn command_com)
