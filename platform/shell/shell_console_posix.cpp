@@ -224,6 +224,8 @@ void clearScreen() {
     writeAll(STDOUT_FILENO, "\x1b[H\x1b[2J");
 }
 
+namespace {
+
 // The next key typed at the terminal; false at the end of input or on
 // Ctrl-C (`result` says which).
 bool readTypedKey(std::string* pending, BiosKey* key, InputResult* result) {
@@ -298,6 +300,8 @@ InputResult readTerminalLine(std::string* line) {
   return result;
 }
 
+}  // namespace
+
 InputResult readInputLine(std::string* line) {
   if (inputIsTerminal())
     return readTerminalLine(line);
@@ -320,6 +324,8 @@ InputResult readInputLine(std::string* line) {
   return InputResult::kLine;
 }
 
+namespace {
+
 // COPY CON at a terminal: lines typed as at the prompt (F6 types the mark),
 // each ending in CR LF, up to the end-of-file mark.
 InputResult readConsoleLines(std::string* text) {
@@ -336,6 +342,8 @@ InputResult readConsoleLines(std::string* text) {
     *text += line + "\r\n";
   }
 }
+
+}  // namespace
 
 InputResult readConsoleText(std::string* text) {
   text->clear();
