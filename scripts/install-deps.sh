@@ -3,6 +3,12 @@
 # Idempotent: asks apt only when something is missing, and updates its lists once.
 set -euo pipefail
 
+# Several builds may ask at once (parallel worktrees, CI): one asks apt at a time,
+# and the check below is made again by whoever waited.
+if [ -z "${ZARN_DEPS_LOCKED:-}" ]; then
+  exec env ZARN_DEPS_LOCKED=1 flock /tmp/zarn-install-deps.lock "$0" "$@"
+fi
+
 packages=(
   g++ cmake ninja-build make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -27,5 +33,5 @@ run=(env DEBIAN_FRONTEND=noninteractive)
 if [ "$(id -u)" -ne 0 ]; then
   run=(sudo "${run[@]}")
 fi
-"${run[@]}" apt-get update -q
-"${run[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${run[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
+"${run[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
