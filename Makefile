@@ -4,8 +4,9 @@
 JOBS ?= $(shell nproc)
 BUILD := build
 SANITIZE_BUILD := build/sanitize
+PREFIX ?= /usr/local
 
-.PHONY: all deps build sanitize-build test run bench clean format
+.PHONY: all deps build sanitize-build test run bench clean format install uninstall
 
 all: build
 
@@ -27,6 +28,16 @@ test: build sanitize-build
 
 run: build
 	@$(BUILD)/dist/ZARN.EXE
+
+# The diskette into $(PREFIX)/lib/zarn and the commands zarn, zarn-dos and
+# zarn-keys into $(PREFIX)/bin; DESTDIR puts the whole tree below another root.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes exactly what the last `make install` of this build put there.
+uninstall:
+	@cmake -DMANIFEST=$(BUILD)/install_manifest.txt -DDESTDIR="$(DESTDIR)" \
+	  -DPREFIX="$(PREFIX)" -P packaging/uninstall.cmake
 
 bench: build
 	@bash bench/run.sh $(BUILD)
