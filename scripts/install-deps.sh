@@ -15,6 +15,7 @@ packages=(
   libncurses-dev libvterm-dev libpng-dev
   hershey-fonts-data console-data
   clang-format
+  groff-base
   vim-tiny
 )
 

@@ -80,6 +80,8 @@ TEST_F(InstallE2eTest, InstalledZarnRunsFromTheScratchRootAndUninstallTakesItAwa
     EXPECT_EQ(access(program.c_str(), X_OK), 0) << program;
   }
   EXPECT_TRUE(fs::exists(lib / "ZARN.DOC"));
+  EXPECT_TRUE(fs::exists(destdir / "usr/local/share/man/man1/zarn.1"));
+  EXPECT_TRUE(fs::exists(destdir / "usr/local/share/man/man1/zarn-dos.1"));
 
   {
     PtyOptions options;
