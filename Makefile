@@ -6,7 +6,7 @@ BUILD := build
 SANITIZE_BUILD := build/sanitize
 PREFIX ?= /usr/local
 
-.PHONY: all deps build sanitize-build test run bench clean format install uninstall
+.PHONY: all deps build sanitize-build test run bench clean format install uninstall package
 
 all: build
 
@@ -38,6 +38,10 @@ install: build
 uninstall:
 	@cmake -DMANIFEST=$(BUILD)/install_manifest.txt -DDESTDIR="$(DESTDIR)" \
 	  -DPREFIX="$(PREFIX)" -P packaging/uninstall.cmake
+
+# The Debian package build/zarn_<version>_<arch>.deb: the same tree under /usr.
+package: build
+	@cmake --build $(BUILD) --target package
 
 bench: build
 	@bash bench/run.sh $(BUILD)

@@ -15,7 +15,7 @@ packages=(
   libncurses-dev libvterm-dev libpng-dev
   hershey-fonts-data console-data
   clang-format
-  groff-base
+  groff-base dpkg-dev file
   vim-tiny
 )
 
