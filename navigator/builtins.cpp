@@ -8,6 +8,7 @@
 #include "library/support/dos_memory.h"
 #include "library/support/heap.h"
 #include "library/support/string_utils.h"
+#include "navigator/cd_file.h"
 #include "navigator/commands.h"
 #include "navigator/navigator_state.h"
 #include "navigator/number_format.h"
@@ -151,9 +152,10 @@ bool startedAsShell() {
 void exitCommand() {
   if (startedAsShell())
     return;
+  bool handedOver = writeCdFile();
   CrtClearScreen();
   ConsoleStop();
-  std::exit(0);
+  std::exit(handedOver ? 0 : 1);
 }
 
 void memCommand() {

@@ -4,6 +4,7 @@
 #include "library/screen/video.h"
 #include "library/support/heap.h"
 #include "library/support/string_list.h"
+#include "navigator/cd_file.h"
 #include "navigator/commands.h"
 #include "navigator/config_block.h"
 #include "navigator/navigation_screen.h"
@@ -30,6 +31,7 @@ void startZarn(int argc, char** argv) {
   session.imageParagraphs =
       static_cast<uint16_t>((sizeof shippedConfig + 15) / 16 + kExtraParagraphs);
   DosSessionStart(session);
+  takeCdFileSetting();
   HeapInit(kHeapBytes);
   ListError = 0;
   InitVideo();

@@ -1,6 +1,7 @@
 // `make install DESTDIR=scratch` and `make uninstall DESTDIR=scratch`: the
 // installed commands start the installed programs, which find one another
-// there, and the uninstall leaves no file of the project behind.
+// there (zarn with its --cd-file), and the uninstall leaves no file of the
+// project behind.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -85,7 +86,8 @@ TEST_F(InstallE2eTest, InstalledZarnRunsFromTheScratchRootAndUninstallTakesItAwa
 
   {
     PtyOptions options;
-    options.argv = {(bin / "zarn").string()};
+    // A relative cd file is taken from the directory zarn starts in.
+    options.argv = {(bin / "zarn").string(), "--cd-file", "../cd"};
     options.setEnv = {{"ZARN_DRIVES", "C=" + (scratch / "home").string()},
                       {"ZARN_VIDEO", "colour"}};
     // Nothing may point the installed programs back into the build tree.
@@ -98,6 +100,10 @@ TEST_F(InstallE2eTest, InstalledZarnRunsFromTheScratchRootAndUninstallTakesItAwa
       return p.rowText(1).rfind("C:\\WORK\\ ", 0) == 0 &&
              p.rowText(24).find("<R>emember dir") != std::string::npos;
     })) << zarn.screenText();
+    ASSERT_TRUE(zarn.type("\x1b[B"));
+    zarn.pause(std::chrono::milliseconds(100));
+    ASSERT_TRUE(zarn.type("\r"));
+    ASSERT_TRUE(zarn.waitForText("C:\\WORK\\ALPHA\\")) << zarn.screenText();
     // A command line goes through the COMMAND.COM installed beside ZARN.EXE.
     ASSERT_TRUE(zarn.type("\t"));
     zarn.pause(std::chrono::milliseconds(200));
@@ -106,6 +112,7 @@ TEST_F(InstallE2eTest, InstalledZarnRunsFromTheScratchRootAndUninstallTakesItAwa
     ASSERT_TRUE(zarn.type("exit\r"));
     EXPECT_EQ(zarn.waitExit(), 0);
   }
+  EXPECT_EQ(readFile(scratch / "home" / "cd"), (scratch / "home" / "work" / "alpha").string());
   EXPECT_NE(
       outputOf("env -u ZARN_DIST -u ZARN_SESSION_FD '" + (bin / "zarn-dos").string() + "' /C ver")
           .find("ZARN DOS command processor"),

@@ -1,0 +1,59 @@
+#include "platform/dos/host_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string contentOf(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class HostFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zarn-hostfile-XXXXXX").string();
+    root = mkdtemp(pattern.data());
+  }
+  void TearDown() override { fs::remove_all(root); }
+  fs::path root;
+};
+
+TEST_F(HostFileTest, TheTextIsTheWholeFileNewOrOld) {
+  fs::path file = root / "cd";
+  ASSERT_EQ(DosWriteHostFile(file.string(), "/home/me/a long name"), kDosOk);
+  EXPECT_EQ(contentOf(file), "/home/me/a long name");
+  // A shorter text leaves nothing of the longer one behind.
+  ASSERT_EQ(DosWriteHostFile(file.string(), "/tmp"), kDosOk);
+  EXPECT_EQ(contentOf(file), "/tmp");
+}
+
+TEST_F(HostFileTest, FailuresAreReportedAndLeaveNoFile) {
+  fs::create_directory(root / "dir");
+  struct Case {
+    std::string path;
+    DosError error;
+  } cases[] = {
+      {"relative/cd", kDosPathNotFound},
+      {"", kDosPathNotFound},
+      {(root / "missing" / "cd").string(), kDosPathNotFound},
+      {(root / "dir").string(), kDosAccessDenied},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DosWriteHostFile(c.path, "/x"), c.error) << c.path;
+  }
+  EXPECT_FALSE(fs::exists("relative"));
+  EXPECT_FALSE(fs::exists(root / "missing"));
+}
+
+}  // namespace
