@@ -17,6 +17,7 @@ packages=(
   clang-format
   groff-base dpkg-dev file
   vim-tiny
+  xvfb xterm xdotool
 )
 
 missing=()

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -261,39 +262,81 @@ bool SpeaksSgr() {
   return true;
 }
 
+// Curses sets the scroll region as it starts, to the size it believes:
+// without being told, the description's line count, which would leave the
+// rows below it out of every scroll after the end. The size goes through the
+// environment, the one way to tell curses before it starts; what was there
+// before is put back.
+SCREEN* NewTermOfSize(const char* term, FILE* in, int rows, int columns) {
+  if (rows <= 0 || columns <= 0) {
+    use_env(FALSE);
+    return newterm(term, presenter.cursesOut, in);
+  }
+  struct Saved {
+    const char* name;
+    bool had;
+    std::string value;
+  } saved[] = {{"LINES", false, {}}, {"COLUMNS", false, {}}};
+  for (Saved& v : saved) {
+    const char* value = std::getenv(v.name);
+    v.had = value != nullptr;
+    v.value = v.had ? value : "";
+  }
+  setenv("LINES", std::to_string(rows).c_str(), 1);
+  setenv("COLUMNS", std::to_string(columns).c_str(), 1);
+  use_env(TRUE);
+  SCREEN* screen = newterm(term, presenter.cursesOut, in);
+  for (const Saved& v : saved) {
+    if (v.had) {
+      setenv(v.name, v.value.c_str(), 1);
+    } else {
+      unsetenv(v.name);
+    }
+  }
+  return screen;
+}
+
+// The keyboard reads the cursor and keypad keys in either mode, so the keypad
+// mode stays as the terminal had it: curses would switch it to numeric as it
+// ends, whatever it was before. The loaded description is the screen's own
+// copy.
+void LeaveTheKeypadAlone() {
+  char* value = tigetstr("rmkx");
+  if (value != nullptr && value != reinterpret_cast<char*>(-1)) {
+    value[0] = '\0';
+  }
+}
+
 }  // namespace
 
 uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, int rows,
                       int columns) {
   UseUtf8Characters();
-  use_env(FALSE);
   std::fflush(out);
   presenter.terminalFd = fileno(out);
   presenter.cursesOut = OpenCursesOut();
   if (presenter.cursesOut == nullptr) {
     return 0;
   }
-  presenter.screen = newterm(term, presenter.cursesOut, in);
-  if (presenter.screen == nullptr) {
-    CloseCursesOut();
-    return 0;
-  }
-  set_term(presenter.screen);
-  presenter.compact = SpeaksSgr();
-  raw();
-  noecho();
-  nonl();
-  leaveok(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
   // Curses cannot ask a memory file for the terminal's size.
   winsize size{};
   if ((rows <= 0 || columns <= 0) && ioctl(presenter.terminalFd, TIOCGWINSZ, &size) == 0) {
     rows = size.ws_row;
     columns = size.ws_col;
   }
-  if (rows > 0 && columns > 0) {
-    resizeterm(rows, columns);
+  presenter.screen = NewTermOfSize(term, in, rows, columns);
+  if (presenter.screen == nullptr) {
+    CloseCursesOut();
+    return 0;
   }
+  set_term(presenter.screen);
+  LeaveTheKeypadAlone();
+  presenter.compact = SpeaksSgr();
+  raw();
+  noecho();
+  nonl();
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
   // COLORS is only known after start_color, which a monochrome screen must
   // not call: ask the description.
   uint8_t videoMode = kColourMode;

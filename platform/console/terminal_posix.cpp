@@ -16,14 +16,15 @@
 #include "platform/console/console_host.h"
 #include "platform/console/presenter.h"
 #include "platform/console/stop_signals_posix.h"
+#include "platform/console/terminal_modes.h"
+#include "platform/console/video.h"
 #include "platform/console/write_all_posix.h"
 
 namespace {
 
-// Ask for modified keys to be reported (xterm's modifyOtherKeys, then the
-// CSI u form), and to stop again.
-constexpr char kExtendedKeysOn[] = "\x1b[>4;1m\x1b[>1u";
-constexpr char kExtendedKeysOff[] = "\x1b[<u\x1b[>4;0m";
+// How long start-up waits for the terminal to answer its questions. Every
+// terminal answers at once; one that does not costs this once.
+constexpr int kQueryTimeoutMs = 1000;
 
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                  SIGBUS,  SIGFPE, SIGILL, SIGABRT, SIGPIPE};
@@ -35,6 +36,15 @@ struct TerminalState {
   termios original{};
   termios raw{};
   bool extendedKeys = false;
+  FoundModes found;
+  // Bytes that came with the replies at start-up: keys typed meanwhile.
+  std::string typedAhead;
+  int rows = 0;
+  int columns = 0;
+  // The rows asked of a terminal one row short, and the rows to give back
+  // when it complied (0: not asked).
+  int askedRows = 0;
+  int originalRows = 0;
   int wakePipe[2] = {-1, -1};
   volatile sig_atomic_t resized = 0;
   // Set when the program continues after a stop: the terminal shows
@@ -45,9 +55,9 @@ struct TerminalState {
   volatile sig_atomic_t continues = 0;
   // Written by the signal handlers, which can call no curses: prepared while
   // the terminal is taken, fixed buffers so the handlers only read them.
-  char leave[256] = {};
+  char leave[1024] = {};
   size_t leaveLength = 0;
-  char enter[256] = {};
+  char enter[1024] = {};
   size_t enterLength = 0;
   struct sigaction previousFatal[sizeof kFatalSignals / sizeof kFatalSignals[0]]{};
   struct sigaction previousResize {};
@@ -63,15 +73,30 @@ void Keep(const std::string& sequence, char* buffer, size_t size, size_t* length
 }
 
 // The stop and continue handlers must not read a half-written sequence.
+std::string SizeBack() {
+  if (terminal.askedRows == 0 || terminal.rows != terminal.askedRows) {
+    return {};
+  }
+  return "\x1b[8;" + std::to_string(terminal.originalRows) + ";" +
+         std::to_string(terminal.columns) + "t";
+}
+
+// What follows curses' own leave: the modes as found, and the size.
+std::string AfterLeave() {
+  return TerminalRestoreAfterLeave(terminal.found) + SizeBack();
+}
+
 void PrepareSequences() {
   sigset_t previous = HoldStopSignals();
   std::string leave;
-  std::string enter = PresenterEnterSequence();
+  std::string enter = PresenterEnterSequence() + TerminalTakeSequence();
   if (terminal.extendedKeys) {
-    leave += kExtendedKeysOff;
-    enter += kExtendedKeysOn;
+    leave += ExtendedKeysOffSequence(terminal.found);
+    enter += ExtendedKeysOnSequence(terminal.found);
   }
+  leave += TerminalRestoreBeforeLeave(terminal.found);
   leave += PresenterLeaveSequence();
+  leave += AfterLeave();
   Keep(leave, terminal.leave, sizeof terminal.leave, &terminal.leaveLength);
   Keep(enter, terminal.enter, sizeof terminal.enter, &terminal.enterLength);
   ReleaseStopSignals(previous);
@@ -208,7 +233,63 @@ void EnterRawMode() {
 void FollowTerminalSize() {
   winsize size{};
   if (ioctl(terminal.outFd, TIOCGWINSZ, &size) == 0 && size.ws_row != 0 && size.ws_col != 0) {
+    terminal.rows = size.ws_row;
+    terminal.columns = size.ws_col;
     PresenterResize(size.ws_row, size.ws_col);
+  }
+}
+
+void WriteString(const std::string& bytes) {
+  WriteAll(terminal.outFd, bytes.data(), bytes.size());
+}
+
+// The replies are taken out of the input; what else came is kept for the
+// keyboard. Without an answer, the modes stay unknown.
+void AskModes() {
+  terminal.found = FoundModes();
+  terminal.typedAhead.clear();
+  winsize size{};
+  if (ioctl(terminal.outFd, TIOCGWINSZ, &size) == 0) {
+    terminal.found.rows = size.ws_row;
+  }
+  // The Linux console prints what it does not know, and answers nothing.
+  const char* term = std::getenv("TERM");
+  if (term != nullptr && std::strncmp(term, "linux", 5) == 0) {
+    return;
+  }
+  WriteString(TerminalModesQuery());
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
+  std::string input;
+  while (!terminal.found.answered) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd fd{terminal.inFd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
+      if (errno == EINTR && left.count() > 0) {
+        continue;
+      }
+      break;
+    }
+    char buffer[1024];
+    ssize_t n = read(terminal.inFd, buffer, sizeof buffer);
+    if (n <= 0) {
+      break;
+    }
+    input.append(buffer, static_cast<size_t>(n));
+    TakeTerminalReplies(input, terminal.found);
+  }
+  terminal.typedAhead = input;
+}
+
+// A terminal one row short of the screen is asked for the row; where it
+// complies, the size is given back at the end.
+void AskForTheScreenRow() {
+  terminal.askedRows = 0;
+  if (terminal.rows == kScreenRows - 1 && terminal.columns >= kScreenColumns) {
+    terminal.askedRows = kScreenRows;
+    terminal.originalRows = terminal.rows;
+    WriteString("\x1b[8;" + std::to_string(kScreenRows) + ";" + std::to_string(terminal.columns) +
+                "t");
   }
 }
 
@@ -224,6 +305,7 @@ void HandleResize() {
   if (terminal.resized) {
     terminal.resized = 0;
     FollowTerminalSize();
+    PrepareSequences();
   }
   // Drawn now, not at the next key: the terminal may not tell its size.
   if (repaint) {
@@ -262,18 +344,25 @@ uint8_t HostOpen(ConsoleMode mode) {
     return 0;
   }
   InstallSignalHandlers();
+  // Asked before anything is changed, in raw mode: the replies must not be
+  // echoed, nor wait for a line.
+  EnterRawMode();
+  AskModes();
   uint8_t videoMode = PresenterOpen(stdout, stdin, nullptr, mode, 0, 0);
   if (videoMode == 0) {
     videoMode = PresenterOpen(stdout, stdin, "xterm", mode, 0, 0);
   }
   if (videoMode == 0) {
+    tcsetattr(terminal.inFd, TCSANOW, &terminal.original);
     RemoveSignalHandlers();
     CloseWakePipe();
     return 0;
   }
   terminal.open = true;
-  EnterRawMode();
+  terminal.extendedKeys = false;
+  WriteString(TerminalTakeSequence());
   FollowTerminalSize();
+  AskForTheScreenRow();
   PrepareSequences();
   InstallStopHandlers();
   return videoMode;
@@ -285,7 +374,9 @@ void HostClose() {
   }
   RemoveStopHandlers();
   HostSetExtendedKeys(false);
+  WriteString(TerminalRestoreBeforeLeave(terminal.found));
   PresenterClose();
+  WriteString(AfterLeave());
   tcsetattr(terminal.inFd, TCSANOW, &terminal.original);
   RemoveSignalHandlers();
   CloseWakePipe();
@@ -311,6 +402,11 @@ bool HostReadBytes(std::string& input, int timeoutMs) {
   if (!terminal.open) {
     return false;
   }
+  if (!terminal.typedAhead.empty()) {
+    input += terminal.typedAhead;
+    terminal.typedAhead.clear();
+    return true;
+  }
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   for (;;) {
@@ -331,8 +427,16 @@ bool HostReadBytes(std::string& input, int timeoutMs) {
       char buffer[4096];
       ssize_t n = read(terminal.inFd, buffer, sizeof buffer);
       if (n > 0) {
-        input.append(buffer, static_cast<size_t>(n));
-        return true;
+        // Replies that came after start-up stopped waiting for them.
+        std::string bytes(buffer, static_cast<size_t>(n));
+        if (TakeTerminalReplies(bytes, terminal.found)) {
+          PrepareSequences();
+        }
+        if (!bytes.empty()) {
+          input += bytes;
+          return true;
+        }
+        continue;
       }
       if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The terminal is gone: end as a hang-up would. Where hang-ups are
@@ -360,10 +464,11 @@ void HostSetExtendedKeys(bool on) {
   if (!terminal.open || terminal.extendedKeys == on) {
     return;
   }
-  const char* sequence = on ? kExtendedKeysOn : kExtendedKeysOff;
+  std::string sequence =
+      on ? ExtendedKeysOnSequence(terminal.found) : ExtendedKeysOffSequence(terminal.found);
   // Whatever standard output still buffers goes first.
   fflush(stdout);
-  WriteAll(terminal.outFd, sequence, std::strlen(sequence));
+  WriteString(sequence);
   terminal.extendedKeys = on;
   PrepareSequences();
 }

@@ -147,7 +147,11 @@ struct PtyProgram::State {
   int cols = 80;
   bool cursorVisible = true;
   bool appCursorKeys = false;
-  std::string toChild;  // typed keys and the emulator's answers, not yet written
+  bool altScreen = false;
+  bool appKeypad = false;
+  std::map<int, bool> privateModes;  // every DECSET / DECRST seen
+  std::string* capture = nullptr;    // takes the emulator's answers instead of the child
+  std::string toChild;               // typed keys and the emulator's answers, not yet written
 
   // Cursor key mode and the reports of modified keys are terminal states
   // libvterm keeps to itself (or knows not at all); they are followed here
@@ -170,6 +174,8 @@ struct PtyProgram::State {
         case Scan::kText:
           break;
         case Scan::kEscape:
+          if (c == '=' || c == '>')
+            appKeypad = c == '=';
           scan = c == '[' ? Scan::kCsi : Scan::kText;
           break;
         case Scan::kCsi:
@@ -199,6 +205,7 @@ struct PtyProgram::State {
       size_t end = rest.find(';');
       if (rest.substr(0, end) == "1")
         appCursorKeys = on;
+      privateModes[std::atoi(std::string(rest.substr(0, end)).c_str())] = on;
       rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
   }
@@ -326,13 +333,24 @@ struct PtyProgram::State {
 namespace {
 
 void answerQueries(const char* s, size_t len, void* user) {
-  static_cast<PtyProgram::State*>(user)->toChild.append(s, len);
+  auto* state = static_cast<PtyProgram::State*>(user);
+  (state->capture ? *state->capture : state->toChild).append(s, len);
 }
 
 int onTermProp(VTermProp prop, VTermValue* val, void* user) {
   if (prop == VTERM_PROP_CURSORVISIBLE)
     static_cast<PtyProgram::State*>(user)->cursorVisible = val->boolean;
+  if (prop == VTERM_PROP_ALTSCREEN)
+    static_cast<PtyProgram::State*>(user)->altScreen = val->boolean;
   return 1;
+}
+
+// Control characters shown as text, for comparisons that fail readably.
+std::string visible(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes)
+    out += c == '\x1b' ? std::string("^[") : std::string(1, c);
+  return out;
 }
 
 const VTermScreenCallbacks kScreenCallbacks = {
@@ -513,6 +531,39 @@ bool PtyProgram::cursorVisible() const {
 bool PtyProgram::applicationCursorKeys() const {
   return state_->appCursorKeys;
 }
+std::string PtyProgram::terminalState() const {
+  State& s = *state_;
+  std::string out;
+  // Asked of the emulator itself: what it answers is what it holds.
+  std::string answers;
+  s.capture = &answers;
+  for (int mode : {1, 6, 7, 12, 25, 1000, 1002, 1003, 1004, 1005, 1006, 1015, 2004}) {
+    std::string query = "\x1b[?" + std::to_string(mode) + "$p";
+    vterm_input_write(s.vt, query.data(), query.size());
+    answers += "\n";
+  }
+  for (const char* status : {"r", " q", "m"}) {
+    std::string query = std::string("\x1bP$q") + status + "\x1b\\";
+    vterm_input_write(s.vt, query.data(), query.size());
+    answers += "\n";
+  }
+  s.capture = nullptr;
+  out += visible(answers);
+  // What the emulator does not know, followed from the bytes.
+  for (const auto& [mode, on] : s.privateModes) {
+    if (on && (mode == 66 || mode == 1036))
+      out += "mode " + std::to_string(mode) + " set\n";
+  }
+  out += "keypad " + std::string(s.appKeypad ? "application" : "numeric") + "\n";
+  out += "modifyOtherKeys " + std::to_string(s.modifyOtherKeys) + ", key report levels " +
+         std::to_string(s.keyReportLevels) + "\n";
+  out += std::string("alternate screen ") + (s.altScreen ? "on" : "off") + ", cursor " +
+         (s.cursorVisible ? "visible" : "hidden");
+  auto [col, row] = cursor();
+  out += " at " + std::to_string(col) + "," + std::to_string(row) + "\n";
+  return out + screenText();
+}
+
 bool PtyProgram::extendedKeyReports() const {
   return state_->modifyOtherKeys > 0 || state_->keyReportLevels > 0;
 }

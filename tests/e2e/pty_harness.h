@@ -83,6 +83,10 @@ class PtyProgram {
   bool cursorVisible() const;
   // True when the cursor keys were switched to application mode (ESC O A).
   bool applicationCursorKeys() const;
+  // Everything a program may change in the terminal and should give back,
+  // as readable text: the modes, the scroll region, the cursor's style,
+  // visibility and place, the rendition, the key reports, and the screen.
+  std::string terminalState() const;
   // True while the program has asked for modified keys to be reported
   // (modifyOtherKeys, or the CSI u form).
   bool extendedKeyReports() const;

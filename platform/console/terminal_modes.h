@@ -1,0 +1,75 @@
+// Inside the console: the host terminal's modes as the program found them,
+// asked of the terminal at start-up, and the sequences that give them back.
+//
+// Start-up sends TerminalModesQuery and hands what the terminal sends back to
+// TakeTerminalReplies until it reports that the device attributes answer (the
+// last question, which every terminal answers) has come. A mode the terminal
+// did not report stays unknown and is given its usual default where the
+// program may have changed it. The sequences are plain strings, prepared
+// while the terminal is taken, so that signal handlers can send them.
+// Not for use outside platform/console.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The DEC private modes the program or its children may change.
+enum class DecMode : uint8_t {
+  kCursorKeys,      // 1: application cursor keys
+  kKeypad,          // 66: application keypad
+  kAutowrap,        // 7
+  kCursorBlink,     // 12
+  kCursorVisible,   // 25
+  kMouseClicks,     // 1000
+  kMouseDrags,      // 1002
+  kMouseMotion,     // 1003
+  kFocusEvents,     // 1004
+  kMouseUtf8,       // 1005
+  kMouseSgr,        // 1006
+  kMouseUrxvt,      // 1015
+  kMetaEscape,      // 1036: Alt+key sent as ESC and the key
+  kBracketedPaste,  // 2004
+  kCount,
+};
+
+constexpr int kDecModeCount = static_cast<int>(DecMode::kCount);
+
+// What the terminal reported; -1 wherever it said nothing.
+struct FoundModes {
+  int8_t dec[kDecModeCount];  // 1 set, 0 reset, -1 unknown
+  int rows = 0;               // the terminal's rows when asked
+  int scrollTop = -1;         // 1-based rows of the scroll region
+  int scrollBottom = -1;
+  int cursorStyle = -1;  // the DECSCUSR number
+  bool penKnown = false;
+  std::string pen;           // SGR parameters of the current rendition
+  int modifyOtherKeys = -1;  // xterm's level
+  int keyboardFlags = -1;    // the CSI u protocol's flags; -1: not spoken
+  bool answered = false;     // the device attributes reply came
+
+  FoundModes();
+};
+
+// The questions, the device attributes request last.
+std::string TerminalModesQuery();
+
+// Takes every complete reply to the questions out of `input`, wherever it
+// stands, and records it in `found`; everything else (keys typed meanwhile,
+// a reply still incomplete) stays. Returns true when a reply was taken.
+bool TakeTerminalReplies(std::string& input, FoundModes& found);
+
+// What the program asks for while it runs: Alt as ESC and the key.
+std::string TerminalTakeSequence();
+// Modified keys reported apart (Ctrl-I from Tab, Ctrl-M from Enter):
+// modifyOtherKeys raised to 2 unless the terminal already has it higher, and
+// the CSI u protocol where the terminal speaks it. And back as found.
+std::string ExtendedKeysOnSequence(const FoundModes& found);
+std::string ExtendedKeysOffSequence(const FoundModes& found);
+
+// Sent while the alternate screen is still shown (setting the scroll region
+// moves the cursor, which leaving the alternate screen then puts back): the
+// scroll region as found, the whole screen whatever its size now.
+std::string TerminalRestoreBeforeLeave(const FoundModes& found);
+// Sent after leaving the alternate screen: every mode, the cursor style and
+// the rendition as found.
+std::string TerminalRestoreAfterLeave(const FoundModes& found);
