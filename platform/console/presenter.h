@@ -18,8 +18,11 @@ uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, i
 // Shows video memory, the cursor and the mode as they are now; does nothing
 // when none of them changed since the last call.
 void PresenterShow();
-// The terminal has a new size.
+// The terminal has a new size. One row short, the screen is shown through a
+// 24-row view; smaller, a notice asks for a larger terminal.
 void PresenterResize(int rows, int columns);
+// True while the terminal is too small for the screen and the notice shows.
+bool PresenterTooSmall();
 void PresenterBell();
 // What to write to the terminal to leave the alternate screen with plain
 // attributes and a visible cursor, for exits where curses cannot run.

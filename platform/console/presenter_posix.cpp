@@ -138,9 +138,44 @@ void Rendering(uint8_t attr, uint8_t mode, attr_t* attrs, short* pair, bool* inv
   }
 }
 
+// The pair of a PC attribute drawn without blink or intensity: for the
+// notice and for the cells around the screen.
+short PairOf(uint8_t attr) {
+  switch (presenter.palette) {
+    case Palette::kSixteen:
+      return static_cast<short>(1 + (attr & 0x7F));
+    case Palette::kEight:
+      return static_cast<short>(((attr >> 4) & 7) * 8 + (attr & 7));
+    case Palette::kNone:
+      break;
+  }
+  return 0;
+}
+
+// Cells curses erases, the ones outside the screen included, are black as
+// the PC's border; monochrome keeps the terminal's own background.
+void UseBlackBackground() {
+  wbkgdset(stdscr, ' ' | COLOR_PAIR(PairOf(0x00)));
+}
+
+bool TooSmall() {
+  return LINES < kScreenRows - 1 || COLS < kScreenColumns;
+}
+
+// A terminal one row short shows 24 of the 25 rows: the first 24, or the
+// last 24 while the cursor stands on the bottom row (where a command's
+// output scrolls and its prompt waits).
+int FirstShownRow(const Shown& now) {
+  if (LINES >= kScreenRows) {
+    return 0;
+  }
+  return now.cursorRow == kScreenRows - 1 ? 1 : 0;
+}
+
 void PaintCells(const Shown& now) {
   cchar_t row[kScreenColumns];
-  for (int r = 0; r < kScreenRows; ++r) {
+  const int first = FirstShownRow(now);
+  for (int r = first; r < kScreenRows && r - first < LINES; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) {
       const uint8_t* cell = now.cells + (r * kScreenColumns + c) * 2;
       attr_t attrs;
@@ -150,20 +185,23 @@ void PaintCells(const Shown& now) {
       wchar_t glyph[2] = {static_cast<wchar_t>(invisible ? U' ' : Cp437ToUnicode(cell[0])), 0};
       setcchar(&row[c], glyph, attrs, pair, nullptr);
     }
-    mvwadd_wchnstr(stdscr, r, 0, row, kScreenColumns);
+    mvwadd_wchnstr(stdscr, r - first, 0, row, kScreenColumns);
   }
   bool hidden = (now.cursorShape & kCursorOff) != 0 || now.cursorRow >= kScreenRows ||
-                now.cursorColumn >= kScreenColumns;
+                now.cursorRow < first || now.cursorColumn >= kScreenColumns;
   curs_set(hidden ? 0 : 1);
   // A hidden cursor may stay wherever the last change left it.
   leaveok(stdscr, hidden ? TRUE : FALSE);
   if (!hidden) {
-    wmove(stdscr, now.cursorRow, now.cursorColumn);
+    wmove(stdscr, now.cursorRow - first, now.cursorColumn);
   }
 }
 
+// White on black whatever the palette: the terminal's own colours may be
+// anything, and pair 0 of eight colours is black on black.
 void PaintNotice() {
   werase(stdscr);
+  wattrset(stdscr, COLOR_PAIR(PairOf(0x07)));
   const std::string lines[] = {
       "This terminal is too small.",
       "Please make it at least",
@@ -176,6 +214,7 @@ void PaintNotice() {
       mvwaddnstr(stdscr, r++, 0, line.c_str(), COLS);
     }
   }
+  wattrset(stdscr, A_NORMAL);
   curs_set(0);
 }
 
@@ -345,6 +384,7 @@ uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, i
     videoMode = kMonochromeMode;
   }
   SetUpPalette(videoMode);
+  UseBlackBackground();
   werase(stdscr);
   presenter.valid = false;
   Relay();
@@ -359,7 +399,7 @@ void PresenterShow() {
   if (SameAsShown(now)) {
     return;
   }
-  if (LINES < kScreenRows || COLS < kScreenColumns) {
+  if (TooSmall()) {
     PaintNotice();
   } else {
     PaintCells(now);
@@ -379,6 +419,10 @@ void PresenterResize(int rows, int columns) {
   werase(stdscr);
   presenter.valid = false;
   PresenterShow();
+}
+
+bool PresenterTooSmall() {
+  return presenter.screen != nullptr && TooSmall();
 }
 
 void PresenterBell() {

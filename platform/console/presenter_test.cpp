@@ -28,13 +28,21 @@ class PresenterTest : public ::testing::Test {
     screen_ = vterm_obtain_screen(vterm_);
     vterm_screen_reset(screen_, 1);
   }
-  void TearDown() override {
+  void TearDown() override { Close(); }
+  // For a test that opens the presenter more than once.
+  void Close() {
     PresenterClose();
     if (vterm_ != nullptr) {
       vterm_free(vterm_);
+      vterm_ = nullptr;
     }
-    std::fclose(out_);
-    std::fclose(in_);
+    for (FILE** file : {&out_, &in_}) {
+      if (*file != nullptr) {
+        std::fclose(*file);
+        *file = nullptr;
+      }
+    }
+    read_ = 0;
   }
 
   // Presents and returns the bytes sent since the last call, which the
@@ -233,6 +241,60 @@ TEST_F(PresenterTest, ALargerTerminalShowsTheScreenAtTheTopLeft) {
   EXPECT_EQ(CellAt(kScreenRows - 1, kScreenColumns - 1).chars[0], static_cast<uint32_t>('>'));
   EXPECT_EQ(CellAt(kScreenRows - 1, kScreenColumns).chars[0], static_cast<uint32_t>(' '));
   EXPECT_EQ(CellAt(kScreenRows, 0).chars[0], static_cast<uint32_t>(' '));
+}
+
+// Cells beyond the screen are black, not the terminal's own background.
+TEST_F(PresenterTest, CellsAroundTheScreenAreBlack) {
+  Open(ConsoleMode::kColour, "xterm-256color", kScreenRows + 5, kScreenColumns + 20);
+  Put(0, 0, "<", 0x1E);
+  Present();
+  for (VTermPos pos : {VTermPos{0, kScreenColumns}, VTermPos{kScreenRows + 4, 0}}) {
+    VTermScreenCell cell = CellAt(pos.row, pos.col);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.bg)) << pos.row << "," << pos.col;
+    EXPECT_EQ(cell.bg.indexed.idx, 0);
+  }
+}
+
+// One row short, the terminal shows rows 1-24, or rows 2-25 while the cursor
+// stands on row 25.
+TEST_F(PresenterTest, ATerminalOneRowShortShowsTheRowsAroundTheCursor) {
+  Open(ConsoleMode::kColour, "xterm-256color", kScreenRows - 1, kScreenColumns);
+  for (int row = 0; row < kScreenRows; ++row) {
+    Put(row, 0, std::string(1, static_cast<char>('A' + row)), 0x07);
+  }
+  BiosSetCursorShape(0x0607);
+  BiosSetCursorPosition(10, 5);
+  Present();
+  EXPECT_EQ(CellAt(0, 0).chars[0], static_cast<uint32_t>('A'));
+  EXPECT_EQ(CellAt(kScreenRows - 2, 0).chars[0], static_cast<uint32_t>('X'));
+  BiosSetCursorPosition(kScreenRows - 1, 5);
+  Present();
+  EXPECT_EQ(CellAt(0, 0).chars[0], static_cast<uint32_t>('B'));
+  EXPECT_EQ(CellAt(kScreenRows - 2, 0).chars[0], static_cast<uint32_t>('Y'));
+  VTermPos cursor;
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &cursor);
+  EXPECT_EQ(cursor.row, kScreenRows - 2);
+  EXPECT_EQ(cursor.col, 5);
+}
+
+// The notice is white on black in every palette: with eight colours, pair 0
+// is black on black.
+TEST_F(PresenterTest, TheNoticeIsLegibleInEveryPalette) {
+  for (const char* term : {"xterm", "xterm-256color", "xterm-mono"}) {
+    SCOPED_TRACE(term);
+    Open(ConsoleMode::kAuto, term, kScreenRows - 2, kScreenColumns);
+    Present();
+    EXPECT_TRUE(PresenterTooSmall());
+    VTermScreenCell cell = CellAt(0, 0);
+    EXPECT_EQ(cell.chars[0], static_cast<uint32_t>('T'));
+    if (std::string(term) != "xterm-mono") {
+      ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg));
+      ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.bg));
+      EXPECT_EQ(cell.fg.indexed.idx, 7);
+      EXPECT_EQ(cell.bg.indexed.idx, 0);
+    }
+    Close();
+  }
 }
 
 TEST_F(PresenterTest, MonochromeShowsAttributesAsTheMonochromeAdapter) {

@@ -37,7 +37,9 @@ struct TerminalState {
   termios raw{};
   bool extendedKeys = false;
   FoundModes found;
-  // Bytes that came with the replies at start-up: keys typed meanwhile.
+  // Bytes that came with the replies at start-up (keys typed meanwhile), and
+  // keys typed while the terminal was too small: nobody could see what they
+  // would do, so they wait until the screen shows.
   std::string typedAhead;
   int rows = 0;
   int columns = 0;
@@ -402,14 +404,14 @@ bool HostReadBytes(std::string& input, int timeoutMs) {
   if (!terminal.open) {
     return false;
   }
-  if (!terminal.typedAhead.empty()) {
-    input += terminal.typedAhead;
-    terminal.typedAhead.clear();
-    return true;
-  }
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   for (;;) {
+    if (!terminal.typedAhead.empty() && !PresenterTooSmall()) {
+      input += terminal.typedAhead;
+      terminal.typedAhead.clear();
+      return true;
+    }
     int wait = -1;
     if (timeoutMs >= 0) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -432,10 +434,7 @@ bool HostReadBytes(std::string& input, int timeoutMs) {
         if (TakeTerminalReplies(bytes, terminal.found)) {
           PrepareSequences();
         }
-        if (!bytes.empty()) {
-          input += bytes;
-          return true;
-        }
+        terminal.typedAhead += bytes;
         continue;
       }
       if (n == 0 || (errno != EINTR && errno != EAGAIN)) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -65,13 +66,22 @@ TEST_P(TerminalStateE2eTest, TerminalIsGivenBackAsFound) {
   std::string before = zarn.terminalState();
 
   ASSERT_TRUE(zarn.type("\r"));
-  ASSERT_TRUE(dismissTitle(zarn)) << zarn.screenText();
+  // One row short, the title may show a row higher: its cursor is on row 25.
+  ASSERT_TRUE(zarn.waitFor([](const PtyProgram& p) {
+    bool shifted = true;
+    for (int row = 2; row <= 12; ++row) {
+      shifted = shifted && p.cell(1, row).ch == 0xDB;
+    }
+    return showsTitle(p) || shifted;
+  })) << zarn.screenText();
+  ASSERT_TRUE(zarn.type(" "));
   ASSERT_TRUE(zarn.waitForText("<R>emember dir")) << zarn.screenText();
   switch (c.end) {
     case End::kExit:
       ASSERT_TRUE(zarn.type("\t"));
-      ASSERT_TRUE(zarn.waitFor([](const PtyProgram& p) { return p.cell(1, 1).ch == 0xDA; }))
-          << zarn.screenText();
+      ASSERT_TRUE(zarn.waitFor([](const PtyProgram& p) {
+        return p.screenText().find("\xDA") < p.screenText().find("<R>emember dir");
+      })) << zarn.screenText();
       ASSERT_TRUE(zarn.type("EXIT\r"));
       break;
     case End::kTerminate:
@@ -93,9 +103,36 @@ INSTANTIATE_TEST_SUITE_P(Ends, TerminalStateE2eTest,
                                            Case{"ExitUserModes", kUserModes, End::kExit, 25},
                                            Case{"Terminate", kUserModes, End::kTerminate, 25},
                                            Case{"HangUp", "", End::kHangUp, 25},
-                                           Case{"FatalError", kUserModes, End::kAbort, 25}),
+                                           Case{"FatalError", kUserModes, End::kAbort, 25},
+                                           // A terminal that stays one row short of the screen.
+                                           Case{"ExitAt24Rows", kUserModes, End::kExit, 24}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.name);
                          });
+
+// While the notice asks for a larger terminal, keys wait: nobody can see
+// what they would do. Once the screen shows again, they act.
+TEST(SmallTerminalE2eTest, KeysWaitUntilTheTerminalIsLargeEnough) {
+  std::string pattern = (fs::temp_directory_path() / "zarn-small-XXXXXX").string();
+  fs::path root = mkdtemp(pattern.data());
+  fs::create_directories(root / "work");
+  {
+    PtyProgram zarn(distZarnOptions(root.string(), (root / "work").string()));
+    ASSERT_TRUE(zarn.started()) << zarn.error();
+    ASSERT_TRUE(dismissTitle(zarn)) << zarn.screenText();
+    ASSERT_TRUE(zarn.waitForText("<R>emember dir")) << zarn.screenText();
+    zarn.resize(20, 80);
+    ASSERT_TRUE(zarn.waitForText("too small")) << zarn.screenText();
+    const PtyCell letter = zarn.cell(1, 1);
+    EXPECT_EQ(letter.fg, 7);
+    EXPECT_EQ(letter.bg, 0);
+    ASSERT_TRUE(zarn.type("\tEXIT\r"));
+    EXPECT_FALSE(zarn.waitExit(std::chrono::milliseconds(500)).has_value())
+        << "EXIT acted while the screen could not be seen";
+    zarn.resize(25, 80);
+    EXPECT_EQ(zarn.waitExit(), std::optional<int>(0)) << zarn.screenText();
+  }
+  fs::remove_all(root);
+}
 
 }  // namespace
