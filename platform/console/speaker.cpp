@@ -1,5 +1,5 @@
-// The speaker and the delay: the terminal bell once per tone and a real
-// sleep, or a virtual clock that records the tones for tests.
+// The speaker and the delay: the terminal bell once per sound, or a virtual
+// clock that records the tones for tests.
 #include "platform/console/speaker.h"
 
 #include <chrono>
@@ -10,6 +10,12 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// Sounds that start closer together than this are heard as one: a burst of
+// keys that each beep rings the terminal bell once.
+constexpr std::chrono::milliseconds kBellInterval{100};
+
 struct SpeakerState {
   bool virtualClock = false;
   bool on = false;
@@ -17,6 +23,8 @@ struct SpeakerState {
   uint64_t virtualNow = 0;  // milliseconds
   uint64_t toneStart = 0;
   std::vector<SpeakerTone> tones;
+  bool rung = false;
+  Clock::time_point lastBell{};
 };
 
 SpeakerState speaker;
@@ -33,15 +41,28 @@ void EndTone() {
   speaker.on = false;
 }
 
+void RingForNewSound() {
+  Clock::time_point now = Clock::now();
+  if (speaker.rung && now - speaker.lastBell < kBellInterval) {
+    return;
+  }
+  speaker.rung = true;
+  speaker.lastBell = now;
+  HostRingBell();
+}
+
 }  // namespace
 
 void SpeakerSound(uint16_t hertz) {
+  // A tone that follows another without silence (the warble's) is the same
+  // sound: one bell for all of it.
+  bool newSound = !speaker.on;
   EndTone();
   speaker.on = true;
   speaker.hertz = hertz;
   speaker.toneStart = speaker.virtualNow;
-  if (!speaker.virtualClock) {
-    HostRingBell();
+  if (newSound && !speaker.virtualClock) {
+    RingForNewSound();
   }
 }
 
@@ -52,6 +73,11 @@ void SpeakerNoSound() {
 void DelayMilliseconds(uint16_t ms) {
   if (speaker.virtualClock) {
     speaker.virtualNow += ms;
+    return;
+  }
+  // The bell has no length to wait out: holding the program for a tone's
+  // duration would only hold up the keys behind it.
+  if (speaker.on) {
     return;
   }
   ConsolePresent();

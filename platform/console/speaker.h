@@ -1,5 +1,8 @@
-// The PC speaker and the millisecond delay. A tone sounds the terminal bell;
-// durations are waited out. Tests switch to a virtual clock that records tones.
+// The PC speaker and the millisecond delay. A sound (tones from SpeakerSound
+// until SpeakerNoSound) rings the terminal bell once, and not again for
+// sounds that start within 100 ms of that bell. A delay while a tone sounds
+// returns at once, so a beep never holds up the keys; other delays are
+// waited out. Tests switch to a virtual clock that records tones.
 #pragma once
 
 #include <cstdint>

@@ -96,6 +96,36 @@ TEST_F(NavigatorE2eTest, ShowsTheNavigationScreen) {
   EXPECT_TRUE(hasAttribute(p.cell(2, 22), 0x07));
 }
 
+// An error's warble is one bell, and keys that each beep, typed in one
+// burst, ring the bell far fewer times than there are keys (beeps that start
+// within 100 ms of a bell are heard as that bell).
+TEST_F(NavigatorE2eTest, OneBellPerErrorAndFewForABurstOfBeepingKeys) {
+  ASSERT_TRUE(zarn->type("\\"));
+  ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
+    return p.rowText(1).starts_with("C:\\ ") && p.rowText(22).find("<Tab>") == 1;
+  })) << zarn->screenText();
+  zarn->pause(std::chrono::milliseconds(150));
+  int before = zarn->bells();
+  ASSERT_TRUE(zarn->type("."));
+  ASSERT_TRUE(zarn->waitForText("Already at root directory.")) << zarn->screenText();
+  zarn->pause(std::chrono::milliseconds(300));
+  EXPECT_EQ(zarn->bells() - before, 1);
+  ASSERT_TRUE(zarn->type(" "));
+  ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
+    return p.screenText().find("Already at root") == std::string::npos;
+  })) << zarn->screenText();
+
+  zarn->pause(std::chrono::milliseconds(150));
+  before = zarn->bells();
+  ASSERT_TRUE(zarn->type(std::string(50, '1') + "\t"));
+  ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
+    return p.rowText(1).substr(0, 1) == "\xDA" && p.rowText(3).substr(0, 1) == "\xC0";
+  })) << zarn->screenText();
+  int burst = zarn->bells() - before;
+  EXPECT_GE(burst, 1);
+  EXPECT_LE(burst, 25);
+}
+
 TEST_F(NavigatorE2eTest, LetterWithAnEmptyTemplateChangesNothing) {
   std::string before = zarn->screenText();
   ASSERT_TRUE(zarn->type("f"));

@@ -141,6 +141,7 @@ struct PtyProgram::State {
   int exitCode = -1;
   bool ended = false;
   uint64_t bytesRead = 0;
+  int bells = 0;
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
   int rows = 25;
@@ -337,6 +338,11 @@ void answerQueries(const char* s, size_t len, void* user) {
   (state->capture ? *state->capture : state->toChild).append(s, len);
 }
 
+int onBell(void* user) {
+  ++static_cast<PtyProgram::State*>(user)->bells;
+  return 1;
+}
+
 int onTermProp(VTermProp prop, VTermValue* val, void* user) {
   if (prop == VTERM_PROP_CURSORVISIBLE)
     static_cast<PtyProgram::State*>(user)->cursorVisible = val->boolean;
@@ -358,7 +364,7 @@ const VTermScreenCallbacks kScreenCallbacks = {
     .moverect = nullptr,
     .movecursor = nullptr,
     .settermprop = onTermProp,
-    .bell = nullptr,
+    .bell = onBell,
     .resize = nullptr,
     .sb_pushline = nullptr,
     .sb_popline = nullptr,
@@ -588,6 +594,10 @@ void PtyProgram::hangUp() {
 bool PtyProgram::outputEnded() const {
   return state_->ended;
 }
+int PtyProgram::bells() const {
+  return state_->bells;
+}
+
 uint64_t PtyProgram::bytesRead() const {
   return state_->bytesRead;
 }

@@ -98,6 +98,8 @@ class PtyProgram {
   void hangUp();
   bool outputEnded() const;
   uint64_t bytesRead() const;
+  // The bells the terminal has rung (BEL outside any control string).
+  int bells() const;
 
   struct State;
 
