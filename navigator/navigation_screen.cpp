@@ -188,12 +188,18 @@ char upperCode(uint8_t c) {
 
 // Reads and acts on keys until an action asks for the rebuild point or the end
 // of the pass; `actionKey` is the key that did.
+// The pattern line and the safety status, redrawn before every key since a
+// key may change either.
+void drawStatusRows() {
+  if (!(navigator.matchPattern == "*.*")) {
+    WriteAt(1, 2, 0x07, ("Current matching PATTERN = " + navigator.matchPattern).view());
+  }
+  drawSafetyStatus();
+}
+
 PassStep keyLoop(NavigationPass& pass, KeyPair& actionKey) {
   for (;;) {
-    if (!(navigator.matchPattern == "*.*")) {
-      WriteAt(1, 2, 0x07, ("Current matching PATTERN = " + navigator.matchPattern).view());
-    }
-    drawSafetyStatus();
+    drawStatusRows();
     drawItem(pass, pass.highlightColours);
     navigator.lastKey = ReadKeyPair();
     navigator.lastKey.code = static_cast<uint8_t>(upperCode(navigator.lastKey.code));
@@ -215,6 +221,8 @@ void buildView(NavigationPass& pass) {
   drawDirectoriesPane(pass);
   drawFilesPane(pass);
   drawKeyBox();
+  // Whatever notice the pass shows next stands over a complete screen.
+  drawStatusRows();
 }
 
 // Without its listing the screen cannot show anything; the command line still

@@ -109,6 +109,14 @@ TEST_F(NavigationScreenTest, DirectoryKeysEnterLeaveAndRefuseAtTheRoot) {
   }
 }
 
+TEST_F(NavigationScreenTest, TheCutListingNoticeStandsOverACompleteStatusRow) {
+  makeDirectories(numbered("d", 257, ""));
+  std::vector<ScreenImage> s = runPass({" "});
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(RowText(s[0], 24, 2, 14), "Too many entr");
+  EXPECT_EQ(RowText(s[0], 1, 68, 80), "Del Safety ON");
+}
+
 TEST_F(NavigationScreenTest, TabGoesToTheCommandScreenRememberingTheHighlight) {
   makeFiles({"a.txt", "b.txt"});
   runPass({"{Down}{Tab}"});
