@@ -120,9 +120,14 @@ void popdCommand() {
   }
 }
 
+void runCommandLine(std::string_view line) {
+  if (!runThroughCommandProcessor(line))
+    navigator.commandFailed = true;
+}
+
 void autoexecGuard(std::string_view line) {
   if (AskYesNo("Did you really intend to execute AUTOEXEC.BAT?", &navigator.lastKey)) {
-    runThroughCommandProcessor(line);
+    runCommandLine(line);
   }
 }
 
@@ -172,7 +177,7 @@ void runSegment(std::string_view line) {
       return;
     }
   }
-  runThroughCommandProcessor(line);
+  runCommandLine(line);
 }
 
 void tabToNextScreen() {

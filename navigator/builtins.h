@@ -3,8 +3,8 @@
 // EXIT, MEM and MEMORY are whole-line built-ins that the executor tests for;
 // MARK, UNMARK, PUSHD, POPD and the guard on AUTOEXEC.BAT are recognised in
 // each line that runSegment receives (letters in any case, no blanks trimmed).
-// Every other line goes to the command processor as written. Results of the
-// command processor are never examined. All state lives in `navigator`.
+// Every other line goes to the command processor as written; one that ends
+// with a failure sets navigator.commandFailed. All state lives in `navigator`.
 #pragma once
 
 #include <string_view>

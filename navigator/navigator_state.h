@@ -33,6 +33,9 @@ struct NavigatorState {
   StringList markList;
   int16_t lastDirIndex = -1;
   int16_t lastFileIndex = 255;
+  // Set when a command line run through the command processor for the
+  // pending command ended with a failure; the executor clears it.
+  bool commandFailed = false;
   // The directory whose cut listing was reported last: the listing is read
   // again after every command, and the notice need not stop each of them.
   Text<65> cutListingReported;

@@ -12,7 +12,9 @@ extern Text<128> commandProcessorPath;
 // The last DOS error of a directory search or program execution (0 = success).
 extern uint16_t lastDosError;
 
-void runThroughCommandProcessor(std::string_view commandLine);
+// Runs COMSPEC with "/C " and the line; true when it ran and ended with exit
+// code 0 (its last command succeeded).
+bool runThroughCommandProcessor(std::string_view commandLine);
 void readCommandProcessorPath();
 LongText getEnvironment(std::string_view name);
 int environmentCount();

@@ -4,11 +4,11 @@
 
 // The parameter block of load-and-execute holds a program path of 63
 // characters and a tail of 126 (load and execute takes the tail without its
-// closing carriage return). The child inherits our environment; its exit code
-// is not read.
-void runThroughCommandProcessor(std::string_view commandLine) {
+// closing carriage return). The child inherits our environment.
+bool runThroughCommandProcessor(std::string_view commandLine) {
   Text<126> tail = "/C ";
   tail += commandLine;
   Text<63> program = commandProcessorPath;
   lastDosError = DosExec(program.view(), tail.view());
+  return lastDosError == 0 && DosChildReturnCode() == 0;
 }

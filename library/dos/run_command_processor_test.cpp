@@ -90,6 +90,19 @@ TEST_F(RunCommandProcessorTest, CommandProcessorEchoesTheCutLine) {
   EXPECT_EQ(echoed, std::string(123 - redirected.size(), 'x'));
 }
 
+TEST_F(RunCommandProcessorTest, TheResultSaysWhetherTheLastCommandSucceeded) {
+  const char* dist = std::getenv("ZARN_DIST");
+  if (dist == nullptr || !fs::exists(fs::path(dist) / "COMMAND.COM")) {
+    GTEST_SKIP() << "COMMAND.COM has not been built";
+  }
+  commandProcessorPath = "D:\\COMMAND.COM";
+  EXPECT_TRUE(runThroughCommandProcessor("cd T:\\"));
+  EXPECT_FALSE(runThroughCommandProcessor("cd T:\\NOSUCH"));
+  EXPECT_FALSE(runThroughCommandProcessor("T:\\NOSUCH.EXE"));
+  commandProcessorPath = "C:\\MISSING.COM";
+  EXPECT_FALSE(runThroughCommandProcessor("ver"));
+}
+
 TEST_F(RunCommandProcessorTest, ProgramPathIsCutTo63Characters) {
   std::string path = "C:";
   for (int i = 0; i < 26; ++i) {

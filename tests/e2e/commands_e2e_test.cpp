@@ -106,6 +106,34 @@ TEST_F(CommandsE2eTest, CopyLetterCopiesEveryMarkedFileAndEmptiesTheMarks) {
   EXPECT_EQ(zarn->rowText(3).substr(1, 4), "\xC4\xC4\xC4\xC4") << "the marks are gone";
 }
 
+// A failed command keeps its complaint on the screen until a key; one that
+// succeeds goes straight back (a prompt there would hold the screen and the
+// navigation screen would never come).
+TEST_F(CommandsE2eTest, AFailedLetterCommandIsSeenASucceedingOneReturnsAtOnce) {
+  start();
+  ASSERT_TRUE(zarn->type("a"));
+  ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
+    return p.screenText().find("Invalid drive specification") != std::string::npos &&
+           p.rowText(25).starts_with("Press any key to return to ZARN");
+  })) << zarn->screenText();
+  zarn->pause(std::chrono::milliseconds(200));
+  EXPECT_FALSE(showsNavigation(*zarn)) << zarn->screenText();
+  ASSERT_TRUE(zarn->type(" "));
+  ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
+    return showsNavigation(p) && p.rowText(1).starts_with("C:\\SRC\\");
+  })) << zarn->screenText();
+
+  ASSERT_TRUE(zarn->type("\\"));
+  ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
+    return showsNavigation(p) && p.rowText(1).starts_with("C:\\ ");
+  })) << zarn->screenText();
+  // Were there a prompt, the Tab would only dismiss it.
+  ASSERT_TRUE(zarn->type("c"));
+  ASSERT_TRUE(zarn->type(kTab));
+  EXPECT_TRUE(zarn->waitFor([](const PtyProgram& p) { return showsCommandLine(p, "C:\\"); }))
+      << zarn->screenText();
+}
+
 TEST_F(CommandsE2eTest, NewDirectoryLetterAsksForTheNameThenEntersIt) {
   start();
   ASSERT_TRUE(zarn->type("n"));

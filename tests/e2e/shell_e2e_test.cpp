@@ -524,6 +524,11 @@ TEST_F(ShellTest, ProgramsAndErrorLevel) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(runLine("false").exitCode, 1);
   EXPECT_EQ(runLine("true").exitCode, 0);
+  // An internal command's error ends "/C" with a failure too.
+  writeFile(driveC() / "same.txt", "x");
+  for (const char* line : {"cd nosuchdir", "copy same.txt same.txt", "type nosuch.txt"}) {
+    EXPECT_EQ(runLine(line).exitCode, 1) << line;
+  }
   r = runLine("ver");
   EXPECT_EQ(r.out, "\r\nZARN DOS command processor 1.0\r\n\r\n");
   // CLS into a file or a pipe writes nothing.
