@@ -6,7 +6,7 @@ BUILD := build
 SANITIZE_BUILD := build/sanitize
 PREFIX ?= /usr/local
 
-.PHONY: all deps build sanitize-build test run bench clean format install uninstall package
+.PHONY: all deps build sanitize-build test run bench clean format install uninstall package screenshots
 
 all: build
 
@@ -42,6 +42,11 @@ uninstall:
 # The Debian package build/zarn_<version>_<arch>.deb: the same tree under /usr.
 package: build
 	@cmake --build $(BUILD) --target package
+
+# The README's pictures, docs/screens/*.png, drawn from the programs' own
+# screens over a fixed fixture.
+screenshots: build
+	@$(BUILD)/tests/e2e/zarn_screenshots docs/screens
 
 bench: build
 	@bash bench/run.sh $(BUILD)
