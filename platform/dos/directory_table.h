@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/alias_table.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/host_pages.h"
@@ -30,6 +31,8 @@ using DirectoryEntry = DosNamedEntry;
 
 struct DirectoryTable {
   std::string hostPath;
+  uint64_t device = 0;  // the directory's identity, which its aliases are kept under
+  uint64_t inode = 0;
   size_t count = 0;
   HostPages entries;  // count DirectoryEntry records, sorted by DOS name
   HostPages names;    // the host names the entries point into
@@ -43,9 +46,17 @@ std::string_view EntryHostName(const DirectoryTable& table, const DirectoryEntry
 std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPath,
                                                        DosError* error);
 // The entry a DOS-side name refers to: the entry of that DOS name (typed in
-// any case), else the entry of that exact host name, else the only host name
-// equal to it regardless of ASCII case. Null when there is none.
+// any case), else the only host name equal to it regardless of ASCII case
+// (so of README and Readme neither is reached by its spelling), else the
+// entry of the name cut to 8.3. Null when there is none, and for an alias the
+// session gave to a name the directory no longer holds.
 const DirectoryEntry* DosFindEntry(const DirectoryTable& table, std::string_view typed);
+// Names the table's entries (DosNameDirectory), with the session's alias
+// table when `remember` is set and a session is running; false when that
+// table is full.
+bool DosNameTable(DirectoryTable& table, bool remember);
+// The directory's view of the session's alias table.
+AliasDirectory DosAliasDirectory(const DirectoryTable& table);
 // Whether a table may be reused while the directory keeps the modification
 // time it had when the table was read at readAt (read from the real-time
 // clock before the directory was stat'ed).

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/dos/alias_table.h"
 #include "platform/dos/code_page.h"
 #include "platform/dos/host_errors.h"
 #include "platform/dos/session_shared.h"
@@ -71,7 +72,8 @@ bool Append(DirectoryTable& table, size_t* nameBytes, const char* name, uint8_t 
   return true;
 }
 
-std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, DosError* error) {
+std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, const struct stat& st,
+                                     DosError* error) {
   DIR* dir = opendir(hostPath.c_str());
   if (dir == nullptr) {
     *error = DosErrorOfErrno(errno, false);
@@ -92,7 +94,12 @@ std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, DosError* erro
     *error = kDosNotEnoughMemory;
     return nullptr;
   }
-  DosNameDirectory(Entries(*table), table->count, static_cast<const char*>(table->names.data));
+  table->device = st.st_dev;
+  table->inode = st.st_ino;
+  if (!DosNameTable(*table, true)) {
+    *error = kDosNotEnoughMemory;
+    return nullptr;
+  }
   return table;
 }
 
@@ -119,7 +126,35 @@ const DirectoryEntry* ByDosName(const DirectoryTable& table, const std::string& 
   return it != entries.end() && !less(key, *it) ? &*it : nullptr;
 }
 
+// True when the session gave the alias to a host name the directory no
+// longer holds.
+bool Retired(const DirectoryTable& table, const std::string& dosName) {
+  AliasDirectory aliases = DosAliasDirectory(table);
+  if (aliases.table == nullptr)
+    return false;
+  char dos[kDosNameBytes] = {};
+  memcpy(dos, dosName.data(), dosName.size());
+  SessionLock lock;
+  return AliasTaken(aliases, dos);
+}
+
 }  // namespace
+
+AliasDirectory DosAliasDirectory(const DirectoryTable& table) {
+  return {DosSessionActive() ? DosAliasTable() : nullptr, table.device, table.inode};
+}
+
+bool DosNameTable(DirectoryTable& table, bool remember) {
+  DirectoryEntry* entries = Entries(table);
+  const char* names = static_cast<const char*>(table.names.data);
+  if (!remember)
+    return DosNameDirectory(entries, table.count, names);
+  AliasDirectory aliases = DosAliasDirectory(table);
+  if (aliases.table == nullptr)
+    return DosNameDirectory(entries, table.count, names);
+  SessionLock lock;
+  return DosNameDirectory(entries, table.count, names, &aliases);
+}
 
 std::span<const DirectoryEntry> DirectoryEntries(const DirectoryTable& table) {
   return {static_cast<const DirectoryEntry*>(table.entries.data), table.count};
@@ -164,7 +199,7 @@ std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPa
   // The old table goes first, so two large ones are never held at once.
   if (cached != cache.tables.end())
     cached->table.reset();
-  std::shared_ptr<DirectoryTable> table = Read(hostPath, error);
+  std::shared_ptr<DirectoryTable> table = Read(hostPath, st, error);
   if (table == nullptr) {
     if (cached != cache.tables.end())
       cache.tables.erase(cached);
@@ -194,15 +229,22 @@ const DirectoryEntry* DosFindEntry(const DirectoryTable& table, std::string_view
   std::string upper(typed);
   for (char& c : upper)
     c = static_cast<char>(Cp437Upper(static_cast<uint8_t>(c)));
-  if (const DirectoryEntry* e = ByDosName(table, upper))
+  // A deleted file's alias names nothing, ever.
+  auto byDosName = [&table](const std::string& name, bool* retired) {
+    const DirectoryEntry* e = ByDosName(table, name);
+    *retired = e == nullptr && name.size() <= kDosNameBytes && LooksLikeAlias(name) &&
+               Retired(table, name);
     return e;
+  };
+  bool retired = false;
+  if (const DirectoryEntry* e = byDosName(upper, &retired); e != nullptr || retired)
+    return e;
+  // A host spelling is honoured only when no other name of the directory is
+  // the same regardless of case, so the case typed never picks one of them.
   const DirectoryEntry* folded = nullptr;
   int foldedCount = 0;
   for (const DirectoryEntry& e : DirectoryEntries(table)) {
-    std::string_view host = EntryHostName(table, e);
-    if (host == typed)
-      return &e;
-    if (EqualIgnoringAsciiCase(host, typed)) {
+    if (EqualIgnoringAsciiCase(EntryHostName(table, e), typed)) {
       folded = &e;
       ++foldedCount;
     }
@@ -211,7 +253,7 @@ const DirectoryEntry* DosFindEntry(const DirectoryTable& table, std::string_view
     return folded;
   std::string canonical;
   if (CanonicalDosName(typed, &canonical) && canonical != upper)
-    return ByDosName(table, canonical);
+    return byDosName(canonical, &retired);
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dos/alias_table.h"
 #include "platform/dos/code_page.h"
 
 namespace {
@@ -173,16 +174,18 @@ std::string_view DosNameOf(const DosNamedEntry& entry) {
   return {entry.dos, strnlen(entry.dos, kDosNameBytes)};
 }
 
-void DosNameDirectory(DosNamedEntry* entries, size_t count, const char* names) {
+bool DosNameDirectory(DosNamedEntry* entries, size_t count, const char* names,
+                      const AliasDirectory* aliases) {
   auto host = [names](const DosNamedEntry& e) {
     return std::string_view(names + e.hostOffset, e.hostLength);
   };
+  AliasDirectory none;
+  const AliasDirectory& memory = aliases != nullptr ? *aliases : none;
   DosNamedEntry* end = entries + count;
   for (DosNamedEntry* e = entries; e != end; ++e)
     SetKeptName(*e, host(*e));
   std::sort(entries, end, DosLess);
   // Names equal regardless of case all need aliases: none may keep the name.
-  bool clash = false;
   for (DosNamedEntry* run = entries; run != end;) {
     DosNamedEntry* next = run + 1;
     while (next != end && !DosLess(*run, *next))
@@ -190,31 +193,50 @@ void DosNameDirectory(DosNamedEntry* entries, size_t count, const char* names) {
     if (next - run > 1 && run->dos[0] != '\0') {
       for (DosNamedEntry* e = run; e != next; ++e)
         SetDos(*e, "");
-      clash = true;
     }
     run = next;
   }
-  if (clash)
-    std::sort(entries, end, DosLess);
-  // The entries without a name come first; the kept names follow, sorted.
-  DosNamedEntry* kept =
+  // What the session gave before stays; a kept name of the alias form is
+  // recorded, so no alias made up later can take it, unless the table gave
+  // that name to another host name already.
+  for (DosNamedEntry* e = entries; e != end; ++e) {
+    e->remembered = AliasRecalled(memory, host(*e), e->dos);
+    if (e->remembered || e->dos[0] == '\0' || !LooksLikeAlias(DosNameOf(*e)))
+      continue;
+    if (AliasTaken(memory, e->dos))
+      SetDos(*e, "");
+    else if (!AliasRemember(memory, host(*e), e->dos))
+      return false;
+  }
+  std::sort(entries, end, DosLess);
+  // The entries without a name come first; the named ones follow, sorted.
+  DosNamedEntry* named =
       std::find_if(entries, end, [](const DosNamedEntry& e) { return e.dos[0] != '\0'; });
-  if (kept == entries)
-    return;
-  std::sort(entries, kept,
+  if (named == entries)
+    return true;
+  std::sort(entries, named,
             [&](const DosNamedEntry& a, const DosNamedEntry& b) { return host(a) < host(b); });
-  GivenAliases given(static_cast<size_t>(kept - entries));
+  // Without a table the aliases given in this pass are the only ones taken.
+  GivenAliases given(memory.table != nullptr ? 0 : static_cast<size_t>(named - entries));
   std::unordered_map<std::string, unsigned> lastNumber;
   std::string base, ext;
-  for (DosNamedEntry* e = entries; e != kept; ++e) {
+  for (DosNamedEntry* e = entries; e != named; ++e) {
     bool exact = true;
     AliasParts(Upper(Cp437FromUtf8(host(*e), &exact)), &base, &ext);
     unsigned& n = lastNumber[base.substr(0, kStemLength) + "." + ext];
+    auto taken = [&] {
+      if (std::binary_search(named, end, *e, DosLess))
+        return true;
+      return memory.table != nullptr ? AliasTaken(memory, e->dos) : !given.Insert(*e);
+    };
     do {
       SetDos(*e, Alias(base, ++n, ext));
-    } while (std::binary_search(kept, end, *e, DosLess) || !given.Insert(*e));
+    } while (taken());
+    if (!AliasRemember(memory, host(*e), e->dos))
+      return false;
   }
   std::sort(entries, end, DosLess);
+  return true;
 }
 
 bool CanonicalDosName(std::string_view typed, std::string* name) {

@@ -8,7 +8,9 @@
 // first letters of the name, ~N, and the first three letters of the last
 // extension, N counting the names of one alias stem in bytewise order of
 // their host names. So the same directory always gives the same aliases, and
-// a new name renames only the names of its own stem.
+// a new name renames only the names of its own stem. Within a session the
+// names given are remembered (alias_table.h), so there a name once given
+// keeps its alias whatever the directory becomes.
 #pragma once
 
 #include <cstddef>
@@ -31,12 +33,27 @@ struct DosNamedEntry {
   uint32_t hostOffset = 0;  // of the host name in the caller's block
   uint8_t hostLength = 0;   // host names are at most 255 bytes
   uint8_t hostType = 0;
+  bool remembered = false;  // the DOS name came from the session's table
   char dos[kDosNameBytes] = {};
 };
 std::string_view DosNameOf(const DosNamedEntry& entry);
+
+struct AliasDirectory;
 // Gives every entry of one directory its DOS name and sorts the entries by
 // it. The host names are unique; names holds them at the entries' offsets.
-void DosNameDirectory(DosNamedEntry* entries, size_t count, const char* names);
+//
+// Without aliases (or with a table that knows nothing of the directory) the
+// names are those of a fresh session: kept names first, then aliases
+// numbered over the host names sorted bytewise, so whatever order the host
+// listed them in, the same names give the same aliases. With the session's
+// table a name keeps the DOS name recorded for it; a kept name of the alias
+// form that the table gave another name is aliased instead; every other name
+// gets the next number of its stem that neither a present name nor the table
+// holds, and is recorded. So a new name renames nothing and a deleted name's
+// alias is never given again. False when the table is full and a name needs
+// an alias it cannot record (the names are then unusable).
+bool DosNameDirectory(DosNamedEntry* entries, size_t count, const char* names,
+                      const AliasDirectory* aliases = nullptr);
 // A name typed on the DOS side made canonical: upper case, the name cut to 8
 // and the extension to 3 characters as DOS does. False for an empty name,
 // wildcards, a second dot or a character DOS forbids.

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "platform/dos/code_page.h"
 #include "platform/dos/directory_table.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/session_shared.h"
@@ -46,31 +45,6 @@ bool IsDirectoryEntry(const DirectoryTable& table, const DirectoryEntry& e) {
 
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
-}
-
-// Most host names are 8.3 names already, mostly in lower case: a name typed
-// as a whole valid 8.3 name is looked for under its own spelling and in lower
-// case before the directory is read, which spares reading (and aliasing) a
-// large directory such as /usr/bin. The one difference from the full lookup:
-// of two host names that differ only in case (both aliased) either spelling
-// still reaches one.
-bool QuickLookup(const std::string& directory, const std::string& typed, std::string* dos,
-                 std::string* host, bool* isDirectory) {
-  std::string canonical;
-  if (!CanonicalDosName(typed, &canonical) || canonical.size() != typed.size())
-    return false;
-  for (const std::string& candidate : {Cp437ToUtf8(typed), HostNameForDosName(canonical)}) {
-    std::string path = JoinHostPath(directory, candidate);
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
-      continue;
-    *dos = canonical;
-    *host = candidate;
-    *isDirectory = S_ISDIR(st.st_mode) ||
-                   (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
-    return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -134,15 +108,6 @@ DosError DosResolvePath(std::string_view path, DosResolve mode, DosPathParts* pa
       continue;
     }
     std::string directory = HostPathText(*parts);
-    std::string dos, host;
-    bool isDirectory = false;
-    if (QuickLookup(directory, typed, &dos, &host, &isDirectory)) {
-      if (!last && !isDirectory)
-        return kDosPathNotFound;
-      parts->dos.push_back(dos);
-      parts->host.push_back(host);
-      continue;
-    }
     DosError error = kDosOk;
     std::shared_ptr<const DirectoryTable> table = DosReadDirectory(directory, &error);
     if (table == nullptr)

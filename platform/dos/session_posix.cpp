@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "platform/dos/alias_table.h"
 #include "platform/dos/directory_table.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/session_internal.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr uint32_t kMagic = 0x4E52415A;  // "ZARN"
-constexpr uint32_t kLayoutVersion = 2;
+constexpr uint32_t kLayoutVersion = 3;
 constexpr const char* kSessionVariable = "ZARN_SESSION_FD";
 
 struct SessionState {
@@ -41,8 +42,18 @@ void InitMutex(pthread_mutex_t* mutex) {
   pthread_mutexattr_destroy(&attr);
 }
 
+// The session object: the shared record, then on pages of its own the alias
+// table, which starts as zeros and so needs no construction (its untouched
+// pages take no memory).
+constexpr size_t kPage = 4096;
+constexpr size_t kAliasTableOffset = (sizeof(SharedSession) + kPage - 1) / kPage * kPage;
+
+size_t SessionObjectBytes() {
+  return kAliasTableOffset + AliasTableBytes();
+}
+
 SharedSession* MapSession(int fd) {
-  void* p = mmap(nullptr, sizeof(SharedSession), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  void* p = mmap(nullptr, SessionObjectBytes(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   return p == MAP_FAILED ? nullptr : static_cast<SharedSession*>(p);
 }
 
@@ -59,14 +70,14 @@ bool Attach() {
     return false;
   struct stat st;
   if (fstat(static_cast<int>(fd), &st) != 0 || !S_ISREG(st.st_mode) ||
-      st.st_size != static_cast<off_t>(sizeof(SharedSession)))
+      st.st_size != static_cast<off_t>(SessionObjectBytes()))
     return false;
   SharedSession* shared = MapSession(static_cast<int>(fd));
   if (shared == nullptr)
     return false;
   if (shared->magic != kMagic || shared->layoutVersion != kLayoutVersion ||
       shared->bytes != sizeof(SharedSession)) {
-    munmap(shared, sizeof(SharedSession));
+    munmap(shared, SessionObjectBytes());
     return false;
   }
   session.fd = static_cast<int>(fd);
@@ -80,7 +91,7 @@ void Boot() {
   int fd = memfd_create("zarn-session", 0);
   if (fd < 0)
     DosFatal("cannot create the DOS session");
-  if (ftruncate(fd, sizeof(SharedSession)) != 0)
+  if (ftruncate(fd, static_cast<off_t>(SessionObjectBytes())) != 0)
     DosFatal("cannot size the DOS session");
   SharedSession* shared = MapSession(fd);
   if (shared == nullptr)
@@ -114,6 +125,13 @@ SharedSession& DosShared() {
 
 bool DosSessionActive() {
   return session.shared != nullptr;
+}
+
+AliasTable* DosAliasTable() {
+  if (session.shared == nullptr)
+    return nullptr;
+  return reinterpret_cast<AliasTable*>(reinterpret_cast<char*>(session.shared) +
+                                       kAliasTableOffset);
 }
 
 SessionLock::SessionLock() {
@@ -162,7 +180,7 @@ void DosSessionShutdown() {
   if (session.shared == nullptr)
     return;
   DosResetProcessState();
-  munmap(session.shared, sizeof(SharedSession));
+  munmap(session.shared, SessionObjectBytes());
   close(session.fd);
   unsetenv(kSessionVariable);
   session = SessionState{};

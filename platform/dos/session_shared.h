@@ -55,6 +55,9 @@ struct SharedSession {
 SharedSession& DosShared();
 // True when DosSessionStart has run (and DosSessionShutdown has not).
 bool DosSessionActive();
+// The session's alias table (alias_table.h), null when there is no session.
+struct AliasTable;
+AliasTable* DosAliasTable();
 
 class SessionLock {
  public:
