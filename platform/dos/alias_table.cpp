@@ -4,12 +4,17 @@
 
 namespace {
 
-// Two open-addressing indexes over the records, by host name and by DOS
-// name, each at most half full so every probe ends. A slot holds a record's
-// number plus one (0 is free) and, apart, a fragment of its hash, so a probe
-// seldom visits a record that is not the one sought.
+// Open-addressing indexes over the records, by host name, by DOS name and by
+// directory, each at most half full so every probe ends. A slot holds a
+// record's number plus one (0 is free) and, apart, a fragment of its hash, so
+// a probe seldom visits a record that is not the one sought. The indexes use
+// only their first 2^bits slots, doubled (and rebuilt from the records) as
+// the records grow: a page of the session object costs memory and a fault
+// the first time it is touched, and slots spread over the whole room would
+// touch every page of it for the first large directory.
 constexpr uint32_t kSlots = 2 * kAliasRecords;
 static_assert((kSlots & (kSlots - 1)) == 0);
+constexpr uint32_t kFirstBits = 18;
 
 struct AliasRecord {
   uint64_t device;
@@ -29,17 +34,22 @@ struct Slot {
 struct AliasTable {
   uint32_t records;
   uint32_t nameBytes;
+  uint32_t bits;        // 0 until the first record: kFirstBits
+  uint32_t rebuilding;  // set while the indexes are rebuilt
   Slot byHost[kSlots];
   Slot byDos[kSlots];
+  Slot byDirectory[kSlots];  // the first record of each directory
   AliasRecord record[kAliasRecords];
   char names[kAliasNameBytes];
 };
 
 namespace {
 
+// A multiply carries only upwards, so each step folds the high half back
+// down: the slot comes from the low bits.
 uint64_t Mix(uint64_t h, uint64_t v) {
-  h ^= v + 0x9E3779B97F4A7C15u + (h << 6) + (h >> 2);
-  return h * 0xFF51AFD7ED558CCDu;
+  h = (h ^ v) * 0xFF51AFD7ED558CCDu;
+  return h ^ (h >> 32);
 }
 
 uint64_t HashBytes(uint64_t h, const char* bytes, size_t length) {
@@ -50,7 +60,9 @@ uint64_t HashBytes(uint64_t h, const char* bytes, size_t length) {
   }
   uint64_t tail = 0;
   memcpy(&tail, bytes, length);
-  return Mix(h, tail ^ (uint64_t{length} << 56));
+  h = Mix(h, tail ^ (uint64_t{length} << 56));
+  h = (h ^ (h >> 29)) * 0xC4CEB9FE1A85EC53u;
+  return h ^ (h >> 32);
 }
 
 uint64_t DirectoryHash(const AliasDirectory& d) {
@@ -71,11 +83,16 @@ bool InDirectory(const AliasRecord& r, const AliasDirectory& d) {
 
 // The record the index holds for the hash that `matches` accepts, or null;
 // *free is the slot where a new one would go.
+uint32_t Mask(const AliasTable& table) {
+  return (1u << (table.bits == 0 ? kFirstBits : table.bits)) - 1;
+}
+
 template <typename Matches>
-const AliasRecord* Probe(const AliasTable& table, const Slot* index, uint64_t hash,
-                         Matches matches, uint32_t* free) {
+const AliasRecord* Probe(const AliasTable& table, const Slot* index, uint64_t hash, Matches matches,
+                         uint32_t* free) {
   uint32_t check = static_cast<uint32_t>(hash >> 32);
-  for (uint32_t i = static_cast<uint32_t>(hash) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+  uint32_t mask = Mask(table);
+  for (uint32_t i = static_cast<uint32_t>(hash) & mask;; i = (i + 1) & mask) {
     const Slot& slot = index[i];
     if (slot.record == 0) {
       *free = i;
@@ -102,6 +119,44 @@ const AliasRecord* ByDos(const AliasDirectory& d, const char dos[kDosNameBytes],
   return Probe(*d.table, d.table->byDos, DosHash(d, dos), matches, free);
 }
 
+const AliasRecord* FirstOf(const AliasDirectory& d, uint32_t* free) {
+  auto matches = [&](const AliasRecord& r) { return InDirectory(r, d); };
+  return Probe(*d.table, d.table->byDirectory, DirectoryHash(d), matches, free);
+}
+
+void Index(AliasTable& t, uint32_t number) {
+  const AliasRecord& r = t.record[number - 1];
+  AliasDirectory d{&t, r.device, r.inode};
+  std::string_view host(t.names + r.hostOffset, r.hostLength);
+  uint32_t hostSlot = 0, dosSlot = 0, directorySlot = 0;
+  ByHost(d, host, &hostSlot);
+  ByDos(d, r.dos, &dosSlot);
+  t.byHost[hostSlot] = {number, static_cast<uint32_t>(HostHash(d, host) >> 32)};
+  t.byDos[dosSlot] = {number, static_cast<uint32_t>(DosHash(d, r.dos) >> 32)};
+  if (FirstOf(d, &directorySlot) == nullptr)
+    t.byDirectory[directorySlot] = {number, static_cast<uint32_t>(DirectoryHash(d) >> 32)};
+}
+
+// Rebuilds the indexes over 2^bits slots from the records. A program that
+// dies half way leaves the mark set, and the next use rebuilds them again.
+void Rebuild(AliasTable& t, uint32_t bits) {
+  t.rebuilding = 1;
+  t.bits = bits;
+  size_t bytes = (size_t{Mask(t)} + 1) * sizeof(Slot);
+  memset(t.byHost, 0, bytes);
+  memset(t.byDos, 0, bytes);
+  memset(t.byDirectory, 0, bytes);
+  for (uint32_t number = 1; number <= t.records; ++number)
+    Index(t, number);
+  t.rebuilding = 0;
+}
+
+AliasTable* Usable(const AliasDirectory& d) {
+  if (d.table != nullptr && d.table->rebuilding != 0)
+    Rebuild(*d.table, d.table->bits);
+  return d.table;
+}
+
 }  // namespace
 
 size_t AliasTableBytes() {
@@ -110,7 +165,7 @@ size_t AliasTableBytes() {
 
 bool AliasRecalled(const AliasDirectory& directory, std::string_view host,
                    char dos[kDosNameBytes]) {
-  if (directory.table == nullptr)
+  if (Usable(directory) == nullptr)
     return false;
   uint32_t free = 0;
   const AliasRecord* r = ByHost(directory, host, &free);
@@ -122,19 +177,25 @@ bool AliasRecalled(const AliasDirectory& directory, std::string_view host,
 
 bool AliasTaken(const AliasDirectory& directory, const char dos[kDosNameBytes]) {
   uint32_t free = 0;
-  return directory.table != nullptr && ByDos(directory, dos, &free) != nullptr;
+  return Usable(directory) != nullptr && ByDos(directory, dos, &free) != nullptr;
 }
 
-bool AliasRemember(const AliasDirectory& directory, std::string_view host,
-                   const char dos[kDosNameBytes]) {
-  if (directory.table == nullptr)
-    return true;
+AliasResult AliasRemember(const AliasDirectory& directory, std::string_view host,
+                          const char dos[kDosNameBytes]) {
+  if (Usable(directory) == nullptr)
+    return AliasResult::kRemembered;
   AliasTable& t = *directory.table;
+  uint32_t hostSlot = 0, dosSlot = 0, directorySlot = 0;
+  if (ByDos(directory, dos, &dosSlot) != nullptr || ByHost(directory, host, &hostSlot) != nullptr)
+    return AliasResult::kTaken;
   if (t.records >= kAliasRecords || host.size() > kAliasNameBytes - t.nameBytes)
-    return false;
-  uint32_t hostSlot = 0, dosSlot = 0;
-  if (ByHost(directory, host, &hostSlot) != nullptr || ByDos(directory, dos, &dosSlot) != nullptr)
-    return false;
+    return AliasResult::kFull;
+  if (2 * (t.records + 1) > Mask(t) + 1) {
+    Rebuild(t, (t.bits == 0 ? kFirstBits : t.bits) + 1);
+    ByDos(directory, dos, &dosSlot);
+    ByHost(directory, host, &hostSlot);
+  }
+  bool known = FirstOf(directory, &directorySlot) != nullptr;
   // The record and its name are written before any index names them, so a
   // program that dies half way leaves at most an unused record behind.
   AliasRecord& r = t.record[t.records];
@@ -148,7 +209,66 @@ bool AliasRemember(const AliasDirectory& directory, std::string_view host,
   uint32_t number = ++t.records;
   t.byHost[hostSlot] = {number, static_cast<uint32_t>(HostHash(directory, host) >> 32)};
   t.byDos[dosSlot] = {number, static_cast<uint32_t>(DosHash(directory, dos) >> 32)};
+  if (!known)
+    t.byDirectory[directorySlot] = {number, static_cast<uint32_t>(DirectoryHash(directory) >> 32)};
+  return AliasResult::kRemembered;
+}
+
+bool AliasRememberNew(const AliasDirectory& directory, const DosNamedEntry* entries, size_t count,
+                      const char* names) {
+  if (Usable(directory) == nullptr)
+    return true;
+  AliasTable& t = *directory.table;
+  auto wanted = [&](const DosNamedEntry& e) {
+    return !e.remembered && LooksLikeAlias(DosNameOf(e));
+  };
+  size_t records = 0, nameBytes = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (wanted(entries[i])) {
+      ++records;
+      nameBytes += entries[i].hostLength;
+    }
+  }
+  if (records > kAliasRecords - t.records || nameBytes > kAliasNameBytes - t.nameBytes)
+    return false;
+  uint32_t bits = t.bits == 0 ? kFirstBits : t.bits;
+  while (2 * (t.records + records) > (size_t{1} << bits))
+    ++bits;
+  if (bits != (t.bits == 0 ? kFirstBits : t.bits))
+    Rebuild(t, bits);
+  // Records first, then the indexes; the slots of names a little ahead are
+  // fetched early, since each lies somewhere in a large index.
+  uint32_t first = t.records;
+  for (size_t i = 0; i < count; ++i) {
+    const DosNamedEntry& e = entries[i];
+    if (!wanted(e))
+      continue;
+    AliasRecord& r = t.record[t.records++];
+    r.device = directory.device;
+    r.inode = directory.inode;
+    r.hostOffset = t.nameBytes;
+    r.hostLength = e.hostLength;
+    memcpy(r.dos, e.dos, kDosNameBytes);
+    memcpy(t.names + t.nameBytes, names + e.hostOffset, e.hostLength);
+    t.nameBytes += e.hostLength;
+  }
+  constexpr uint32_t kAhead = 8;
+  uint32_t mask = Mask(t);
+  for (uint32_t number = first + 1; number <= t.records; ++number) {
+    if (number + kAhead <= t.records) {
+      const AliasRecord& ahead = t.record[number + kAhead - 1];
+      std::string_view host(t.names + ahead.hostOffset, ahead.hostLength);
+      __builtin_prefetch(&t.byHost[HostHash(directory, host) & mask], 1);
+      __builtin_prefetch(&t.byDos[DosHash(directory, ahead.dos) & mask], 1);
+    }
+    Index(t, number);
+  }
   return true;
+}
+
+bool AliasDirectoryKnown(const AliasDirectory& directory) {
+  uint32_t free = 0;
+  return Usable(directory) != nullptr && FirstOf(directory, &free) != nullptr;
 }
 
 bool LooksLikeAlias(std::string_view dosName) {

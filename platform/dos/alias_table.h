@@ -43,13 +43,22 @@ struct AliasDirectory {
 };
 
 // The DOS name recorded for the host name, or false.
-bool AliasRecalled(const AliasDirectory& directory, std::string_view host,
-                   char dos[kDosNameBytes]);
+bool AliasRecalled(const AliasDirectory& directory, std::string_view host, char dos[kDosNameBytes]);
 // True when the DOS name was recorded for any host name of the directory.
 bool AliasTaken(const AliasDirectory& directory, const char dos[kDosNameBytes]);
-// Records the host name's DOS name; false when the table is full. The host
-// name must have no record yet and the DOS name must not be taken.
-bool AliasRemember(const AliasDirectory& directory, std::string_view host,
-                   const char dos[kDosNameBytes]);
+// Records the host name's DOS name, unless the host name has a record or
+// the DOS name is taken already, or the table is full. A null table
+// remembers everything.
+enum class AliasResult { kRemembered, kTaken, kFull };
+AliasResult AliasRemember(const AliasDirectory& directory, std::string_view host,
+                          const char dos[kDosNameBytes]);
+// Records at once every entry's DOS name of the alias form that is not
+// remembered, for a directory the table does not know (so none is taken);
+// false, recording nothing, when they do not all fit.
+bool AliasRememberNew(const AliasDirectory& directory, const DosNamedEntry* entries, size_t count,
+                      const char* names);
+// True when the table holds any record of the directory (else no name of it
+// can be recalled or taken).
+bool AliasDirectoryKnown(const AliasDirectory& directory);
 // True for a DOS name of the alias form: the name ends in '~' and digits.
 bool LooksLikeAlias(std::string_view dosName);

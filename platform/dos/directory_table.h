@@ -45,6 +45,9 @@ std::string_view EntryHostName(const DirectoryTable& table, const DirectoryEntry
 // The table of a host directory; null with *error set when it cannot be read.
 std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPath,
                                                        DosError* error);
+// Whether the tables read from now on are named with the session's alias
+// table (the default) or as a fresh session names them; for measurements.
+void DosRememberAliases(bool remember);
 // The entry a DOS-side name refers to: the entry of that DOS name (typed in
 // any case), else the only host name equal to it regardless of ASCII case
 // (so of README and Readme neither is reached by its spelling), else the

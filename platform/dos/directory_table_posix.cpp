@@ -38,6 +38,7 @@ struct CachedTable {
 struct DirectoryCache {
   std::vector<CachedTable> tables;
   uint64_t clock = 0;
+  bool rememberAliases = true;
 };
 DirectoryCache cache;
 
@@ -73,7 +74,7 @@ bool Append(DirectoryTable& table, size_t* nameBytes, const char* name, uint8_t 
 }
 
 std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, const struct stat& st,
-                                     DosError* error) {
+                                     bool remember, DosError* error) {
   DIR* dir = opendir(hostPath.c_str());
   if (dir == nullptr) {
     *error = DosErrorOfErrno(errno, false);
@@ -96,7 +97,7 @@ std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, const struct s
   }
   table->device = st.st_dev;
   table->inode = st.st_ino;
-  if (!DosNameTable(*table, true)) {
+  if (!DosNameTable(*table, remember)) {
     *error = kDosNotEnoughMemory;
     return nullptr;
   }
@@ -199,7 +200,7 @@ std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPa
   // The old table goes first, so two large ones are never held at once.
   if (cached != cache.tables.end())
     cached->table.reset();
-  std::shared_ptr<DirectoryTable> table = Read(hostPath, st, error);
+  std::shared_ptr<DirectoryTable> table = Read(hostPath, st, cache.rememberAliases, error);
   if (table == nullptr) {
     if (cached != cache.tables.end())
       cache.tables.erase(cached);
@@ -255,6 +256,10 @@ const DirectoryEntry* DosFindEntry(const DirectoryTable& table, std::string_view
   if (CanonicalDosName(typed, &canonical) && canonical != upper)
     return byDosName(canonical, &retired);
   return nullptr;
+}
+
+void DosRememberAliases(bool remember) {
+  cache.rememberAliases = remember;
 }
 
 void DosForgetDirectory(const std::string& hostPath) {

@@ -181,6 +181,10 @@ bool DosNameDirectory(DosNamedEntry* entries, size_t count, const char* names,
   };
   AliasDirectory none;
   const AliasDirectory& memory = aliases != nullptr ? *aliases : none;
+  // A directory the table knows nothing of is named as in a fresh session,
+  // and its aliases recorded once all are given.
+  const bool known = AliasDirectoryKnown(memory);
+  const AliasDirectory& recall = known ? memory : none;
   DosNamedEntry* end = entries + count;
   for (DosNamedEntry* e = entries; e != end; ++e)
     SetKeptName(*e, host(*e));
@@ -200,43 +204,46 @@ bool DosNameDirectory(DosNamedEntry* entries, size_t count, const char* names,
   // recorded, so no alias made up later can take it, unless the table gave
   // that name to another host name already.
   for (DosNamedEntry* e = entries; e != end; ++e) {
-    e->remembered = AliasRecalled(memory, host(*e), e->dos);
+    e->remembered = AliasRecalled(recall, host(*e), e->dos);
     if (e->remembered || e->dos[0] == '\0' || !LooksLikeAlias(DosNameOf(*e)))
       continue;
-    if (AliasTaken(memory, e->dos))
-      SetDos(*e, "");
-    else if (!AliasRemember(memory, host(*e), e->dos))
+    AliasResult r = AliasRemember(recall, host(*e), e->dos);
+    if (r == AliasResult::kFull)
       return false;
+    if (r == AliasResult::kTaken)
+      SetDos(*e, "");
   }
   std::sort(entries, end, DosLess);
   // The entries without a name come first; the named ones follow, sorted.
   DosNamedEntry* named =
       std::find_if(entries, end, [](const DosNamedEntry& e) { return e.dos[0] != '\0'; });
   if (named == entries)
-    return true;
+    return known || AliasRememberNew(memory, entries, count, names);
   std::sort(entries, named,
             [&](const DosNamedEntry& a, const DosNamedEntry& b) { return host(a) < host(b); });
-  // Without a table the aliases given in this pass are the only ones taken.
-  GivenAliases given(memory.table != nullptr ? 0 : static_cast<size_t>(named - entries));
+  // Without a table the aliases given in this pass are the only ones taken;
+  // with one, recording an alias is what finds it taken.
+  GivenAliases given(known ? 0 : static_cast<size_t>(named - entries));
   std::unordered_map<std::string, unsigned> lastNumber;
   std::string base, ext;
   for (DosNamedEntry* e = entries; e != named; ++e) {
     bool exact = true;
     AliasParts(Upper(Cp437FromUtf8(host(*e), &exact)), &base, &ext);
     unsigned& n = lastNumber[base.substr(0, kStemLength) + "." + ext];
-    auto taken = [&] {
-      if (std::binary_search(named, end, *e, DosLess))
-        return true;
-      return memory.table != nullptr ? AliasTaken(memory, e->dos) : !given.Insert(*e);
-    };
+    AliasResult r = AliasResult::kTaken;
     do {
       SetDos(*e, Alias(base, ++n, ext));
-    } while (taken());
-    if (!AliasRemember(memory, host(*e), e->dos))
+      if (std::binary_search(named, end, *e, DosLess))
+        continue;
+      r = known              ? AliasRemember(memory, host(*e), e->dos)
+          : given.Insert(*e) ? AliasResult::kRemembered
+                             : AliasResult::kTaken;
+    } while (r == AliasResult::kTaken);
+    if (r == AliasResult::kFull)
       return false;
   }
   std::sort(entries, end, DosLess);
-  return true;
+  return known || AliasRememberNew(memory, entries, count, names);
 }
 
 bool CanonicalDosName(std::string_view typed, std::string* name) {

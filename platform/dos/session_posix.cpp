@@ -130,8 +130,7 @@ bool DosSessionActive() {
 AliasTable* DosAliasTable() {
   if (session.shared == nullptr)
     return nullptr;
-  return reinterpret_cast<AliasTable*>(reinterpret_cast<char*>(session.shared) +
-                                       kAliasTableOffset);
+  return reinterpret_cast<AliasTable*>(reinterpret_cast<char*>(session.shared) + kAliasTableOffset);
 }
 
 SessionLock::SessionLock() {
