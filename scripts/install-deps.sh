@@ -16,7 +16,7 @@ packages=(
   hershey-fonts-data console-data
   clang-format
   groff-base dpkg-dev file
-  vim-tiny
+  vim-tiny tmux
   xvfb xterm xdotool
 )
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/console/child_terminal.h"
 #include "platform/console/console_host.h"
@@ -75,6 +76,11 @@ struct ChildTerminalRecord {
   uint8_t primaryColumn = 0;
   // An escape sequence held back until it is known whether it needs mending.
   std::string held;
+  // Modes of the child that change what the terminal itself must send:
+  // libvterm keeps them too, but does not tell.
+  bool bracketedPaste = false;
+  bool keypadApplication = false;
+  int mouse = VTERM_PROP_MOUSE_NONE;
 };
 
 ChildTerminalRecord terminal;
@@ -237,6 +243,9 @@ int OnSetTermProp(VTermProp prop, VTermValue* value, void*) {
         LeaveAlternateScreen();
       }
       break;
+    case VTERM_PROP_MOUSE:
+      terminal.mouse = value->number;
+      break;
     case VTERM_PROP_CURSORVISIBLE: {
       uint16_t shape = terminal.parentCursorShape & ~kCursorHidden;
       BiosSetCursorShape(value->boolean ? shape : shape | kCursorHidden);
@@ -297,7 +306,11 @@ void InterpretPrivateModes(const std::string& sequence) {
       end = parameters.size();
     }
     if (end > start) {
-      Interpret("\x1B[?" + parameters.substr(start, end - start) + final);
+      std::string mode = parameters.substr(start, end - start);
+      if (mode == "2004") {
+        terminal.bracketedPaste = final == 'h';
+      }
+      Interpret("\x1B[?" + mode + final);
       any = true;
     }
     start = end + 1;
@@ -305,6 +318,12 @@ void InterpretPrivateModes(const std::string& sequence) {
   if (!any) {
     Interpret(sequence);
   }
+}
+
+void ForgetInputModes() {
+  terminal.bracketedPaste = false;
+  terminal.keypadApplication = false;
+  terminal.mouse = VTERM_PROP_MOUSE_NONE;
 }
 
 // A full reset (RIS) clears libvterm's alternate-screen flag without a
@@ -330,8 +349,12 @@ bool Hold(char c) {
   held.push_back(c);
   if (held.size() == 2) {
     if (c == 'c') {
+      ForgetInputModes();
       InterpretReset();
       return true;
+    }
+    if (c == '=' || c == '>') {
+      terminal.keypadApplication = c == '=';
     }
     if (c == '[') {
       return false;
@@ -415,6 +438,7 @@ void ChildTerminalBegin(ChildTerminalSink sink, void* context) {
   terminal.context = context;
   terminal.alternate = false;
   terminal.held.clear();
+  ForgetInputModes();
   terminal.parentCursorShape = BiosGetCursorShape();
   terminal.vt = vterm_new(kScreenRows, kScreenColumns);
   vterm_set_utf8(terminal.vt, 1);
@@ -459,37 +483,143 @@ void ChildTerminalFeed(const char* bytes, size_t length) {
   }
 }
 
+namespace {
+
+VTermModifier VTermModifiers(uint8_t pcModifiers) {
+  return static_cast<VTermModifier>((pcModifiers & kPcShift ? VTERM_MOD_SHIFT : 0) |
+                                    (pcModifiers & kPcCtrl ? VTERM_MOD_CTRL : 0) |
+                                    (pcModifiers & kPcAlt ? VTERM_MOD_ALT : 0));
+}
+
+// A key outside the typing area (cursor, editing and function keys,
+// Shift-Tab), found in the PC keyboard table itself, with the modifiers its
+// pair stands for.
+bool KeyOutsideTypingArea(BiosKey key, VTermKey* vtermKey, uint8_t* modifiers) {
+  if (key.code != 0 && key.code != 0xE0) {
+    return false;
+  }
+  constexpr VTermKey kKeys[] = {
+      VTERM_KEY_UP,  VTERM_KEY_DOWN,   VTERM_KEY_LEFT,     VTERM_KEY_RIGHT, VTERM_KEY_HOME,
+      VTERM_KEY_END, VTERM_KEY_PAGEUP, VTERM_KEY_PAGEDOWN, VTERM_KEY_INS,   VTERM_KEY_DEL,
+  };
+  constexpr uint8_t kModifierOrder[] = {0, kPcShift, kPcCtrl, kPcAlt};
+  for (uint8_t m : kModifierOrder) {
+    for (int k = 0; k <= static_cast<int>(PcExtendedKey::kF12); ++k) {
+      if (PcExtendedKeyPair(static_cast<PcExtendedKey>(k), m).scan != key.scan) {
+        continue;
+      }
+      *vtermKey = k < static_cast<int>(std::size(kKeys))
+                      ? kKeys[k]
+                      : static_cast<VTermKey>(
+                            VTERM_KEY_FUNCTION(k - static_cast<int>(PcExtendedKey::kF1) + 1));
+      *modifiers = m;
+      return true;
+    }
+  }
+  if (key.scan == 0x0F) {
+    *vtermKey = VTERM_KEY_TAB;
+    *modifiers = kPcShift;
+    return true;
+  }
+  return false;
+}
+
+// The modifiers a terminal's sequence names itself (CSI 1 ; m A, CSI n ; m ~:
+// m = 1 + Shift 1, Alt 2, Ctrl 4), which a PC pair may have merged (Ctrl with
+// Shift is Ctrl alone on a PC); false when it names none.
+bool SequenceModifiers(std::string_view bytes, uint8_t* modifiers) {
+  if (bytes.size() < 6 || bytes.substr(0, 2) != "\x1B[") {
+    return false;
+  }
+  size_t semicolon = bytes.rfind(';');
+  if (semicolon == std::string_view::npos) {
+    return false;
+  }
+  int m = 0;
+  for (size_t i = semicolon + 1; i + 1 < bytes.size(); ++i) {
+    if (!IsDigit(bytes[i])) {
+      return false;
+    }
+    m = m * 10 + (bytes[i] - '0');
+  }
+  if (m < 1) {
+    return false;
+  }
+  *modifiers = static_cast<uint8_t>((m - 1) & 7);
+  return true;
+}
+
+// The reports of modified keys the console asks for itself (CSI 27 ; m ; c ~
+// and CSI c ; m u), which a child that did not ask may not read; one may be
+// on its way when the child starts.
+bool ModifiedKeyReport(std::string_view bytes) {
+  return bytes.size() > 3 && bytes.substr(0, 2) == "\x1B[" &&
+         (bytes.back() == 'u' || bytes.substr(0, 5) == "\x1B[27;");
+}
+
+void Send(std::string_view bytes) {
+  OnOutput(bytes.data(), bytes.size(), nullptr);
+}
+
+// A mouse report of the terminal (SGR form CSI < b ; x ; y M/m, or the old
+// CSI M b x y), passed on at the cell of the child's screen it points at, in
+// the encoding and tracking the child asked for.
+bool PassMouseReport(std::string_view bytes) {
+  int button = 0;
+  int x = 0;
+  int y = 0;
+  bool release = false;
+  if (bytes.size() == 6 && bytes.substr(0, 3) == "\x1B[M") {
+    button = static_cast<uint8_t>(bytes[3]) - 32;
+    x = static_cast<uint8_t>(bytes[4]) - 32;
+    y = static_cast<uint8_t>(bytes[5]) - 32;
+  } else if (bytes.size() > 8 && bytes.substr(0, 3) == "\x1B[<" &&
+             (bytes.back() == 'M' || bytes.back() == 'm')) {
+    if (std::sscanf(std::string(bytes.substr(3)).c_str(), "%d;%d;%d", &button, &x, &y) != 3) {
+      return true;  // a mouse report still, if a broken one
+    }
+    release = bytes.back() == 'm';
+  } else {
+    return false;
+  }
+  int row = 0;
+  int column = 0;
+  if (terminal.mouse == VTERM_PROP_MOUSE_NONE || !HostScreenCell(y - 1, x - 1, &row, &column)) {
+    return true;  // outside the child's screen
+  }
+  VTermModifier mod = static_cast<VTermModifier>((button & 4 ? VTERM_MOD_SHIFT : 0) |
+                                                 (button & 8 ? VTERM_MOD_ALT : 0) |
+                                                 (button & 16 ? VTERM_MOD_CTRL : 0));
+  vterm_mouse_move(terminal.vt, row, column, mod);
+  if ((button & 32) != 0) {
+    return true;  // motion: the move was all of it
+  }
+  if ((button & 64) != 0) {
+    vterm_mouse_button(terminal.vt, 4 + (button & 1), true, mod);  // the wheel
+  } else if ((button & 3) == 3) {
+    // The old encoding's release names no button: whichever is held goes up.
+    for (int held = 1; held <= 3; ++held) {
+      vterm_mouse_button(terminal.vt, held, false, mod);
+    }
+  } else {
+    vterm_mouse_button(terminal.vt, (button & 3) + 1, !release, mod);
+  }
+  return true;
+}
+
+}  // namespace
+
 void ChildTerminalKey(BiosKey key) {
   if (terminal.vt == nullptr) {
     return;
   }
-  // Keys outside the typing area, found in the PC keyboard table itself.
+  VTermKey vtermKey{};
+  uint8_t modifiers = 0;
+  if (KeyOutsideTypingArea(key, &vtermKey, &modifiers)) {
+    vterm_keyboard_key(terminal.vt, vtermKey, VTermModifiers(modifiers));
+    return;
+  }
   if (key.code == 0 || key.code == 0xE0) {
-    constexpr VTermKey kKeys[] = {
-        VTERM_KEY_UP,  VTERM_KEY_DOWN,   VTERM_KEY_LEFT,     VTERM_KEY_RIGHT, VTERM_KEY_HOME,
-        VTERM_KEY_END, VTERM_KEY_PAGEUP, VTERM_KEY_PAGEDOWN, VTERM_KEY_INS,   VTERM_KEY_DEL,
-    };
-    constexpr uint8_t kModifierOrder[] = {0, kPcShift, kPcCtrl, kPcAlt};
-    for (uint8_t modifiers : kModifierOrder) {
-      for (int k = 0; k <= static_cast<int>(PcExtendedKey::kF12); ++k) {
-        if (PcExtendedKeyPair(static_cast<PcExtendedKey>(k), modifiers).scan != key.scan) {
-          continue;
-        }
-        VTermKey vtermKey = k < static_cast<int>(std::size(kKeys))
-                                ? kKeys[k]
-                                : static_cast<VTermKey>(VTERM_KEY_FUNCTION(
-                                      k - static_cast<int>(PcExtendedKey::kF1) + 1));
-        int mod = (modifiers & kPcShift ? VTERM_MOD_SHIFT : 0) |
-                  (modifiers & kPcCtrl ? VTERM_MOD_CTRL : 0) |
-                  (modifiers & kPcAlt ? VTERM_MOD_ALT : 0);
-        vterm_keyboard_key(terminal.vt, vtermKey, static_cast<VTermModifier>(mod));
-        return;
-      }
-    }
-    if (key.scan == 0x0F) {
-      vterm_keyboard_key(terminal.vt, VTERM_KEY_TAB, VTERM_MOD_SHIFT);
-      return;
-    }
     // Alt with a typing key: the character the key types unshifted.
     if (uint8_t c = PcAltKeyCharacter({0, key.scan}); c != 0) {
       vterm_keyboard_unichar(terminal.vt, c, VTERM_MOD_ALT);
@@ -523,6 +653,71 @@ void ChildTerminalKey(BiosKey key) {
   vterm_keyboard_unichar(terminal.vt, codePoint, VTERM_MOD_NONE);
 }
 
+void ChildTerminalInput(std::string_view bytes, const DecodedKey& decoded) {
+  if (terminal.vt == nullptr) {
+    return;
+  }
+  if (bytes.empty()) {
+    if (decoded.hasKey) {
+      ChildTerminalKey(decoded.key);
+    }
+    return;
+  }
+  if (PassMouseReport(bytes)) {
+    return;
+  }
+  if (bytes == "\x1B[200~" || bytes == "\x1B[201~") {
+    if (terminal.bracketedPaste) {
+      Send(bytes);
+    }
+    return;
+  }
+  VTermKey vtermKey{};
+  uint8_t modifiers = 0;
+  if (decoded.hasKey && KeyOutsideTypingArea(decoded.key, &vtermKey, &modifiers)) {
+    // Said again in the child's terminal type and cursor key mode, which
+    // need not be the terminal's.
+    SequenceModifiers(bytes, &modifiers);
+    vterm_keyboard_key(terminal.vt, vtermKey, VTermModifiers(modifiers));
+    return;
+  }
+  if (decoded.hasKey && ModifiedKeyReport(bytes)) {
+    ChildTerminalKey(decoded.key);
+    return;
+  }
+  // Everything else goes as the terminal sent it: Alt with any character,
+  // Esc and whatever followed it, control characters, text beyond code
+  // page 437, keypad keys in the child's keypad mode.
+  Send(bytes);
+}
+
+std::string ChildTerminalTerminalModes() {
+  std::string modes;
+  if (terminal.vt == nullptr) {
+    return modes;
+  }
+  switch (terminal.mouse) {
+    case VTERM_PROP_MOUSE_CLICK:
+      modes += "\x1B[?1000h\x1B[?1006h";
+      break;
+    case VTERM_PROP_MOUSE_DRAG:
+      modes += "\x1B[?1002h\x1B[?1006h";
+      break;
+    case VTERM_PROP_MOUSE_MOVE:
+      modes += "\x1B[?1003h\x1B[?1006h";
+      break;
+    default:
+      break;
+  }
+  if (terminal.bracketedPaste) {
+    modes += "\x1B[?2004h";
+  }
+  if (terminal.keypadApplication) {
+    modes += "\x1B=";
+  }
+  return modes;
+}
+
 void ChildTerminalEnd() {
   if (terminal.vt == nullptr) {
     return;
@@ -539,6 +734,7 @@ void ChildTerminalEnd() {
   }
   BiosSetCursorShape(terminal.parentCursorShape);
   vterm_free(terminal.vt);
+  ForgetInputModes();
   terminal.vt = nullptr;
   terminal.state = nullptr;
   terminal.sink = nullptr;

@@ -5,13 +5,19 @@
 // the only copy of the screen: the interpreter keeps no cells of its own, only
 // the copy of the primary screen while the child uses the alternate one.
 //
-// Keys typed while the child runs go to it through the terminal's keyboard
-// encoder, so they follow the child's own modes; control characters (Ctrl-C
-// included) are written as the raw bytes the tty turns into signals for the
-// child. Control returns when the child ends, with the screen as the child
-// left it (an alternate screen it did not leave is put back) and the parent's
-// cursor shape restored; the keys it did not read (at most 15, as a PC's
-// keyboard buffer holds) are the parent's again.
+// What the user types while the child runs reaches it as the terminal sent
+// it: Alt with any character, Esc and whatever followed it however fast,
+// control characters (Ctrl-C included, which the tty turns into a signal),
+// pastes, text beyond code page 437. Only the keys whose sequences depend on
+// the terminal type and the child's modes (cursor, editing and function keys)
+// are said again by the terminal's keyboard encoder, in the child's cursor key
+// mode; mouse reports and paste markers go on only while the child asked for
+// them, the mouse's at the cell of the child's screen. The modes that change
+// what the terminal itself sends (mouse reports, bracketed paste, application
+// keypad) are the terminal's while the child has them. Control returns when the child ends, with
+// the screen as the child left it (an alternate screen it did not leave is put back) and the
+// parent's cursor shape restored; the keys it did not read (at most 15, as a PC's keyboard buffer
+// holds) are the parent's again.
 //
 // The interpreter half (ChildTerminalBegin .. ChildTerminalEnd) needs neither a
 // child nor a terminal: feed it bytes and read video memory.
@@ -19,8 +25,10 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/console/key_decoder.h"
 #include "platform/console/keyboard.h"
 
 // The terminal type the child is told it runs on.
@@ -34,8 +42,14 @@ using ChildTerminalSink = void (*)(const char* bytes, size_t length, void* conte
 void ChildTerminalBegin(ChildTerminalSink sink, void* context);
 // Interprets the child's output (UTF-8; sequences may be split across calls).
 void ChildTerminalFeed(const char* bytes, size_t length);
-// Encodes one key press for the child.
+// Encodes one key press for the child (a key queued as a pair, with no bytes).
 void ChildTerminalKey(BiosKey key);
+// Hands the child one unit of the terminal's input: `bytes` as the terminal
+// sent them, `decoded` the console's reading of them (DecodeKey's).
+void ChildTerminalInput(std::string_view bytes, const DecodedKey& decoded);
+// The modes the terminal must be in while the child's present ones hold, as
+// the sequences that set them ("" when it needs none of them).
+std::string ChildTerminalTerminalModes();
 // Stops interpreting: puts the primary screen back if the child left the
 // alternate one active, leaves the BIOS cursor where the child's stood and
 // gives back the cursor shape the parent had.

@@ -153,10 +153,11 @@ std::vector<BiosKey> UnreadKeys(int slave, const std::string& pending) {
   return keys;
 }
 
-void CarryKeys() {
-  BiosKey key{};
-  while (ConsoleReadKey(&key, 0)) {
-    ChildTerminalKey(key);
+void CarryInput() {
+  std::string bytes;
+  DecodedKey decoded;
+  while (ConsoleReadChildInput(&bytes, &decoded)) {
+    ChildTerminalInput(bytes, decoded);
   }
 }
 
@@ -224,6 +225,7 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
     int ready = poll(waits, 4, timeout);
     if (ready > 0 && (waits[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       ttyOpen = CarryOutput(master);
+      HostSetChildModes(ChildTerminalTerminalModes());
       ConsolePresent();
     }
     if (ready > 0 && (waits[2].revents & POLLOUT) != 0) {
@@ -234,7 +236,7 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
       ConsolePresent();
     }
     inputCame = ready > 0 && waits[1].revents != 0;
-    CarryKeys();
+    CarryInput();
     pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child || (done < 0 && errno != EINTR)) {
       break;
@@ -254,6 +256,7 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
     ChildTerminalFeed(buffer, static_cast<size_t>(got));
   }
   ChildTerminalEnd();
+  HostSetChildModes("");
   ConsolePresent();
   ConsoleResume();
   ConsoleUnreadKeys(UnreadKeys(slave, toChild.pending));

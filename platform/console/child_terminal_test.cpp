@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "platform/console/key_decoder.h"
 #include "platform/console/video.h"
 
 namespace {
@@ -267,3 +271,118 @@ TEST_F(ChildTerminalTest, KeysFollowTheChildsModes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hands the child what a terminal sent, split into units as the console
+// reads them.
+void Typed(const std::string& sent) {
+  static const KeyTable table = BuildKeyTable(nullptr);
+  std::string_view rest = sent;
+  while (!rest.empty()) {
+    DecodedKey decoded = DecodeKey(table, rest, true);
+    size_t length = std::max<size_t>(decoded.length, 1);
+    ChildTerminalInput(rest.substr(0, length), decoded);
+    rest.remove_prefix(length);
+  }
+}
+
+std::string Shown(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c < 0x20 || c >= 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<%02X>", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The child gets what the terminal sent, except where its own modes or its
+// terminal type say the key otherwise, and events it did not ask for.
+TEST_F(ChildTerminalTest, TheChildGetsWhatTheTerminalSentInItsOwnModes) {
+  struct Case {
+    const char* modes;  // what the child wrote first
+    std::string sent;   // by the terminal
+    std::string child;  // what the child reads
+  };
+  const std::string esc = "\x1B";
+  const Case cases[] = {
+      // Alt (Meta) with shifted and unshifted characters, and Esc followed
+      // at once by a key: the console reads these as PC Alt pairs.
+      {"", esc + "A", esc + "A"},
+      {"", esc + "a", esc + "a"},
+      {"", esc + ":", esc + ":"},
+      {"", esc + "<" + esc + ">" + esc + "?", esc + "<" + esc + ">" + esc + "?"},
+      {"", esc + "{" + esc + "}", esc + "{" + esc + "}"},
+      {"", esc + "\"" + esc + "|" + esc + "~", esc + "\"" + esc + "|" + esc + "~"},
+      {"", "i hello" + esc + ":wq\r", "i hello" + esc + ":wq\r"},
+      {"", esc + esc, esc + esc},
+      // Control characters, Backspace in either form, text beyond 437.
+      {"", "\x03\x1A\x1C", "\x03\x1A\x1C"},
+      {"", std::string(1, '\0'), std::string(1, '\0')},
+      {"", "\x08\x7F\t\r", "\x08\x7F\t\r"},
+      {"", "\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD", "\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD"},
+      // Cursor keys in the child's cursor key mode, whichever the terminal used.
+      {"", esc + "[A", esc + "[A"},
+      {"", esc + "OA", esc + "[A"},
+      {"\x1B[?1h", esc + "[A", esc + "OA"},
+      {"\x1B[?1h", esc + "[H", esc + "OH"},
+      {"\x1B[?1h", esc + "[1;5C", esc + "[1;5C"},
+      // Modifiers a PC pair cannot hold (Ctrl with Shift) survive.
+      {"", esc + "[1;6A", esc + "[1;6A"},
+      {"", esc + "[3;6~", esc + "[3;6~"},
+      // Another terminal type's forms, said as the child's type says them.
+      {"", esc + "[[A", esc + "OP"},
+      {"", esc + "[7~", esc + "[H"},
+      {"", esc + "[15~" + esc + "[Z", esc + "[15~" + esc + "[Z"},
+      // The keypad's application keys, once the child asked for them.
+      {"\x1B=", esc + "Op" + esc + "OM", esc + "Op" + esc + "OM"},
+      // Modified-key reports the console had asked for: the key they name.
+      {"", esc + "[97;5u", "\x01"},
+      // Paste markers only when the child turned bracketed paste on.
+      {"", esc + "[200~ab" + esc + "[201~", "ab"},
+      {"\x1B[?2004h", esc + "[200~a" + esc + "x" + esc + "[201~",
+       esc + "[200~a" + esc + "x" + esc + "[201~"},
+      {"\x1B[?2004h\x1B[?2004l", esc + "[200~a" + esc + "[201~", "a"},
+      // Mouse reports only when the child asked, in its encoding.
+      {"", esc + "[<0;10;5M", ""},
+      {"\x1B[?1000h\x1B[?1006h", esc + "[<0;10;5M" + esc + "[<0;10;5m",
+       esc + "[<0;10;5M" + esc + "[<0;10;5m"},
+      {"\x1B[?1000h", esc + "[<2;10;5M", esc + "[M\"*%"},
+      {"\x1B[?1000;1006h", esc + "[M *%" + esc + "[M#*%", esc + "[<0;10;5M" + esc + "[<0;10;5m"},
+      {"\x1B[?1000h\x1B[?1006h", esc + "[<64;1;1M", esc + "[<64;1;1M"},
+      {"\x1B[?1000h\x1B[?1006h", esc + "[<0;81;5M", ""},   // beside the screen
+      {"\x1B[?1000h\x1B[?1006h", esc + "[<32;12;5M", ""},  // a drag it did not ask for
+      {"\x1B[?1002h\x1B[?1006h", esc + "[<0;10;5M" + esc + "[<32;12;6M",
+       esc + "[<0;10;5M" + esc + "[<32;12;6M"},
+  };
+  for (const Case& c : cases) {
+    Begin();
+    Feed(c.modes);
+    replies.clear();
+    Typed(c.sent);
+    EXPECT_EQ(Shown(replies), Shown(c.child)) << Shown(c.modes) << " " << Shown(c.sent);
+    ChildTerminalEnd();
+  }
+}
+
+TEST_F(ChildTerminalTest, TheTerminalTakesTheModesThatChangeWhatItSends) {
+  Begin();
+  EXPECT_EQ(ChildTerminalTerminalModes(), "");
+  Feed("\x1B[?1002;1006;2004h\x1B=");
+  EXPECT_EQ(ChildTerminalTerminalModes(), "\x1B[?1002h\x1B[?1006h\x1B[?2004h\x1B=");
+  Feed("\x1B[?1002l\x1B>");
+  EXPECT_EQ(ChildTerminalTerminalModes(), "\x1B[?2004h");
+  Feed(
+      "\x1B"
+      "c");
+  EXPECT_EQ(ChildTerminalTerminalModes(), "");
+  ChildTerminalEnd();
+  EXPECT_EQ(ChildTerminalTerminalModes(), "");
+}

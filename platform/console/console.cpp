@@ -239,6 +239,30 @@ size_t ConsoleReadInput(uint8_t* buffer, size_t capacity, int timeoutMs) {
   return n;
 }
 
+bool ConsoleReadChildInput(std::string* bytes, DecodedKey* decoded) {
+  if (!console.keys.empty()) {
+    QueuedKey& front = console.keys.front();
+    *decoded = {front.bytes.size(), true, front.key};
+    *bytes = std::move(front.bytes);
+    console.keys.pop_front();
+    return true;
+  }
+  if (console.input.empty() && !console.headless && HostReadBytes(console.input, 0)) {
+    console.lastInput = Clock::now();
+  }
+  if (console.input.empty()) {
+    return false;
+  }
+  bool final = console.headless || MillisecondsSince(console.lastInput) >= kEscDelayMs;
+  *decoded = DecodeKey(console.keyTable, console.input, final);
+  if (decoded->length == 0) {
+    return false;
+  }
+  bytes->assign(console.input, 0, decoded->length);
+  console.input.erase(0, decoded->length);
+  return true;
+}
+
 bool ConsoleReadKey(BiosKey* key, int timeoutMs) {
   if (!WaitForKey(timeoutMs)) {
     return false;

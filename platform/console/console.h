@@ -13,9 +13,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/console/key_decoder.h"
 #include "platform/console/keyboard.h"
 
 enum class ConsoleMode : uint8_t { kAuto, kColour, kMonochrome };
@@ -53,6 +55,13 @@ void ConsoleResume();
 // then whatever the terminal sends, waiting up to `timeoutMs` (-1: no limit)
 // for the first byte. Returns the count stored, 0 after the time-out.
 size_t ConsoleReadInput(uint8_t* buffer, size_t capacity, int timeoutMs);
+// Input for a child program, one unit at a time without waiting: the bytes
+// of one key as the terminal sent them, or of something that is no PC key
+// (a mouse report, a paste marker, a character code page 437 lacks), with
+// the console's reading of them; keys queued as pairs come with no bytes.
+// False when no unit is complete yet (a lone ESC is one once the Esc delay
+// has passed).
+bool ConsoleReadChildInput(std::string* bytes, DecodedKey* decoded);
 // The next decoded key, waiting up to `timeoutMs` (-1: no limit); false after
 // the time-out. Unlike BiosReadKey it does not present first.
 bool ConsoleReadKey(BiosKey* key, int timeoutMs);

@@ -35,3 +35,10 @@ void HostSetExtendedKeys(bool on);
 // String capability `name` of the terminal description curses has loaded
 // (nullptr when absent).
 const char* HostKeyCapability(const char* name);
+// The cell of video memory (0-based row and column) shown at the terminal's
+// 0-based `terminalRow`, `terminalColumn`; false when none is shown there.
+bool HostScreenCell(int terminalRow, int terminalColumn, int* row, int* column);
+// Puts the terminal into the modes a child program asked for that change
+// what the terminal sends (ChildTerminalTerminalModes), taking back the ones
+// set before; "" takes them all back. Any exit gives them back as well.
+void HostSetChildModes(const std::string& modes);

@@ -258,6 +258,14 @@ DecodedKey ModifiedTypingKey(std::string_view params, char final, size_t length)
 
 // ESC [ ... : a control sequence the table does not know.
 DecodedKey ControlSequence(std::string_view bytes, bool final) {
+  // A mouse report in the old encoding: three bytes of any value follow.
+  if (bytes[2] == 'M') {
+    constexpr size_t kOldMouseReport = 6;
+    if (bytes.size() >= kOldMouseReport || final) {
+      return {std::min(bytes.size(), kOldMouseReport), false, {0, 0}};
+    }
+    return {};
+  }
   for (size_t i = 2; i < bytes.size(); ++i) {
     auto b = static_cast<uint8_t>(bytes[i]);
     if (b >= 0x40 && b <= 0x7E) {

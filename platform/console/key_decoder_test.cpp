@@ -209,12 +209,17 @@ TEST(KeyDecoderTest, BytesOfNoKeyAreDroppedWhole) {
     bool final;
     size_t length;
   } const cases[] = {
-      {"\x1b[57399u", false, 8},                       // a key the PC has not
-      {"\x1b[1;9A", false, 6},                         // Meta, which the PC has not
-      {"\x1bOx", false, 3},                            // keypad in application mode
-      {"\xe2\x82\xac", false, 3},                      // euro sign, outside code page 437
-      {"\xc3", false, 0},                              // an unfinished character waits
-      {"\xc3", true, 1},          {"\xa9", false, 1},  // a lone continuation byte
+      {"\x1b[57399u", false, 8},   // a key the PC has not
+      {"\x1b[1;9A", false, 6},     // Meta, which the PC has not
+      {"\x1bOx", false, 3},        // keypad in application mode
+      {"\xe2\x82\xac", false, 3},  // euro sign, outside code page 437
+      {"\xc3", false, 0},          // an unfinished character waits
+      {"\xc3", true, 1},
+      {"\xa9", false, 1},            // a lone continuation byte
+      {"\x1b[<0;10;5M", false, 10},  // mouse reports, either encoding
+      {"\x1b[M !!", false, 6},
+      {"\x1b[M ", false, 0},
+      {"\x1b[200~", false, 6},  // a paste's start
   };
   for (const auto& c : cases) {
     DecodedKey d = DecodeKey(table, c.bytes, c.final);

@@ -18,6 +18,11 @@ uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, i
 // Shows video memory, the cursor and the mode as they are now; does nothing
 // when none of them changed since the last call.
 void PresenterShow();
+// The cell of video memory (0-based) the terminal shows at its 0-based
+// `terminalRow`, `terminalColumn` as last presented; false when none is
+// shown there (outside the screen or its 24-row view, or while the size
+// notice shows).
+bool PresenterScreenCell(int terminalRow, int terminalColumn, int* row, int* column);
 // The terminal has a new size. One row short, the screen is shown through a
 // 24-row view; smaller, a notice asks for a larger terminal.
 void PresenterResize(int rows, int columns);

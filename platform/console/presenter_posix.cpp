@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -409,6 +410,24 @@ void PresenterShow() {
   Relay();
   presenter.shown = now;
   presenter.valid = true;
+}
+
+bool PresenterScreenCell(int terminalRow, int terminalColumn, int* row, int* column) {
+  // The screen stands at the top left, through the 24-row view where the
+  // terminal is one row short (without a terminal, the screen is all there is).
+  bool open = presenter.screen != nullptr;
+  if (open && TooSmall()) {
+    return false;
+  }
+  int first = open && presenter.valid ? FirstShownRow(presenter.shown) : 0;
+  int last = open ? std::min(kScreenRows, first + LINES) : kScreenRows;
+  if (terminalRow < 0 || terminalRow + first >= last || terminalColumn < 0 ||
+      terminalColumn >= kScreenColumns) {
+    return false;
+  }
+  *row = terminalRow + first;
+  *column = terminalColumn;
+  return true;
 }
 
 void PresenterResize(int rows, int columns) {

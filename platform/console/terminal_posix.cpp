@@ -47,6 +47,8 @@ struct TerminalState {
   // when it complied (0: not asked).
   int askedRows = 0;
   int originalRows = 0;
+  // The modes a child program has the terminal in (HostSetChildModes).
+  std::string childModes;
   int wakePipe[2] = {-1, -1};
   volatile sig_atomic_t resized = 0;
   // Set when the program continues after a stop: the terminal shows
@@ -74,6 +76,24 @@ void Keep(const std::string& sequence, char* buffer, size_t size, size_t* length
   std::memcpy(buffer, sequence.data(), *length);
 }
 
+// What takes back the modes of a child's `modes`: each private mode set
+// reset, the application keypad numeric again, in the opposite order.
+std::string UndoChildModes(const std::string& modes) {
+  std::string undo;
+  for (size_t start = 0; start < modes.size();) {
+    size_t end = modes.find('\x1b', start + 1);
+    std::string sequence = modes.substr(start, end - start);
+    if (sequence == "\x1b=") {
+      sequence = "\x1b>";
+    } else if (!sequence.empty() && sequence.back() == 'h') {
+      sequence.back() = 'l';
+    }
+    undo.insert(0, sequence);
+    start = end;
+  }
+  return undo;
+}
+
 // The stop and continue handlers must not read a half-written sequence.
 std::string SizeBack() {
   if (terminal.askedRows == 0 || terminal.rows != terminal.askedRows) {
@@ -90,8 +110,8 @@ std::string AfterLeave() {
 
 void PrepareSequences() {
   sigset_t previous = HoldStopSignals();
-  std::string leave;
-  std::string enter = PresenterEnterSequence() + TerminalTakeSequence();
+  std::string leave = UndoChildModes(terminal.childModes);
+  std::string enter = PresenterEnterSequence() + TerminalTakeSequence() + terminal.childModes;
   if (terminal.extendedKeys) {
     leave += ExtendedKeysOffSequence(terminal.found);
     enter += ExtendedKeysOnSequence(terminal.found);
@@ -375,6 +395,7 @@ void HostClose() {
     return;
   }
   RemoveStopHandlers();
+  HostSetChildModes("");
   HostSetExtendedKeys(false);
   WriteString(TerminalRestoreBeforeLeave(terminal.found));
   PresenterClose();
@@ -478,4 +499,19 @@ const char* HostKeyCapability(const char* name) {
     return nullptr;
   }
   return value;
+}
+
+bool HostScreenCell(int terminalRow, int terminalColumn, int* row, int* column) {
+  return PresenterScreenCell(terminalRow, terminalColumn, row, column);
+}
+
+void HostSetChildModes(const std::string& modes) {
+  if (!terminal.open || terminal.childModes == modes) {
+    return;
+  }
+  std::string change = UndoChildModes(terminal.childModes) + modes;
+  fflush(stdout);
+  WriteAll(terminal.outFd, change.data(), change.size());
+  terminal.childModes = modes;
+  PrepareSequences();
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <filesystem>
@@ -55,6 +57,61 @@ bool Gone(int pid) {
   return false;
 }
 
+// Single quotes for the shell.
+std::string Quoted(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) {
+    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return out + "'";
+}
+
+// A tmux server of the test's own, with one 80 x 25 window running a
+// command: keys go in as tmux sends them to a program, the window comes
+// back as text.
+class TmuxWindow {
+ public:
+  explicit TmuxWindow(const std::string& command)
+      : socket_("zarn-e2e-" + std::to_string(getpid())) {
+    started_ = Tmux("-f /dev/null new-session -d -x 80 -y 25 -s e2e " + Quoted(command)) == 0;
+  }
+  ~TmuxWindow() { Tmux("kill-server"); }
+  bool started() const { return started_; }
+  bool keys(const std::string& arguments) { return Tmux("send-keys -t e2e " + arguments) == 0; }
+  std::string text() {
+    std::string out;
+    FILE* pipe = popen(
+        ("env -u TMUX tmux -L " + socket_ + " capture-pane -p -t e2e 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) {
+      return out;
+    }
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+      out.append(buffer, got);
+    }
+    pclose(pipe);
+    return out;
+  }
+  bool waitForText(const std::string& wanted) {
+    for (int i = 0; i < 400; ++i) {
+      if (text().find(wanted) != std::string::npos) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+
+ private:
+  int Tmux(const std::string& arguments) {
+    return std::system(
+        ("env -u TMUX tmux -L " + socket_ + " " + arguments + " >/dev/null 2>&1").c_str());
+  }
+  std::string socket_;
+  bool started_ = false;
+};
+
 class ChildTerminalE2e : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,6 +127,12 @@ class ChildTerminalE2e : public ::testing::Test {
     options.unsetEnv = {"ZARN_SESSION_FD"};
     options.workingDirectory = root.string();
     return options;
+  }
+
+  // The driver's command line for a tmux window.
+  std::string TmuxCommand(const std::string& program, const std::string& tail) const {
+    return "env -u ZARN_SESSION_FD ZARN_DRIVES=" + Quoted("C=" + root.string() + ";Z=/") + " " +
+           Quoted(EXEC_DRIVER) + " " + Quoted(program) + " " + Quoted(tail);
   }
 
   static bool HeaderIntact(const PtyProgram& p) {
@@ -133,6 +196,78 @@ TEST_F(ChildTerminalE2e, ViEditsAndReturnsToTheParentsScreen) {
   }
   EXPECT_TRUE(p.type("x"));
   EXPECT_EQ(p.waitExit(), 0);
+}
+
+// The Alt keys whose shifted character a PC pair cannot carry, then Esc
+// and a shifted letter typed together: as a terminal sends them, and as
+// `cat -v` shows them.
+const char kAltKeys[] =
+    "\x1B"
+    "A\x1B:\x1B<\x1B>\x1B?\x1B{\x1B}\x1B\"\x1B|\x1B~\x1B"
+    "A";
+const char kAltKeysShown[] = "^[A^[:^[<^[>^[?^[{^[}^[\"^[|^[~^[A";
+
+TEST_F(ChildTerminalE2e, ViGivenItsKeysInOneBurstWritesTheFile) {
+  if (!fs::exists("/usr/bin/vim.tiny")) {
+    GTEST_SKIP() << "vim-tiny is not installed";
+  }
+  fs::create_symlink("/usr/bin/vim.tiny", root / "vitiny");
+  PtyProgram p(Driver("C:\\VITINY", (root / "burst.txt").string()));
+  ASSERT_TRUE(p.started()) << p.error();
+  ASSERT_TRUE(p.waitForText("burst.txt")) << p.screenText();
+  EXPECT_TRUE(p.type("ihello\x1B:wq\r"));
+  ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
+  EXPECT_EQ(FileText(root / "burst.txt"), "hello\n");
+  EXPECT_TRUE(p.type("x"));
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
+TEST_F(ChildTerminalE2e, CatSeesEveryAltKeyAsTheTerminalSentIt) {
+  std::ofstream(root / "catv.sh") << "stty -echo\necho ready\ncat -v\n";
+  PtyProgram p(Driver("Z:\\BIN\\SH", (root / "catv.sh").string()));
+  ASSERT_TRUE(p.started()) << p.error();
+  ASSERT_TRUE(p.waitForText("ready")) << p.screenText();
+  p.pause(std::chrono::milliseconds(200));
+  EXPECT_TRUE(p.type(std::string(kAltKeys) + "\r"));
+  EXPECT_TRUE(p.waitForText(kAltKeysShown)) << p.screenText();
+  EXPECT_TRUE(p.type("\x04"));
+  ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
+  EXPECT_TRUE(p.type("x"));
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
+TEST_F(ChildTerminalE2e, InTmuxViGivenItsKeysInOneBurstWritesTheFile) {
+  if (!fs::exists("/usr/bin/vim.tiny") || std::system("tmux -V >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "vim-tiny or tmux is not installed";
+  }
+  fs::create_symlink("/usr/bin/vim.tiny", root / "vitiny");
+  TmuxWindow tmux(TmuxCommand("C:\\VITINY", (root / "burst.txt").string()) + "; sleep 30");
+  ASSERT_TRUE(tmux.started());
+  ASSERT_TRUE(tmux.waitForText("burst.txt")) << tmux.text();
+  EXPECT_TRUE(tmux.keys("-l " + Quoted("ihello\x1B:wq\r")));
+  ASSERT_TRUE(tmux.waitForText("done 0/0")) << tmux.text();
+  EXPECT_EQ(FileText(root / "burst.txt"), "hello\n");
+}
+
+TEST_F(ChildTerminalE2e, InTmuxCatSeesEveryAltKeyAsTheTerminalSentIt) {
+  if (std::system("tmux -V >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "tmux is not installed";
+  }
+  std::ofstream(root / "catv.sh") << "stty -echo\necho ready\ncat -v\n";
+  TmuxWindow tmux(TmuxCommand("Z:\\BIN\\SH", (root / "catv.sh").string()) + "; sleep 30");
+  ASSERT_TRUE(tmux.started());
+  ASSERT_TRUE(tmux.waitForText("ready")) << tmux.text();
+  // As tmux's own key names: Alt with each character, then Esc and a
+  // shifted letter in one go.
+  std::string keys;
+  for (const char* key : {"M-A", "M-:", "M-<", "M->", "M-?", "M-{", "M-}", "M-\"", "M-|", "M-~",
+                          "Escape", "A", "Enter"}) {
+    keys += Quoted(key) + " ";
+  }
+  EXPECT_TRUE(tmux.keys(keys));
+  EXPECT_TRUE(tmux.waitForText(kAltKeysShown)) << tmux.text();
+  EXPECT_TRUE(tmux.keys("C-d"));
+  EXPECT_TRUE(tmux.waitForText("done 0/0")) << tmux.text();
 }
 
 TEST_F(ChildTerminalE2e, CtrlCEndsTheChildAndNotTheParent) {
