@@ -277,6 +277,28 @@ TEST_F(PresenterTest, ATerminalOneRowShortShowsTheRowsAroundTheCursor) {
   EXPECT_EQ(cursor.col, 5);
 }
 
+// A click on the terminal names the cell of the screen shown there, through
+// the 24-row view as it was last presented.
+TEST_F(PresenterTest, ATerminalCellNamesTheScreenCellShownThere) {
+  Open(ConsoleMode::kColour, "xterm-256color", kScreenRows - 1, kScreenColumns + 10);
+  int row = -1;
+  int column = -1;
+  BiosSetCursorPosition(10, 5);
+  Present();
+  EXPECT_TRUE(PresenterScreenCell(0, 3, &row, &column));
+  EXPECT_EQ(row, 0);
+  EXPECT_EQ(column, 3);
+  BiosSetCursorPosition(kScreenRows - 1, 5);
+  Present();
+  EXPECT_TRUE(PresenterScreenCell(23, 79, &row, &column));
+  EXPECT_EQ(row, 24);
+  EXPECT_EQ(column, 79);
+  EXPECT_FALSE(PresenterScreenCell(5, 80, &row, &column));  // beside the screen
+  EXPECT_FALSE(PresenterScreenCell(24, 0, &row, &column));
+  PresenterResize(10, kScreenColumns);  // the notice shows
+  EXPECT_FALSE(PresenterScreenCell(0, 0, &row, &column));
+}
+
 // The notice is white on black in every palette: with eight colours, pair 0
 // is black on black.
 TEST_F(PresenterTest, TheNoticeIsLegibleInEveryPalette) {

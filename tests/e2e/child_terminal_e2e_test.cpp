@@ -270,6 +270,36 @@ TEST_F(ChildTerminalE2e, InTmuxCatSeesEveryAltKeyAsTheTerminalSentIt) {
   EXPECT_TRUE(tmux.waitForText("done 0/0")) << tmux.text();
 }
 
+bool MouseReporting(const PtyProgram& p) {
+  std::string state = p.terminalState();
+  return state.find("[?1000;1$y") != std::string::npos ||
+         state.find("[?1002;1$y") != std::string::npos;
+}
+
+// vim asks for the mouse: the terminal reports while it runs, and a click
+// puts vim's cursor on the cell clicked.
+TEST_F(ChildTerminalE2e, ViGetsAMouseClickAtTheCellClicked) {
+  if (!fs::exists("/usr/bin/vim.tiny")) {
+    GTEST_SKIP() << "vim-tiny is not installed";
+  }
+  fs::create_symlink("/usr/bin/vim.tiny", root / "vitiny");
+  std::ofstream(root / "vimrc") << "set nocompatible mouse=a ttymouse=sgr\n";
+  std::ofstream(root / "mouse.txt") << "first line\nsecond line\nthird line\n";
+  PtyProgram p(Driver("C:\\VITINY",
+                      "-u " + (root / "vimrc").string() + " " + (root / "mouse.txt").string()));
+  ASSERT_TRUE(p.started()) << p.error();
+  ASSERT_TRUE(p.waitForText("third line")) << p.screenText();
+  ASSERT_TRUE(p.waitFor(MouseReporting)) << p.terminalState();
+  EXPECT_TRUE(p.type("\x1B[<0;3;3M\x1B[<0;3;3m"));
+  p.pause(std::chrono::milliseconds(200));
+  EXPECT_TRUE(p.type("iX\x1B:wq\r"));
+  ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
+  EXPECT_EQ(FileText(root / "mouse.txt"), "first line\nsecond line\nthXird line\n");
+  EXPECT_FALSE(MouseReporting(p)) << p.terminalState();
+  EXPECT_TRUE(p.type("x"));
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
 TEST_F(ChildTerminalE2e, CtrlCEndsTheChildAndNotTheParent) {
   PtyProgram p(Driver("Z:\\BIN\\SLEEP", "30"));
   ASSERT_TRUE(p.started()) << p.error();
