@@ -18,14 +18,20 @@ if(installed AND NOT ours)
 endif()
 
 set(folders)
+set(removed 0)
 foreach(file IN LISTS ours)
   if(IS_SYMLINK "${file}" OR EXISTS "${file}")
     message(STATUS "Removing ${file}")
     file(REMOVE "${file}")
+    math(EXPR removed "${removed} + 1")
   endif()
   get_filename_component(folder "${file}" DIRECTORY)
   list(APPEND folders "${folder}")
 endforeach()
+
+if(ours AND removed EQUAL 0)
+  message(FATAL_ERROR "Nothing of the last make install is left under ${DESTDIR}${PREFIX} (uninstalled already, or installed with another DESTDIR).")
+endif()
 
 # Folders are removed only while empty, deepest first; without a DESTDIR the
 # shared ones (bin, share/man) are never touched.

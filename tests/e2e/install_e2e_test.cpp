@@ -121,6 +121,10 @@ TEST_F(InstallE2eTest, InstalledZarnRunsFromTheScratchRootAndUninstallTakesItAwa
   ASSERT_EQ(runMake("uninstall", destdir, log), 0) << readFile(log);
   EXPECT_EQ(filesBelow(destdir), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(lib));
+  // A second uninstall finds nothing to remove and says so.
+  EXPECT_NE(runMake("uninstall", destdir, log), 0);
+  EXPECT_NE(readFile(log).find("Nothing of the last make install"), std::string::npos)
+      << readFile(log);
 }
 
 }  // namespace
