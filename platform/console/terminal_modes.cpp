@@ -86,6 +86,9 @@ Match MatchCsiReply(std::string_view s, size_t* length, FoundModes& found) {
     found.modifyOtherKeys = v[1];
   } else if (marker == '?' && !dollar && final == 'u') {
     found.keyboardFlags = v[0];
+  } else if (marker == '?' && !dollar && final == 'R' && v[0] > 0 && v[1] > 0) {
+    found.cursorRow = v[0];
+    found.cursorColumn = v[1];
   } else {
     return Match::kNone;
   }
@@ -170,6 +173,9 @@ std::string TerminalModesQuery() {
   q += "\x1bP$qr\x1b\\";
   q += "\x1bP$q q\x1b\\";
   q += "\x1bP$qm\x1b\\";
+  // The form with the private marker: the plain report looks like a key
+  // (Shift-F3 is ESC [ 1 ; 2 R).
+  q += "\x1b[?6n";
   q += "\x1b[c";
   return q;
 }
@@ -251,8 +257,11 @@ std::string TerminalRestoreAfterLeave(const FoundModes& found) {
       }
     }
   }
-  if (found.penKnown && !found.pen.empty() && found.pen != "0") {
-    out += "\x1b[0;" + found.pen + "m";
+  if (found.cursorRow > 0) {
+    out +=
+        "\x1b[" + std::to_string(found.cursorRow) + ";" + std::to_string(found.cursorColumn) + "H";
   }
+  out += found.penKnown && !found.pen.empty() && found.pen != "0" ? "\x1b[0;" + found.pen + "m"
+                                                                  : std::string("\x1b[m");
   return out;
 }

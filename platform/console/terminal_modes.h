@@ -40,6 +40,8 @@ struct FoundModes {
   int rows = 0;               // the terminal's rows when asked
   int scrollTop = -1;         // 1-based rows of the scroll region
   int scrollBottom = -1;
+  int cursorRow = -1;  // 1-based
+  int cursorColumn = -1;
   int cursorStyle = -1;  // the DECSCUSR number
   bool penKnown = false;
   std::string pen;           // SGR parameters of the current rendition
@@ -70,6 +72,8 @@ std::string ExtendedKeysOffSequence(const FoundModes& found);
 // moves the cursor, which leaving the alternate screen then puts back): the
 // scroll region as found, the whole screen whatever its size now.
 std::string TerminalRestoreBeforeLeave(const FoundModes& found);
-// Sent after leaving the alternate screen: every mode, the cursor style and
-// the rendition as found.
+// Sent after leaving the alternate screen: every mode, the cursor's place
+// and style, and the rendition as found. Leaving the alternate screen puts
+// the cursor back where it was on most terminals, but some keep it where a
+// later cursor save (curses makes them) put it.
 std::string TerminalRestoreAfterLeave(const FoundModes& found);

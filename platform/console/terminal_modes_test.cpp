@@ -49,7 +49,7 @@ TEST(TerminalModesTest, RepliesAreTakenFromAmongKeysAndAPartialOneWaits) {
       "a\x1b[?1036;1$y"
       "b\x1bP1$r3;20r\x1b\\"
       "\x1b[A"
-      "\x1b[>4;2m\x1b[?5u\x1bP1$r2 q\x1b\\\x1bP1$r1;31m\x1b\\"
+      "\x1b[>4;2m\x1b[?5u\x1bP1$r2 q\x1b\\\x1bP1$r1;31m\x1b\\\x1b[?7;9R"
       "\x1b[?1;2";
   EXPECT_TRUE(TakeTerminalReplies(input, found));
   EXPECT_EQ(input, "ab\x1b[A\x1b[?1;2");
@@ -61,6 +61,8 @@ TEST(TerminalModesTest, RepliesAreTakenFromAmongKeysAndAPartialOneWaits) {
   EXPECT_EQ(found.keyboardFlags, 5);
   EXPECT_EQ(found.cursorStyle, 2);
   EXPECT_EQ(found.pen, "1;31");
+  EXPECT_EQ(found.cursorRow, 7);
+  EXPECT_EQ(found.cursorColumn, 9);
 
   input += "c";  // the device attributes answer completes
   EXPECT_TRUE(TakeTerminalReplies(input, found));
@@ -88,7 +90,10 @@ TEST(TerminalModesTest, EverythingChangedIsGivenBackAsFound) {
     EXPECT_TRUE(found.answered);
     std::string before = terminal.Send(TerminalModesQuery());
 
-    terminal.Send("\x1b[?1049h\x1b[1;24r\x1b[?1l\x1b[?12;25h\x1b[5 q\x1b[?1003h\x1b[?1015h\x1b[7m");
+    // A cursor save on the alternate screen, as curses makes them.
+    terminal.Send(
+        "\x1b[5;6H\x1b[?1049h\x1b[12;3H\x1b"
+        "7\x1b[1;24r\x1b[?1l\x1b[?12;25h\x1b[5 q\x1b[?1003h\x1b[?1015h\x1b[7m");
     terminal.Send(TerminalRestoreBeforeLeave(found) + "\x1b(B\x1b[m\x1b[?12l\x1b[?25h\x1b[?1049l" +
                   TerminalRestoreAfterLeave(found));
     EXPECT_EQ(terminal.Send(TerminalModesQuery()), before) << "set up: " << setUp;

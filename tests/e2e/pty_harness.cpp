@@ -457,8 +457,11 @@ bool PtyProgram::type(std::string_view bytes, std::chrono::milliseconds timeout)
   s.writePending();
   while (!s.toChild.empty() && !s.ended && Clock::now() < deadline)
     s.pump(std::min(remainingMs(deadline), 20));
+  // What the last read brings may be answered by the emulator: those answers
+  // go with the next round, and are not part of what was typed.
+  bool sent = s.toChild.empty();
   s.drain();
-  return s.toChild.empty();
+  return sent;
 }
 
 bool PtyProgram::waitFor(const std::function<bool(const PtyProgram&)>& condition,
