@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# ZARN.EXE in a real xterm on a virtual X display of its own: the navigator
+# shows, Alt-letters act (Alt-U drops the marks, Alt-M then finds none), EXIT
+# ends it, and the shell afterwards scrolls to the bottom row. Run at 80 x 24
+# (the 24-row view), at 80 x 24 where xterm may grow the window (it must be
+# given back), and at 80 x 25.
+#
+# The screen is read back through xterm's own print-immediate action, bound
+# to a key that only this test sends.
+#
+# Usage: xterm_smoke_test.sh DIST_DIR
+set -euo pipefail
+
+dist=$(cd "$1" && pwd)
+for tool in Xvfb xterm xdotool; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zarn-xterm-XXXXXX")
+xvfb=""
+xterm_pid=""
+cleanup() {
+  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  cat "$work/zarn.log" "$work/xterm.log" >&2 2>/dev/null || true
+  if [ -f "$work/screen" ]; then
+    echo "--- screen ---" >&2
+    cat "$work/screen" >&2
+  fi
+  exit 1
+}
+
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 300); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb gave no display" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+mkdir -p "$work/c/work"
+: >"$work/c/work/a.txt"
+: >"$work/c/work/b.txt"
+
+# The screen now, into $work/screen; false when xterm wrote none in time.
+dump() {
+  rm -f "$work"/dump*
+  xdotool key ctrl+shift+F12
+  for _ in $(seq 100); do
+    local file
+    file=$(ls "$work"/dump* 2>/dev/null | head -n1 || true)
+    if [ -n "$file" ]; then
+      # Written in one go, but give it the moment to be complete.
+      sleep 0.05
+      cp "$file" "$work/screen"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_for() {
+  local text=$1
+  for _ in $(seq 120); do
+    if dump && grep -qF -- "$text" "$work/screen"; then
+      return 0
+    fi
+    sleep 0.4
+  done
+  fail "\"$text\" never showed"
+}
+
+rows_shown() {
+  wc -l <"$work/screen"
+}
+
+# run_case NAME ROWS ROWS_WHILE_RUNNING [xterm resource...]
+run_case() {
+  case_name=$1
+  local rows=$2 running=$3
+  shift 3
+  rm -f "$work/status" "$work/done" "$work/screen"
+  cat >"$work/inner.sh" <<EOF
+cd "$work/c/work"
+ZARN_DRIVES="C=$work/c" "$dist/ZARN.EXE" 2>"$work/zarn.log"
+echo \$? >"$work/status"
+printf '%s' "\$(seq 1 40)"
+: >"$work/done"
+exec sleep 600
+EOF
+  local resources=(-xrm '*VT100.translations: #override Ctrl Shift <Key>F12: print-immediate()'
+    -xrm "*printFileImmediate: $work/dump" -xrm '*printAttributes: 0'
+    -xrm '*saveLines: 0')
+  for r in "$@"; do
+    resources+=(-xrm "$r")
+  done
+  LC_ALL=C.UTF-8 xterm -u8 -geometry "80x$rows+0+0" "${resources[@]}" -e sh "$work/inner.sh" \
+    2>"$work/xterm.log" &
+  xterm_pid=$!
+  # Keys go to the window under the pointer: there is no window manager.
+  for _ in $(seq 100); do
+    xdotool search --pid "$xterm_pid" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xdotool mousemove 10 10
+
+  wait_for "█"  # the title
+  xdotool key space
+  wait_for "<R>emember dir"
+  [ "$(rows_shown)" -eq "$running" ] || fail "$(rows_shown) rows while running, not $running"
+
+  # A file is marked, Alt-U drops the marks, and Alt-M finds none.
+  xdotool key Right plus alt+u alt+m
+  wait_for "No items have been marked."
+  # Keys are taken in order: Tab's command line gets the EXIT.
+  xdotool key space Tab
+  xdotool type EXIT
+  xdotool key Return
+
+  for _ in $(seq 600); do
+    [ -f "$work/done" ] && break
+    sleep 0.1
+  done
+  [ -f "$work/done" ] || fail "ZARN did not end after EXIT"
+  [ "$(cat "$work/status")" = 0 ] || fail "exit code $(cat "$work/status")"
+  dump || fail "no screen after the end"
+  # Given back its size, and the shell's output scrolled up to the bottom row.
+  [ "$(rows_shown)" -eq "$rows" ] || fail "$(rows_shown) rows after the end, not $rows"
+  [ "$(tail -n1 "$work/screen")" = 40 ] || fail "40 is not on the bottom row"
+  [ "$(tail -n2 "$work/screen" | head -n1)" = 39 ] || fail "39 is not above it"
+
+  kill "$xterm_pid" 2>/dev/null || true
+  wait "$xterm_pid" 2>/dev/null || true
+  xterm_pid=""
+  echo "ok: $case_name"
+}
+
+run_case "80x24, window stays" 24 24 '*allowWindowOps: false'
+run_case "80x24, window grows" 24 25 '*allowWindowOps: true'
+run_case "80x25" 25 25
