@@ -72,6 +72,7 @@ struct ChildTerminalRecord {
   uint16_t parentCursorShape = 0;
   bool alternate = false;
   std::array<uint8_t, kVideoBytes> primary{};
+  std::array<VideoExtraGlyph, kScreenRows * kScreenColumns> primaryExtra{};
   uint8_t primaryRow = 0;
   uint8_t primaryColumn = 0;
   // An escape sequence held back until it is known whether it needs mending.
@@ -87,6 +88,10 @@ ChildTerminalRecord terminal;
 
 uint8_t* CellAt(int row, int column) {
   return VideoMemory() + (row * kScreenColumns + column) * 2;
+}
+
+VideoExtraGlyph* ExtraAt(int row, int column) {
+  return VideoExtraGlyphs() + row * kScreenColumns + column;
 }
 
 bool Monochrome() {
@@ -144,12 +149,18 @@ int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
   }
   uint8_t attribute = PenAttribute();
   uint8_t* cell = CellAt(pos.row, pos.col);
-  cell[0] = ChildTerminalCodePage437(info->chars[0]);
+  char32_t glyph = info->chars[0];
+  cell[0] = ChildTerminalCodePage437(glyph);
   cell[1] = attribute;
-  if (info->width == 2 && pos.col + 1 < kScreenColumns) {
+  bool wide = info->width == 2 && pos.col + 1 < kScreenColumns;
+  if (wide) {
     cell[2] = ' ';
     cell[3] = attribute;
+    VideoSetExtraGlyph(pos.row, pos.col + 1, 0, 0);
   }
+  // A character 437 lacks is kept beside its cell, to be drawn as itself.
+  bool beyond = cell[0] == '?' && glyph != U'?';
+  VideoSetExtraGlyph(pos.row, pos.col, beyond ? glyph : 0, wide ? 2 : 1);
   return 1;
 }
 
@@ -168,7 +179,11 @@ int OnMoveRect(VTermRect dest, VTermRect src, void*) {
     int r = upward ? i : rows - 1 - i;
     std::memmove(CellAt(dest.start_row + r, dest.start_col),
                  CellAt(src.start_row + r, src.start_col), bytes);
+    std::memmove(ExtraAt(dest.start_row + r, dest.start_col),
+                 ExtraAt(src.start_row + r, src.start_col),
+                 static_cast<size_t>(dest.end_col - dest.start_col) * sizeof(VideoExtraGlyph));
   }
+  VideoExtraChanged();
   return 1;
 }
 
@@ -179,6 +194,7 @@ int OnErase(VTermRect rect, int, void*) {
       uint8_t* cell = CellAt(r, c);
       cell[0] = ' ';
       cell[1] = attribute;
+      VideoSetExtraGlyph(r, c, 0, 0);
     }
   }
   return 1;
@@ -221,6 +237,7 @@ int OnSetPenAttr(VTermAttr attr, VTermValue* value, void*) {
 void EnterAlternateScreen() {
   if (!terminal.alternate) {
     std::memcpy(terminal.primary.data(), VideoMemory(), kVideoBytes);
+    std::copy_n(VideoExtraGlyphs(), terminal.primaryExtra.size(), terminal.primaryExtra.begin());
     BiosGetCursorPosition(&terminal.primaryRow, &terminal.primaryColumn);
     terminal.alternate = true;
   }
@@ -229,6 +246,8 @@ void EnterAlternateScreen() {
 void LeaveAlternateScreen() {
   if (terminal.alternate) {
     std::memcpy(VideoMemory(), terminal.primary.data(), kVideoBytes);
+    std::copy(terminal.primaryExtra.begin(), terminal.primaryExtra.end(), VideoExtraGlyphs());
+    VideoExtraChanged();
     terminal.alternate = false;
   }
 }

@@ -386,3 +386,27 @@ TEST_F(ChildTerminalTest, TheTerminalTakesTheModesThatChangeWhatItSends) {
   ChildTerminalEnd();
   EXPECT_EQ(ChildTerminalTerminalModes(), "");
 }
+
+// Characters code page 437 lacks stay beside their cells: written, moved
+// by a scroll, kept across the alternate screen, gone when erased.
+TEST_F(ChildTerminalTest, CharactersBeyondCodePage437AreKeptBesideTheirCells) {
+  Begin();
+  Feed("\xE2\x82\xAC?\xE4\xB8\xAD.");
+  int width = 0;
+  EXPECT_EQ(RowText(0).substr(0, 5), "??? .");
+  EXPECT_EQ(VideoExtraGlyphAt(0, 0, &width), U'\u20AC');
+  EXPECT_EQ(width, 1);
+  EXPECT_EQ(VideoExtraGlyphAt(0, 1, &width), 0u);  // a question mark of its own
+  EXPECT_EQ(VideoExtraGlyphAt(0, 2, &width), U'\u4E2D');
+  EXPECT_EQ(width, 2);
+  Feed("\x1B[?1049h\xC2\xA5\x1B[?1049l");
+  EXPECT_EQ(VideoExtraGlyphAt(0, 0, &width), U'\u20AC');
+  Feed("\x1B[25;1H\n");  // one line up
+  EXPECT_EQ(VideoExtraGlyphAt(0, 0, &width), 0u);
+  Feed("\x1B[2;1H\xE2\x82\xAC\x1B[1;1H\x1B[L");  // and one down again
+  EXPECT_EQ(VideoExtraGlyphAt(2, 0, &width), U'\u20AC');
+  Feed("\x1B[3;1Hx");
+  EXPECT_EQ(VideoExtraGlyphAt(2, 0, &width), 0u);
+  Feed("\x1B[1;1H\xE2\x82\xAC\x1B[2J");
+  EXPECT_EQ(VideoExtraGlyphAt(0, 0, &width), 0u);
+}

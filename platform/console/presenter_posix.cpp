@@ -44,6 +44,7 @@ struct Shown {
   uint16_t cursorShape;
   uint8_t cursorRow;
   uint8_t cursorColumn;
+  uint32_t extraGeneration;  // of the characters beyond code page 437
 };
 
 struct PresenterState {
@@ -173,6 +174,31 @@ int FirstShownRow(const Shown& now) {
   return now.cursorRow == kScreenRows - 1 ? 1 : 0;
 }
 
+// Characters beyond code page 437 a child wrote (video.h's table), drawn
+// over their cells; a wide one covers the cell after it as well.
+void PaintExtraGlyphs(const Shown& now, int row, int terminalRow) {
+  for (int c = 0; c < kScreenColumns; ++c) {
+    int width = 1;
+    char32_t extra = VideoExtraGlyphAt(row, c, &width);
+    if (extra == 0) {
+      continue;
+    }
+    const uint8_t* cell = now.cells + (row * kScreenColumns + c) * 2;
+    attr_t attrs;
+    short pair;
+    bool invisible;
+    Rendering(cell[1], now.mode, &attrs, &pair, &invisible);
+    if (invisible) {
+      continue;
+    }
+    wchar_t glyph[2] = {static_cast<wchar_t>(extra), 0};
+    cchar_t shown;
+    setcchar(&shown, glyph, attrs, pair, nullptr);
+    mvwadd_wch(stdscr, terminalRow, c, &shown);
+    c += width - 1;
+  }
+}
+
 void PaintCells(const Shown& now) {
   cchar_t row[kScreenColumns];
   const int first = FirstShownRow(now);
@@ -187,6 +213,7 @@ void PaintCells(const Shown& now) {
       setcchar(&row[c], glyph, attrs, pair, nullptr);
     }
     mvwadd_wchnstr(stdscr, r - first, 0, row, kScreenColumns);
+    PaintExtraGlyphs(now, r, r - first);
   }
   bool hidden = (now.cursorShape & kCursorOff) != 0 || now.cursorRow >= kScreenRows ||
                 now.cursorRow < first || now.cursorColumn >= kScreenColumns;
@@ -225,6 +252,7 @@ Shown CurrentVideo() {
   now.mode = BiosDataVideoMode();
   now.cursorShape = BiosGetCursorShape();
   BiosGetCursorPosition(&now.cursorRow, &now.cursorColumn);
+  now.extraGeneration = VideoExtraGeneration();
   return now;
 }
 
@@ -233,7 +261,8 @@ bool SameAsShown(const Shown& now) {
   const Shown& shown = presenter.shown;
   return presenter.valid && std::memcmp(now.cells, shown.cells, kVideoBytes) == 0 &&
          now.mode == shown.mode && now.cursorShape == shown.cursorShape &&
-         now.cursorRow == shown.cursorRow && now.cursorColumn == shown.cursorColumn;
+         now.cursorRow == shown.cursorRow && now.cursorColumn == shown.cursorColumn &&
+         now.extraGeneration == shown.extraGeneration;
 }
 
 void AppendCapability(std::string& out, const char* name) {

@@ -299,6 +299,26 @@ TEST_F(PresenterTest, ATerminalCellNamesTheScreenCellShownThere) {
   EXPECT_FALSE(PresenterScreenCell(0, 0, &row, &column));
 }
 
+// Characters beyond code page 437 a child wrote are drawn as themselves, a
+// wide one over two cells, until something else is drawn in their cells.
+TEST_F(PresenterTest, CharactersBeyondCodePage437AreDrawnAsThemselves) {
+  Open(ConsoleMode::kColour);
+  Put(2, 0, "?x? ", 0x07);
+  VideoSetExtraGlyph(2, 0, U'\u20AC', 1);
+  VideoSetExtraGlyph(2, 2, U'\u4E2D', 2);
+  Present();
+  EXPECT_EQ(CellAt(2, 0).chars[0], 0x20ACu);
+  EXPECT_EQ(CellAt(2, 1).chars[0], static_cast<uint32_t>('x'));
+  EXPECT_EQ(CellAt(2, 2).chars[0], 0x4E2Du);
+  EXPECT_EQ(CellAt(2, 2).width, 2);
+  Put(2, 0, "?", 0x1E);  // drawn over by a program: its own character counts
+  Put(2, 3, "y", 0x07);
+  Present();
+  EXPECT_EQ(CellAt(2, 0).chars[0], static_cast<uint32_t>('?'));
+  EXPECT_EQ(CellAt(2, 2).chars[0], static_cast<uint32_t>('?'));
+  EXPECT_EQ(CellAt(2, 3).chars[0], static_cast<uint32_t>('y'));
+}
+
 // The notice is white on black in every palette: with eight colours, pair 0
 // is black on black.
 TEST_F(PresenterTest, TheNoticeIsLegibleInEveryPalette) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -16,6 +17,8 @@ struct VideoState {
   uint16_t cursorShape = kColourCursor;
   uint8_t cursorRow = 0;
   uint8_t cursorColumn = 0;
+  VideoExtraGlyph extra[kScreenRows * kScreenColumns];
+  uint32_t extraGeneration = 0;
 };
 
 VideoState video = [] {
@@ -63,7 +66,46 @@ uint8_t BiosGetVideoMode() {
   return video.mode;
 }
 
+VideoExtraGlyph* VideoExtraGlyphs() {
+  return video.extra;
+}
+
+void VideoSetExtraGlyph(int row, int column, char32_t glyph, int width) {
+  VideoExtraGlyph& entry = video.extra[row * kScreenColumns + column];
+  if (glyph == 0 && entry.glyph == 0) {
+    return;
+  }
+  const uint8_t* cell = Cell(row, column);
+  entry = glyph == 0 ? VideoExtraGlyph{}
+                     : VideoExtraGlyph{glyph, static_cast<uint8_t>(width), cell[0], cell[1]};
+  ++video.extraGeneration;
+}
+
+char32_t VideoExtraGlyphAt(int row, int column, int* width) {
+  const VideoExtraGlyph& entry = video.extra[row * kScreenColumns + column];
+  const uint8_t* cell = Cell(row, column);
+  if (entry.glyph == 0 || cell[0] != entry.code || cell[1] != entry.attribute) {
+    return 0;
+  }
+  if (entry.width == 2 && (column + 1 >= kScreenColumns || Cell(row, column + 1)[0] != ' ' ||
+                           Cell(row, column + 1)[1] != entry.attribute)) {
+    return 0;
+  }
+  *width = entry.width;
+  return entry.glyph;
+}
+
+uint32_t VideoExtraGeneration() {
+  return video.extraGeneration;
+}
+
+void VideoExtraChanged() {
+  ++video.extraGeneration;
+}
+
 void BiosSetVideoMode(uint8_t mode) {
+  std::fill(std::begin(video.extra), std::end(video.extra), VideoExtraGlyph{});
+  ++video.extraGeneration;
   video.mode = mode;
   video.cursorShape = mode == kMonochromeMode ? kMonochromeCursor : kColourCursor;
   video.cursorRow = 0;

@@ -36,3 +36,32 @@ void BiosScrollUp(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_
                   uint8_t right);
 void BiosScrollDown(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
                     uint8_t right);
+
+// Characters beyond code page 437. The screen of a DOS program holds code
+// page 437 only; a child program of the terminal may write any character.
+// Where 437 has no form for one, video memory holds '?' (what a program
+// reading the screen sees) and this table, which lives here beside video
+// memory, keeps the character at its cell for the presenter to draw as
+// itself. An entry counts only while its cell (and for a wide character the
+// cell after it, which it covers) still holds what was written with it, so
+// whatever else draws over the cell hides it. The child terminal clears
+// entries cell by cell as it overwrites, erases and scrolls; a mode set
+// clears the table.
+struct VideoExtraGlyph {
+  char32_t glyph = 0;  // 0: none
+  uint8_t width = 0;   // cells it covers, 1 or 2
+  uint8_t code = 0;    // the cell's character and attribute when written
+  uint8_t attribute = 0;
+};
+// The table, one entry per cell in video memory's order, for whoever moves
+// cells together with their entries.
+VideoExtraGlyph* VideoExtraGlyphs();
+// Records `glyph` for the cell as it now stands; glyph 0 clears the entry.
+void VideoSetExtraGlyph(int row, int column, char32_t glyph, int width);
+// The character to draw at the cell instead of its code page 437 one, with
+// the cells it covers; 0 when there is none (or it no longer counts).
+char32_t VideoExtraGlyphAt(int row, int column, int* width);
+// Changes whenever the table does, so the presenter can tell what to redraw.
+uint32_t VideoExtraGeneration();
+// Call after changing VideoExtraGlyphs() directly.
+void VideoExtraChanged();

@@ -300,6 +300,24 @@ TEST_F(ChildTerminalE2e, ViGetsAMouseClickAtTheCellClicked) {
   EXPECT_EQ(p.waitExit(), 0);
 }
 
+// A key with no PC code reaches the child as the terminal sent it, and
+// what the child writes beyond code page 437 is shown as itself.
+TEST_F(ChildTerminalE2e, TextBeyondCodePage437SurvivesBothWays) {
+  std::ofstream(root / "euro.sh") << "stty -echo\necho ready\nhead -c7 | od -An -tx1\n"
+                                  << "printf '\\342\\202\\254 \\344\\270\\255.\\n'\n";
+  PtyProgram p(Driver("Z:\\BIN\\SH", (root / "euro.sh").string()));
+  ASSERT_TRUE(p.started()) << p.error();
+  ASSERT_TRUE(p.waitForText("ready")) << p.screenText();
+  EXPECT_TRUE(p.type("\xE2\x82\xAC\xE4\xB8\xAD\r"));
+  ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
+  EXPECT_EQ(p.rowText(5).substr(0, 22), " e2 82 ac e4 b8 ad 0a ") << p.screenText();
+  EXPECT_EQ(p.cell(1, 6).glyph, U'\u20AC') << p.screenText();
+  EXPECT_EQ(p.cell(3, 6).glyph, U'\u4E2D');
+  EXPECT_EQ(p.cell(5, 6).glyph, U'.');
+  EXPECT_TRUE(p.type("x"));
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
 TEST_F(ChildTerminalE2e, CtrlCEndsTheChildAndNotTheParent) {
   PtyProgram p(Driver("Z:\\BIN\\SLEEP", "30"));
   ASSERT_TRUE(p.started()) << p.error();

@@ -181,6 +181,20 @@ TEST_F(CommandsE2eTest, CommandLineRunsUnderItsHeaderKeepsHistoryAndStoredComman
   EXPECT_EQ(zarn->waitExit(), 0);
 }
 
+// A character beyond code page 437 a command writes is shown as itself.
+// (The command processor leaves quotes to the program, as DOS does: printf
+// prints them too.)
+TEST_F(CommandsE2eTest, CommandLineOutputBeyondCodePage437IsShownAsItself) {
+  start();
+  toCommandLine("C:\\SRC\\");
+  run("printf '\\342\\202\\254\\n'", [&](const PtyProgram& p) {
+    return p.cell(1, 4).glyph == U'\'' && p.cell(2, 4).glyph == U'\u20AC' && readyForALine(p);
+  });
+  ASSERT_TRUE(zarn->type(kCtrlX));
+  ASSERT_TRUE(zarn->type("exit\r"));
+  EXPECT_EQ(zarn->waitExit(), 0);
+}
+
 TEST_F(CommandsE2eTest, CustomizerLaunchNeedsTheCustomizerInstalled) {
   file("zarn/zarn.exe");
   start();
