@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "installer/config_transfer.h"
+#include "library/config/config_transfer.h"
 #include "library/config/config_block_layout.h"
 #include "platform/dos/files.h"
 #include "platform/dos/session.h"

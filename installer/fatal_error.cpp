@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "installer/config_transfer.h"
+#include "library/config/config_transfer.h"
 #include "library/screen/video.h"
 #include "platform/console/console.h"
 #include "platform/console/crt.h"

@@ -7,7 +7,7 @@
 
 #include "installer/autoexec.h"
 #include "installer/chooser.h"
-#include "installer/config_transfer.h"
+#include "library/config/config_transfer.h"
 #include "installer/fatal_error.h"
 #include "installer/text_file.h"
 #include "library/dos/dos_services.h"

@@ -1,6 +1,6 @@
 #include "installer/text_file.h"
 
-#include "installer/config_transfer.h"
+#include "library/config/config_transfer.h"
 
 namespace {
 

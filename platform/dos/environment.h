@@ -30,6 +30,11 @@ std::vector<std::string> DosHostEnvironment();
 const std::string& DosCommandTail();
 // The program's arguments, as separate words (argv[1..]).
 const std::vector<std::string>& DosArguments();
+// The DOS directory of the running program's own file, ending in a
+// backslash (DOS hands a program its path behind the environment block); a
+// folder that no drive holds gets a letter of its own, as SUBST would. Empty
+// when no letter is left. Unlike the PATH entry it does not follow ZARN_DIST.
+std::string DosProgramDirectory();
 // Sets the arguments from main's argv (called by DosSessionStart's callers);
 // takes ZARN_TAIL out of the process environment.
 void DosSetArguments(int argc, char** argv);

@@ -100,18 +100,22 @@ std::string Variable(std::string_view name) {
   return {};
 }
 
-// The folder of our own executables: ZARN_DIST when set, else the folder of
-// the running program.
-std::string ProgramDirectory() {
-  const char* dist = getenv("ZARN_DIST");
-  if (dist != nullptr && *dist != '\0')
-    return dist;
+std::string RunningProgramFolder() {
   char exe[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0)
     return {};
   std::string path(exe, static_cast<size_t>(n));
   return path.substr(0, std::max<size_t>(path.rfind('/'), 1));
+}
+
+// The folder of our own executables: ZARN_DIST when set, else the folder of
+// the running program.
+std::string ProgramDirectory() {
+  const char* dist = getenv("ZARN_DIST");
+  if (dist != nullptr && *dist != '\0')
+    return dist;
+  return RunningProgramFolder();
 }
 
 bool SameDosPath(std::string_view a, std::string_view b) {
@@ -233,4 +237,12 @@ const std::string& DosCommandTail() {
 
 const std::vector<std::string>& DosArguments() {
   return environment.arguments;
+}
+
+std::string DosProgramDirectory() {
+  std::string folder = RunningProgramFolder();
+  std::string dos = folder.empty() ? "" : DosPathOfHostMapping(folder);
+  if (!dos.empty() && dos.back() != '\\')
+    dos.push_back('\\');
+  return dos;
 }

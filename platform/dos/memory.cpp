@@ -221,3 +221,21 @@ void DosFreeOwnerBlocks(uint32_t owner) {
   });
   Coalesce();
 }
+
+DosError DosFindBlockHolding(uint16_t segment, uint16_t* block, uint16_t* paragraphs) {
+  SessionLock lock;
+  bool found = false;
+  bool sound = Walk([&](uint16_t s, const Mcb& m) {
+    if (segment <= s || segment >= End(s, m))
+      return segment <= s;
+    if (m.owner == kFree)
+      return true;
+    *block = static_cast<uint16_t>(s + 1);
+    *paragraphs = m.size;
+    found = true;
+    return true;
+  });
+  if (!sound)
+    return kDosArenaTrashed;
+  return found ? kDosOk : kDosInvalidBlock;
+}

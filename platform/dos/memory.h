@@ -20,6 +20,11 @@ DosError DosFreeMemory(uint16_t segment);
 // Function 4Ah: on kDosNotEnoughMemory *largest is the most the block can
 // grow to. kDosInvalidBlock for a segment that starts no allocated block.
 DosError DosResizeMemory(uint16_t segment, uint16_t paragraphs, uint16_t* largest);
+// The allocated block that holds paragraph `segment`: *block its segment,
+// *paragraphs its size. kDosInvalidBlock when the paragraph lies in free
+// memory, in a control block or outside the arena, kDosArenaTrashed when the
+// chain is broken.
+DosError DosFindBlockHolding(uint16_t segment, uint16_t* block, uint16_t* paragraphs);
 // Host address of paragraph `segment` of the 640 KB (null at A000 and above).
 uint8_t* DosSegmentAddress(uint16_t segment);
 // Frees every block owned by the process `owner` (a child that has ended).

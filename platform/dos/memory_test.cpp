@@ -125,4 +125,32 @@ TEST_F(MemoryTest, AChildsBlocksAreSeenByTheParentUntilReleased) {
   EXPECT_EQ(Largest(), kWholeArena);
 }
 
+TEST_F(MemoryTest, TheBlockHoldingAParagraphIsFoundOnlyInsideAllocatedBlocks) {
+  uint16_t a = Alloc(100), b = Alloc(50), c = Alloc(10);
+  ASSERT_EQ(DosFreeMemory(b), kDosOk);
+  struct Case {
+    uint16_t segment;
+    DosError error;
+    uint16_t block;
+  };
+  const Case cases[] = {
+      {a, kDosOk, a},
+      {static_cast<uint16_t>(a + 99), kDosOk, a},
+      {static_cast<uint16_t>(a - 1), kDosInvalidBlock, 0},  // its control block
+      {static_cast<uint16_t>(b + 5), kDosInvalidBlock, 0},  // free memory
+      {static_cast<uint16_t>(c + 9), kDosOk, c},
+      {0x0010, kDosInvalidBlock, 0},  // below the arena
+      {0xB800, kDosInvalidBlock, 0},  // above it
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.segment);
+    uint16_t block = 0, paragraphs = 0;
+    EXPECT_EQ(DosFindBlockHolding(k.segment, &block, &paragraphs), k.error);
+    EXPECT_EQ(block, k.block);
+    if (k.error == kDosOk) {
+      EXPECT_EQ(paragraphs, k.block == a ? 100 : 10);
+    }
+  }
+}
+
 }  // namespace

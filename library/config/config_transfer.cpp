@@ -1,4 +1,4 @@
-#include "installer/config_transfer.h"
+#include "library/config/config_transfer.h"
 
 #include <algorithm>
 #include <array>
@@ -35,11 +35,12 @@ DosError readExactly(DosHandle handle, uint32_t position, void* buffer, uint16_t
   return done == count ? kDosOk : kReadError;
 }
 
-// Looks for the last marker, window by window from the end; consecutive
-// windows overlap by one byte less than the marker, so every position is
-// compared exactly once. *found is false when the file holds none.
-DosError findLastMarker(MarkerSearch& s, uint32_t fileSize, bool* found, uint32_t* position) {
-  *found = false;
+// Visits the markers from the last one backwards, window by window from the
+// end; consecutive windows overlap by one byte less than the marker, so every
+// position is compared exactly once. The search ends when visit(position)
+// returns true or the start of the file is reached.
+template <typename Visit>
+DosError searchMarkers(MarkerSearch& s, uint32_t fileSize, Visit visit) {
   if (fileSize < s.stored)
     return kDosOk;
   uint32_t windowEnd = fileSize;
@@ -49,16 +50,20 @@ DosError findLastMarker(MarkerSearch& s, uint32_t fileSize, bool* found, uint32_
     if (DosError e = readExactly(s.handle, windowStart, s.window.data(), length))
       return e;
     for (uint32_t p = windowEnd - s.stored + 1; p-- > windowStart;) {
-      if (matchesAt(s, s.window.data() + (p - windowStart))) {
-        *found = true;
-        *position = p;
+      if (matchesAt(s, s.window.data() + (p - windowStart)) && visit(p))
         return kDosOk;
-      }
     }
     if (windowStart == 0)
       return kDosOk;
     windowEnd = windowStart + s.stored - 1;
   }
+}
+
+DosError openForSearch(MarkerSearch& s, std::string_view fileName, std::string_view marker,
+                       DosOpenMode mode) {
+  s.marker = marker;
+  s.stored = static_cast<uint32_t>(marker.size()) + 1;
+  return DosOpenFile(fileName, mode, &s.handle);
 }
 
 // Closes the file; an earlier failure is the one reported.
@@ -72,20 +77,40 @@ DosError closeAfter(DosHandle handle, DosError earlier) {
 DosError readConfigBlock(std::string_view fileName, std::string_view marker, void* block,
                          uint16_t blockSize, int32_t& offset) {
   MarkerSearch s;
-  s.marker = marker;
-  s.stored = static_cast<uint32_t>(marker.size()) + 1;
-  if (DosError e = DosOpenFile(fileName, DosOpenMode::kReadWrite, &s.handle))
+  if (DosError e = openForSearch(s, fileName, marker, DosOpenMode::kReadWrite))
     return e;
   uint32_t fileSize = 0;
   DosError e = DosSeekFile(s.handle, 0, DosSeekOrigin::kEnd, &fileSize);
   bool found = false;
   uint32_t position = 0;
   if (e == kDosOk)
-    e = findLastMarker(s, fileSize, &found, &position);
+    e = searchMarkers(s, fileSize, [&](uint32_t p) {
+      found = true;
+      position = p;
+      return true;
+    });
   if (e == kDosOk && found)
     e = readExactly(s.handle, position + s.stored, block, blockSize);
   if (e == kDosOk)
     offset = found ? static_cast<int32_t>(position + s.stored) : 0;
+  return closeAfter(s.handle, e);
+}
+
+DosError findConfigMarkers(std::string_view fileName, std::string_view marker, int* count,
+                           int32_t* lastOffset) {
+  *count = 0;
+  *lastOffset = 0;
+  MarkerSearch s;
+  if (DosError e = openForSearch(s, fileName, marker, DosOpenMode::kRead))
+    return e;
+  uint32_t fileSize = 0;
+  DosError e = DosSeekFile(s.handle, 0, DosSeekOrigin::kEnd, &fileSize);
+  if (e == kDosOk)
+    e = searchMarkers(s, fileSize, [&](uint32_t p) {
+      if (++*count == 1)
+        *lastOffset = static_cast<int32_t>(p + s.stored);
+      return *count == 2;
+    });
   return closeAfter(s.handle, e);
 }
 

@@ -1,4 +1,4 @@
-#include "installer/config_transfer.h"
+#include "library/config/config_transfer.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +131,39 @@ TEST_F(ConfigTransfer, WriteBackCarriesTheRealPositionAndKeepsTheRest) {
   expected[8] = 3;
   std::memcpy(expected.data() + 9, "C:\\", 3);
   EXPECT_TRUE(programBytes() == head + expected + after);
+}
+
+TEST_F(ConfigTransfer, FindingCountsTheMarkersAndReadsAProgramThatCannotBeWritten) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int count;
+    int32_t lastOffset;
+  };
+  const std::string a = blockBytes('A');
+  const Case cases[] = {
+      {"none", filler(9000), 0, 0},
+      {"one", filler(5000) + kStoredMarker + a, 1, 5011},
+      {"two: the last one's position",
+       filler(100) + kStoredMarker + a + filler(8000) + kStoredMarker + a,
+       2, static_cast<int32_t>(100 + 11 + a.size() + 8000 + 11)},
+      {"three count as two", kStoredMarker + kStoredMarker + kStoredMarker, 2, 33},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeProgram(c.file);
+    std::filesystem::permissions(Host("c/zarn.exe"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    int count = -1;
+    int32_t lastOffset = -1;
+    EXPECT_EQ(findConfigMarkers("ZARN.EXE", kMarkerText, &count, &lastOffset), kDosOk);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(lastOffset, c.lastOffset);
+    std::filesystem::remove(Host("c/zarn.exe"));
+  }
+  int count = -1;
+  int32_t lastOffset = -1;
+  EXPECT_EQ(findConfigMarkers("ZARN.EXE", kMarkerText, &count, &lastOffset), kDosFileNotFound);
 }
 
 }  // namespace
