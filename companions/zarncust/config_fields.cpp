@@ -34,7 +34,7 @@ std::array<ConfigField, kConfigFieldCount> buildFields() {
     std::string letter(1, static_cast<char>('A' + k));
     fields[i++] = field("Letter " + letter,
                         (std::string(kLetterPurpose) + letter +
-                         " runs in the navigation screen; empty: the key does nothing"),
+                         " runs in the navigation screen; empty: " + letter + " does nothing"),
                         offsetof(ConfigBlock, letterCommands) + 79 * k, 78, FieldKind::kTemplate);
   }
   for (int k = 0; k < 3; ++k)

@@ -11,8 +11,6 @@
 
 namespace {
 
-// The copy's name: a program name, so the copy is made executable as well.
-constexpr std::string_view kCopyName = "ZARN$$$.EXE";
 constexpr int32_t kLabelsBeforeTransfer = offsetof(ConfigBlock, blockOffset);
 constexpr uint16_t kLabelBytes = sizeof(ConfigBlock::functionKeyLabels);
 
@@ -21,13 +19,12 @@ LongText failed(std::string_view fileName, std::string_view step, DosError e) {
          std::to_string(e) + ")";
 }
 
-DosError copyFile(std::string_view from, std::string_view to) {
-  DosHandle in = 0, out = 0;
-  if (DosError e = DosOpenFile(from, DosOpenMode::kRead, &in))
-    return e;
-  DosError e = DosCreateFile(to, 0, &out);
+// Copies the file into `out` (a new file's handle, closed here).
+DosError copyFile(std::string_view from, DosHandle out) {
+  DosHandle in = 0;
+  DosError e = DosOpenFile(from, DosOpenMode::kRead, &in);
   if (e != kDosOk) {
-    DosCloseFile(in);
+    DosCloseFile(out);
     return e;
   }
   std::array<uint8_t, 16384> chunk{};
@@ -83,22 +80,20 @@ LongText saveConfigInto(std::string_view fileName, const ConfigBlock& block) {
     return LongText(fileName) +
            (count == 0 ? " holds no configuration block; nothing was changed."
                        : " holds more than one configuration block; nothing was changed.");
-  std::string copy = std::string(folderOf(fileName)) + std::string(kCopyName);
-  if (DosError e = copyFile(fileName, copy)) {
-    DosDeleteFile(copy);
-    return failed(fileName, "copying it", e);
+  std::string copy;
+  DosHandle out = 0;
+  if (DosError e = DosCreateTempFile(folderOf(fileName), &copy, &out))
+    return failed(fileName, "making a copy", e);
+  LongText fault;
+  if (DosError e = copyFile(fileName, out))
+    fault = failed(fileName, "copying it", e);
+  if (fault.empty())
+    fault = writeInto(fileName, copy, block);
+  if (fault.empty()) {
+    if (DosError e = DosReplaceFile(copy, fileName))
+      fault = failed(fileName, "replacing it", e);
   }
-  LongText fault = writeInto(fileName, copy, block);
-  DosError e = fault.empty() ? DosDeleteFile(fileName) : kDosOk;
-  if (e != kDosOk)
-    fault = failed(fileName, "replacing it", e);
-  if (!fault.empty()) {
+  if (!fault.empty())
     DosDeleteFile(copy);
-    return fault;
-  }
-  // The old file is gone: the saved copy is all there is, so it stays even
-  // when it cannot take the name.
-  if ((e = DosRenameFile(copy, fileName)) != kDosOk)
-    return LongText("Saved as ") + copy + ", which could not become " + fileName;
-  return LongText();
+  return fault;
 }

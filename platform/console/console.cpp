@@ -221,6 +221,10 @@ void ConsoleResume() {
   }
 }
 
+bool ConsoleHoldsPartialKey() {
+  return !console.input.empty();
+}
+
 size_t ConsoleReadInput(uint8_t* buffer, size_t capacity, int timeoutMs) {
   std::string pending;
   for (const QueuedKey& k : console.keys) {

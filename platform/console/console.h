@@ -44,6 +44,10 @@ bool ConsolePresenting();
 // that waits on it together with others; BiosKeyWaiting then decodes what
 // came without blocking.
 int ConsoleInputDescriptor();
+// True while bytes read from it wait for the Esc delay to tell a lone Esc
+// from the start of a key's sequence: such a caller must come back after the
+// delay even when nothing more arrives.
+bool ConsoleHoldsPartialKey();
 
 // While a child program runs in a pseudo-terminal, it gets the keyboard:
 // ConsoleSuspend switches off the extended key reports (the child may not

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/dos/errors.h"
@@ -33,5 +34,14 @@ DosError DosSeekFile(DosHandle handle, int32_t offset, DosSeekOrigin origin,
 // whatever was written through the handle after; a device has the present.
 DosError DosGetFileTime(DosHandle handle, uint16_t* time, uint16_t* date);  // 5700h
 DosError DosSetFileTime(DosHandle handle, uint16_t time, uint16_t date);    // 5701h
+// Function 5Ah: creates a new file of a unique name in `directory` (a DOS
+// directory path, "" for the current one) and opens it; *path is its DOS path.
+DosError DosCreateTempFile(std::string_view directory, std::string* path, DosHandle* handle);
+// Puts file `from` in the place of `to` in one step, so `to` is either its old
+// self, whole, or the new file, whole: never a file cut short. `to` need not
+// exist; a link is followed and its target replaced; the new file takes the
+// permissions of the old one. Within one drive; kDosAccessDenied when `to` is
+// read-only or a directory.
+DosError DosReplaceFile(std::string_view from, std::string_view to);
 // Function 43h: attributes of a file or directory.
 DosError DosGetFileAttributes(std::string_view path, uint8_t* attributes);

@@ -9,6 +9,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "platform/dos/directory_table.h"
 #include "platform/dos/dos_paths.h"
@@ -315,6 +319,69 @@ DosError DosRenameFile(std::string_view from, std::string_view to) {
     return DosErrorOfErrno(errno);
   DosForgetDirectory(ParentHostPath(source));
   DosForgetDirectory(ParentHostPath(target));
+  return kDosOk;
+}
+
+DosError DosCreateTempFile(std::string_view directory, std::string* path, DosHandle* handle) {
+  std::string prefix(directory);
+  if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != ':')
+    prefix += '\\';
+  static uint32_t sequence = 0;
+  uint32_t seed = static_cast<uint32_t>(getpid()) * 2654435761u ^ static_cast<uint32_t>(::time(nullptr));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[16];
+    snprintf(name, sizeof name, "%08X", seed + ++sequence * 40503u);
+    DosPathParts parts;
+    DosError error = DosResolvePath(prefix + name, DosResolve::kLastMayBeNew, &parts);
+    if (error != kDosOk)
+      return error;
+    if (!parts.lastIsNew)
+      continue;
+    int fd = open(HostPathText(parts).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST)
+      continue;
+    if (fd < 0)
+      return DosErrorOfErrno(errno);
+    DosForgetDirectory(ParentHostPath(parts));
+    *path = DosPathText(parts);
+    return TakeHandle(fd, handle);
+  }
+  return kDosAccessDenied;
+}
+
+DosError DosReplaceFile(std::string_view from, std::string_view to) {
+  DosPathParts source, target;
+  DosError error = DosResolvePath(from, DosResolve::kExisting, &source);
+  if (error != kDosOk)
+    return error;
+  if ((error = DosResolvePath(to, DosResolve::kLastMayBeNew, &target)) != kDosOk)
+    return error == kDosFileNotFound ? kDosPathNotFound : error;
+  if (source.dos.empty() || target.dos.empty())
+    return kDosAccessDenied;
+  if (source.drive != target.drive)
+    return kDosNotSameDevice;
+  std::string host = HostPathText(source);
+  std::string replaced = HostPathText(target);
+  if (!target.lastIsNew) {
+    if ((error = Changeable(replaced)) != kDosOk)
+      return error;
+    char real[PATH_MAX];
+    if (realpath(replaced.c_str(), real) != nullptr)
+      replaced = real;
+  }
+  // The old file's permissions, or those a file created under the name gets.
+  struct stat st;
+  if (stat((target.lastIsNew ? host : replaced).c_str(), &st) == 0) {
+    mode_t mode = st.st_mode & 07777;
+    if (IsProgramName(target.dos.back()))
+      mode |= (mode & (S_IRUSR | S_IRGRP | S_IROTH)) >> 2;
+    chmod(host.c_str(), mode);
+  }
+  if (rename(host.c_str(), replaced.c_str()) != 0)
+    return errno == EXDEV ? kDosNotSameDevice : DosErrorOfErrno(errno);
+  DosForgetDirectory(ParentHostPath(source));
+  DosForgetDirectory(ParentHostPath(target));
+  DosNoteChange();
   return kDosOk;
 }
 
