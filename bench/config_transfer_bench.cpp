@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "library/config/config_transfer.h"
 #include "library/config/config_block_layout.h"
+#include "library/config/config_transfer.h"
 #include "platform/dos/files.h"
 #include "platform/dos/session.h"
 

@@ -7,9 +7,9 @@
 
 #include "installer/autoexec.h"
 #include "installer/chooser.h"
-#include "library/config/config_transfer.h"
 #include "installer/fatal_error.h"
 #include "installer/text_file.h"
+#include "library/config/config_transfer.h"
 #include "library/dos/dos_services.h"
 #include "library/screen/video.h"
 #include "library/support/string_utils.h"

@@ -56,9 +56,9 @@ std::array<ConfigField, kConfigFieldCount> buildFields() {
                         "Name shown for F" + number(k + 1) + " and Alt-F" + number(k + 1) +
                             " when a command is stored or recalled",
                         offsetof(ConfigBlock, functionKeyLabels) + 4 * k, 3, FieldKind::kLabel);
-  fields[i++] = field("Install dir",
-                      "Where ZARN.EXE and ZARNCUST.EXE are (ends in \\); ^P stands for it",
-                      offsetof(ConfigBlock, installDirectory), 65, FieldKind::kDirectory);
+  fields[i++] =
+      field("Install dir", "Where ZARN.EXE and ZARNCUST.EXE are (ends in \\); ^P stands for it",
+            offsetof(ConfigBlock, installDirectory), 65, FieldKind::kDirectory);
   return fields;
 }
 

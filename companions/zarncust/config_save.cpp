@@ -54,17 +54,17 @@ LongText writeInto(std::string_view fileName, std::string_view copy, const Confi
   int32_t offset = 0;
   uint8_t* transfer = reinterpret_cast<uint8_t*>(&written) + offsetof(ConfigBlock, blockOffset);
   std::array<uint8_t, kConfigTransferBytes> found{};
-  if (DosError e = readConfigBlock(copy, kConfigMarkerText, found.data(), kConfigTransferBytes,
-                                   offset))
+  if (DosError e =
+          readConfigBlock(copy, kConfigMarkerText, found.data(), kConfigTransferBytes, offset))
     return failed(fileName, "reading its block", e);
   if (offset < kLabelsBeforeTransfer)
     return LongText(fileName) + " holds no whole configuration block; nothing was changed.";
   written.blockOffset = offset;
-  if (DosError e = writeConfigBlock(copy, kConfigMarkerText, transfer, kConfigTransferBytes,
-                                    offset))
+  if (DosError e =
+          writeConfigBlock(copy, kConfigMarkerText, transfer, kConfigTransferBytes, offset))
     return failed(fileName, "writing the block", e);
-  if (DosError e = writeConfigBlock(copy, kConfigMarkerText, written.functionKeyLabels,
-                                    kLabelBytes, offset - kLabelsBeforeTransfer))
+  if (DosError e = writeConfigBlock(copy, kConfigMarkerText, written.functionKeyLabels, kLabelBytes,
+                                    offset - kLabelsBeforeTransfer))
     return failed(fileName, "writing the labels", e);
   return LongText();
 }

@@ -84,8 +84,9 @@ void drawList() {
 void drawNote(const ConfigField& field, std::string_view text) {
   ClearBox(2, kNoteRow, 79, kNoteRow);
   if (field.kind == FieldKind::kHelpLine && text.size() != kHelpLineLength)
-    WriteAt(2, kNoteRow, kWarningAttr,
-            "This line has " + std::to_string(text.size()) + " characters; the KEY box expects 78.");
+    WriteAt(
+        2, kNoteRow, kWarningAttr,
+        "This line has " + std::to_string(text.size()) + " characters; the KEY box expects 78.");
   else if (field.kind == FieldKind::kTemplate)
     WriteAt(2, kNoteRow, kTextAttr, kPlaceholders);
   std::string length = std::to_string(text.size()) + "/" + std::to_string(field.maxLength);
@@ -201,9 +202,17 @@ bool move() {
 }
 
 constexpr KeyBinding kKeys[] = {
-    {kEnter, 0, [] { editSelected(); return false; }},
+    {kEnter, 0,
+     [] {
+       editSelected();
+       return false;
+     }},
     {kEscape, 0, mayLeave},
-    {0, kF2, [] { save(); return false; }},
+    {0, kF2,
+     [] {
+       save();
+       return false;
+     }},
     {0, kUp, move<-1>},
     {0, kDown, move<1>},
     {0, kPageUp, move<-kListRows>},

@@ -145,8 +145,8 @@ TEST_F(ConfigTransfer, FindingCountsTheMarkersAndReadsAProgramThatCannotBeWritte
       {"none", filler(9000), 0, 0},
       {"one", filler(5000) + kStoredMarker + a, 1, 5011},
       {"two: the last one's position",
-       filler(100) + kStoredMarker + a + filler(8000) + kStoredMarker + a,
-       2, static_cast<int32_t>(100 + 11 + a.size() + 8000 + 11)},
+       filler(100) + kStoredMarker + a + filler(8000) + kStoredMarker + a, 2,
+       static_cast<int32_t>(100 + 11 + a.size() + 8000 + 11)},
       {"three count as two", kStoredMarker + kStoredMarker + kStoredMarker, 2, 33},
   };
   for (const Case& c : cases) {

@@ -219,9 +219,9 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
                        {keyboard, POLLIN, 0},
                        {ttyOpen ? master : -1, toTty, 0},
                        {HostResizeDescriptor(), POLLIN, 0}};
-    int timeout = ended < 0 || keyboard < 0 ? kKeyPollMilliseconds
+    int timeout = ended < 0 || keyboard < 0               ? kKeyPollMilliseconds
                   : inputCame || ConsoleHoldsPartialKey() ? kEscSettleMilliseconds
-                                            : -1;
+                                                          : -1;
     int ready = poll(waits, 4, timeout);
     if (ready > 0 && (waits[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       ttyOpen = CarryOutput(master);

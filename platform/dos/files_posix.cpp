@@ -327,7 +327,8 @@ DosError DosCreateTempFile(std::string_view directory, std::string* path, DosHan
   if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != ':')
     prefix += '\\';
   static uint32_t sequence = 0;
-  uint32_t seed = static_cast<uint32_t>(getpid()) * 2654435761u ^ static_cast<uint32_t>(::time(nullptr));
+  uint32_t seed =
+      static_cast<uint32_t>(getpid()) * 2654435761u ^ static_cast<uint32_t>(::time(nullptr));
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[16];
     snprintf(name, sizeof name, "%08X", seed + ++sequence * 40503u);

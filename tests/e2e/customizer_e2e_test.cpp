@@ -112,8 +112,9 @@ class CustomizerE2eTest : public ::testing::Test {
     EXPECT_TRUE(zarn->waitFor([](const PtyProgram& p) { return p.cell(2, 2).bg == 7; }))
         << zarn->screenText();
     EXPECT_TRUE(zarn->type("echo x>done.txt\r"));
-    EXPECT_TRUE(zarn->waitFor([&](const PtyProgram&) { return fs::exists(root / "src" / "done.txt"); }))
-        << zarn->screenText();
+    EXPECT_TRUE(zarn->waitFor([&](const PtyProgram&) {
+      return fs::exists(root / "src" / "done.txt");
+    })) << zarn->screenText();
     fs::remove(root / "src" / "done.txt");
     EXPECT_TRUE(zarn->type("\t"));
     EXPECT_TRUE(zarn->waitFor(showsNavigation)) << zarn->screenText();
