@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "library/dos/dos_services.h"
 #include "library/support/string_utils.h"
+#include "platform/dos/environment.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/session.h"
 
@@ -96,6 +98,18 @@ ConfigBlock& config() {
 
 FarPointer configMarkerAddress() {
   return FarPointer{DosProgramSegment(), static_cast<uint16_t>(kConfigMarkerOffset)};
+}
+
+void takeStartFolderWhenNotInstalled() {
+  constexpr std::string_view kProgramFile = "ZARN.EXE";
+  ConfigBlock& block = config();
+  if (fileExists((block.installDirectory.text() + kProgramFile).view()))
+    return;
+  std::string folder = DosProgramDirectory();
+  if (folder.empty() || folder.size() > sizeof block.installDirectory.chars ||
+      !fileExists((LongText(folder) + kProgramFile).view()))
+    return;
+  block.installDirectory.set(folder);
 }
 
 Text<78> commandForExtension(std::string_view fileName) {

@@ -17,6 +17,11 @@
 ConfigBlock& config();
 // Segment:offset of configMarker's length byte in the live copy.
 FarPointer configMarkerAddress();
+// The uninstalled run: when the install directory holds no ZARN.EXE but the
+// folder this ZARN.EXE was started from does, the live copy's
+// installDirectory becomes that folder (DOS form, final backslash), so ^P and
+// the customizer find the programs beside it. The file is not touched.
+void takeStartFolderWhenNotInstalled();
 // The shipped values, as initialised data of the program file.
 extern const ConfigBlock shippedConfig;
 

@@ -36,6 +36,7 @@ void startZarn(int argc, char** argv) {
   ListError = 0;
   InitVideo();
   readCommandProcessorPath();
+  takeStartFolderWhenNotInstalled();
   runTitle();
   startNavigatorState();
 }

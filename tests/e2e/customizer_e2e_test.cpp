@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kShiftTab = "\x1b[Z", kDown = "\x1b[B", kEsc = "\x1b", kF2 = "\x1bOQ";
+constexpr std::string_view kEnd = "\x1b[F";
 constexpr std::string_view kTemplate = "echo F-WORKS>f.txt";
 constexpr std::string_view kHeader = "ZARNCUST: ZARN's configuration in memory at ";
 
@@ -53,10 +54,11 @@ class CustomizerE2eTest : public ::testing::Test {
     fs::remove_all(root);
   }
 
-  void start() {
+  // Starts the ZARN.EXE of C:\<folder>.
+  void start(const std::string& folder = "zarn") {
     PtyOptions options = distZarnOptions(root.string(), (root / "src").string());
-    options.argv = {(root / "zarn" / "ZARN.EXE").string()};
-    options.setEnv.push_back({"ZARN_DIST", (root / "zarn").string()});
+    options.argv = {(root / folder / "ZARN.EXE").string()};
+    options.setEnv.push_back({"ZARN_DIST", (root / folder).string()});
     zarn = std::make_unique<PtyProgram>(options);
     ASSERT_TRUE(zarn->started()) << zarn->error();
     ASSERT_TRUE(dismissTitle(*zarn)) << zarn->screenText();
@@ -182,6 +184,35 @@ TEST_F(CustomizerE2eTest, AWrongAddressIsRefusedAndChangesNothing) {
   }
   EXPECT_FALSE(fMakesItsFile()) << "the live block is as it was";
   EXPECT_TRUE(slurp(root / "zarn" / "ZARN.EXE") == program);
+}
+
+// Started from a folder that is not the install directory, before INSTALL
+// has run: the live block names the start folder, the file keeps C:\ZARN\.
+TEST_F(CustomizerE2eTest, AnUninstalledRunTakesItsOwnFolderAsTheInstallDirectory) {
+  fs::rename(root / "zarn", root / "dist");
+  const std::string program = slurp(root / "dist" / "ZARN.EXE");
+  start("dist");
+  ASSERT_TRUE(zarn->type("\t"));
+  ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) { return p.cell(2, 2).bg == 7; }))
+      << zarn->screenText();
+  ASSERT_TRUE(zarn->type("echo \x10>p.txt\r"));  // Ctrl-P types ^P
+  ASSERT_TRUE(zarn->waitFor([&](const PtyProgram&) {
+    return slurp(root / "src" / "p.txt").starts_with("C:\\DIST\\\r\n");
+  })) << zarn->screenText()
+      << slurp(root / "src" / "p.txt");
+  ASSERT_TRUE(zarn->type("\t"));
+  ASSERT_TRUE(zarn->waitFor(showsNavigation)) << zarn->screenText();
+
+  ASSERT_TRUE(zarn->type(kShiftTab));
+  ASSERT_TRUE(zarn->waitFor(showsCustomizer)) << zarn->screenText();
+  ASSERT_TRUE(zarn->type(kEnd));
+  EXPECT_TRUE(zarn->waitFor([](const PtyProgram& p) {
+    return p.rowText(23).starts_with(
+        "\xB3"
+        "C:\\DIST\\ ");
+  })) << zarn->screenText();
+  leaveCustomizer(false);
+  EXPECT_TRUE(slurp(root / "dist" / "ZARN.EXE") == program) << "the file is not touched";
 }
 
 }  // namespace
