@@ -132,8 +132,7 @@ TEST_F(AliasSequenceTest, AHostNameOfTheAliasFormKeepsItsNameUnlessTheSessionGav
   Expect({{"ABCDEF~1.TXT", "abcdef~1.txt"}, {"ABCDEF~2.TXT", "abcdefghij.txt"}});
   RemoveFromOutside("abcdef~1.txt");
   Files({"abcdefxyz.txt"});
-  Expect({{"ABCDEF~2.TXT", "abcdefghij.txt"}, {"ABCDEF~3.TXT", "abcdefxyz.txt"}},
-         {"ABCDEF~1.TXT"});
+  Expect({{"ABCDEF~2.TXT", "abcdefghij.txt"}, {"ABCDEF~3.TXT", "abcdefxyz.txt"}}, {"ABCDEF~1.TXT"});
 }
 
 TEST_F(AliasSequenceTest, NamesEqualRegardlessOfCaseAreReachedOnlyByTheirAliases) {

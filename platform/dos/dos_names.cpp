@@ -9,6 +9,7 @@
 
 #include "platform/dos/alias_table.h"
 #include "platform/dos/code_page.h"
+#include "platform/dos/devices.h"
 
 namespace {
 
@@ -110,8 +111,12 @@ struct DosOrder {
 constexpr DosOrder DosLess;
 
 // Fills the entry's DOS name with the host name in upper case when that is a
-// valid 8.3 name in code page 437, else leaves it empty.
+// valid 8.3 name in code page 437 and names no device, else leaves it empty.
 void SetKeptName(DosNamedEntry& entry, std::string_view host) {
+  if (DosDeviceOfName(host) != DosDevice::kNone) {
+    SetDos(entry, "");  // the name means the device, so the file needs an alias
+    return;
+  }
   bool ascii = std::all_of(host.begin(), host.end(), [](char c) { return (c & 0x80) == 0; });
   if (ascii) {
     // Most host names: no conversion, no copy beyond the 12 bytes.

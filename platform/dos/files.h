@@ -2,7 +2,8 @@
 // file fails with kDosAccessDenied, as on DOS.
 //
 // Handles belong to the process: 20 of them, 0-2 the standard streams, 3 and
-// 4 the null device (as is any file named NUL); host descriptors behind them
+// 4 the null device; a path naming a device (devices.h) opens that device and
+// cannot be deleted or renamed (kDosAccessDenied); host descriptors behind them
 // are not inherited by children. Files created from the DOS side get lower-case
 // host names. Writing 0 bytes sets the end of the file at the current
 // position. Renaming works within one drive (kDosNotSameDevice across drives)

@@ -1,6 +1,7 @@
 // Files by DOS name and by handle. A handle indexes this process's table of
 // 20, as DOS's job file table: 0-2 are the host's standard streams, 3 and 4
-// (auxiliary and printer) and any file named NUL are the null device.
+// (auxiliary and printer) are the null device; a device name opens its
+// device (devices.h).
 #include "platform/dos/files.h"
 
 #include <errno.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/dos/devices.h"
 #include "platform/dos/directory_table.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/file_info.h"
@@ -43,14 +45,6 @@ struct FileState {
 };
 FileState files;
 
-// True when the last name of the path is NUL, with or without an extension.
-bool IsNullDevice(std::string_view path) {
-  std::string_view name = path.substr(path.find_last_of("\\/:") + 1);
-  name = name.substr(0, name.find('.'));
-  return name.size() == 3 && (name[0] | 0x20) == 'n' && (name[1] | 0x20) == 'u' &&
-         (name[2] | 0x20) == 'l';
-}
-
 DosError TakeHandle(int fd, DosHandle* handle) {
   for (DosHandle h = kFirstFileHandle; h < files.fds.size(); ++h) {
     if (files.fds[h] == kClosed) {
@@ -63,6 +57,27 @@ DosError TakeHandle(int fd, DosHandle* handle) {
   if (fd >= 0)
     close(fd);
   return kDosTooManyOpenFiles;
+}
+
+// Opens the device a path names; false when it names none. The console is
+// the process's standard streams, a mapped printer or port its host file
+// when written (at its end), every other device the null device.
+bool OpenDevice(std::string_view path, bool write, DosHandle* handle, DosError* error) {
+  DosDevice device = DosDeviceOfPath(path);
+  if (device == DosDevice::kNone)
+    return false;
+  int fd = kNullDevice;
+  std::string host = DosDeviceHostFile(device);
+  if (device == DosDevice::kCon)
+    fd = fcntl(write ? STDOUT_FILENO : STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  else if (!host.empty() && write)
+    fd = open(host.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd == -1) {
+    *error = DosErrorOfErrno(errno);
+    return true;
+  }
+  *error = TakeHandle(fd, handle);
+  return true;
 }
 
 // The host descriptor of an open handle (kNullDevice for the null device).
@@ -114,10 +129,11 @@ void DosResetFiles() {
 DosError DosCreateFile(std::string_view path, uint8_t attributes, DosHandle* handle) {
   if ((attributes & (kAttrDirectory | kAttrVolume)) != 0)
     return kDosAccessDenied;
-  if (IsNullDevice(path))
-    return TakeHandle(kNullDevice, handle);
+  DosError error = kDosOk;
+  if (OpenDevice(path, true, handle, &error))
+    return error;
   DosPathParts parts;
-  DosError error = DosResolvePath(path, DosResolve::kLastMayBeNew, &parts);
+  error = DosResolvePath(path, DosResolve::kLastMayBeNew, &parts);
   if (error != kDosOk)
     return error;
   if (parts.dos.empty())
@@ -152,10 +168,11 @@ DosError DosOpenFile(std::string_view path, DosOpenMode mode, DosHandle* handle)
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   if (static_cast<size_t>(mode) >= std::size(kFlags))
     return kDosInvalidAccess;
-  if (IsNullDevice(path))
-    return TakeHandle(kNullDevice, handle);
+  DosError error = kDosOk;
+  if (OpenDevice(path, mode != DosOpenMode::kRead, handle, &error))
+    return error;
   DosPathParts parts;
-  DosError error = DosResolvePath(path, DosResolve::kExisting, &parts);
+  error = DosResolvePath(path, DosResolve::kExisting, &parts);
   if (error != kDosOk)
     return error;
   std::string host = HostPathText(parts);
@@ -286,6 +303,8 @@ DosError DosSeekFile(DosHandle handle, int32_t offset, DosSeekOrigin origin, uin
 }
 
 DosError DosDeleteFile(std::string_view path) {
+  if (DosDeviceOfPath(path) != DosDevice::kNone)
+    return kDosAccessDenied;
   DosPathParts parts;
   DosError error = DosResolvePath(path, DosResolve::kExisting, &parts);
   if (error != kDosOk)
@@ -302,6 +321,8 @@ DosError DosDeleteFile(std::string_view path) {
 }
 
 DosError DosRenameFile(std::string_view from, std::string_view to) {
+  if (DosDeviceOfPath(from) != DosDevice::kNone || DosDeviceOfPath(to) != DosDevice::kNone)
+    return kDosAccessDenied;
   DosPathParts source, target;
   DosError error = DosResolvePath(from, DosResolve::kExisting, &source);
   if (error != kDosOk)

@@ -88,6 +88,8 @@ namespace {
 
 bool namesDevice(std::string_view path, std::string_view device) {
   std::string name = splitDosPath(path).name;
+  if (!name.empty() && name.back() == ':')
+    name.pop_back();
   return equalsIgnoreCase(std::string_view(name).substr(0, name.find('.')), device);
 }
 

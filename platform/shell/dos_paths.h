@@ -24,7 +24,8 @@ DirectoryAndName splitDosPath(std::string_view path);
 // The directory part and a name, with one backslash between them where needed.
 std::string joinDosPath(std::string_view directory, std::string_view name);
 
-// The NUL device and CON, the console, in any directory and with any extension.
+// The NUL device and CON, the console, in any directory, with any extension
+// and with or without a trailing colon. (Every device: platform/dos/devices.h.)
 bool isNulDevice(std::string_view path);
 bool isConsoleDevice(std::string_view path);
 // "X:" or "X:..." with a letter: the upper-case letter, else 0.

@@ -58,6 +58,8 @@ TEST(DosPaths, PartsDevicesAndFullForm) {
   EXPECT_FALSE(isNulDevice("NUL\\X"));
   EXPECT_TRUE(isConsoleDevice("con"));
   EXPECT_TRUE(isConsoleDevice("A:CON.TXT"));
+  EXPECT_TRUE(isConsoleDevice("CON:"));
+  EXPECT_TRUE(isNulDevice("nul:"));
   EXPECT_FALSE(isConsoleDevice("CONFIG.SYS"));
 
   const struct {

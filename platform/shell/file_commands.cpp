@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/dos/devices.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
@@ -72,7 +73,11 @@ void writeCopiedCount(int count) {
 }
 
 bool isDevice(std::string_view path) {
-  return isNulDevice(path) || isConsoleDevice(path);
+  return DosDeviceOfPath(path) != DosDevice::kNone;
+}
+
+bool isConsole(std::string_view path) {
+  return DosDeviceOfPath(path) == DosDevice::kCon;
 }
 
 bool sameHostFile(std::string_view a, std::string_view b) {
@@ -231,6 +236,10 @@ bool runDelete(std::string_view tail) {
   std::string name = firstUsableName(tail);
   if (name.empty())
     return false;
+  if (isDevice(name)) {
+    writeMessage(kMsgAccessDenied);
+    return false;
+  }
   std::string pattern = filePattern(name);
   DirectoryAndName parts = splitDosPath(pattern);
   if (fcbName(parts.name) == std::string(11, '?') && !confirmAll())
@@ -286,6 +295,13 @@ bool runType(std::string_view tail) {
   std::string name = firstUsableName(tail);
   if (name.empty())
     return false;
+  if (isConsole(name)) {
+    std::string text;
+    if (readConsoleText(&text) == InputResult::kBreak)
+      return false;
+    writeOutput(text);
+    return true;
+  }
   DosHandle in = 0;
   DosError e = hasWildcards(name) ? kDosFileNotFound : DosOpenFile(name, DosOpenMode::kRead, &in);
   if (e != kDosOk) {
@@ -340,7 +356,7 @@ bool runCopy(std::string_view tail) {
   for (const std::string& source : arguments.sources) {
     if (isDevice(source)) {
       SourceFile device{upperCase(source), upperCase(splitDosPath(source).name), true, ""};
-      if (isConsoleDevice(source) && readConsoleText(&device.text) == InputResult::kBreak)
+      if (isConsole(source) && readConsoleText(&device.text) == InputResult::kBreak)
         return false;
       files.push_back(device);
       continue;
@@ -381,7 +397,7 @@ bool runCopy(std::string_view tail) {
         destination.empty() && arguments.sources.size() > 1
             ? files[0].path
             : joinDosPath(targetDirectory, applyNameTemplate(nameTemplate, files[0].name));
-    CopyTarget target{path, isConsoleDevice(path)};
+    CopyTarget target{path, isConsole(path)};
     bool joined = joinFiles(files, &target, arguments.binary);
     writeCopiedCount(joined ? 1 : 0);
     return ok && joined;
@@ -399,7 +415,7 @@ bool runCopy(std::string_view tail) {
       ok = false;
       continue;
     }
-    CopyTarget target{to, isConsoleDevice(to)};
+    CopyTarget target{to, isConsole(to)};
     if (!copyOneFile(file, &target)) {
       ok = false;
       continue;

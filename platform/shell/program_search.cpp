@@ -110,6 +110,10 @@ bool isDosPathWord(std::string_view word) {
          word.find('/') == std::string_view::npos;
 }
 
+bool namesAnEntry(const std::string& word) {
+  return !findEntries(word, kArgumentEntries | kAttrHidden).empty();
+}
+
 std::string hostNameOf(const std::string& hostPath) {
   size_t slash = hostPath.find_last_of('/');
   return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
@@ -122,6 +126,12 @@ std::string hostFormOf(const std::string& dosPath, bool plain) {
   if (host.empty())
     return {};
   return plain ? hostNameOf(host) : host;
+}
+
+// A name the command processor made never reaches a host program as an
+// option: "-rf" from a wildcard or a translated name goes as "./-rf".
+std::string notAnOption(std::string host) {
+  return !host.empty() && host[0] == '-' ? "./" + host : host;
 }
 
 void addHostForms(const std::string& word, std::vector<std::string>* argv) {
@@ -137,16 +147,16 @@ void addHostForms(const std::string& word, std::vector<std::string>* argv) {
       std::string host = hostFormOf(joinDosPath(parts.directory, entry.name), plain);
       if (host.empty())
         continue;
-      argv->push_back(host);
+      argv->push_back(notAnOption(host));
       matched = true;
     }
     if (!matched)
       argv->push_back(word);
     return;
   }
-  bool dosPath = !plain || !findEntries(word, kArgumentEntries | kAttrHidden).empty();
+  bool dosPath = !plain || namesAnEntry(word);
   std::string host = dosPath ? hostFormOf(word, plain) : "";
-  argv->push_back(host.empty() ? Cp437ToUtf8(word) : host);
+  argv->push_back(host.empty() ? Cp437ToUtf8(word) : notAnOption(host));
 }
 
 }  // namespace
@@ -165,7 +175,10 @@ std::vector<std::string> hostArguments(std::string_view tail) {
   std::vector<std::string> argv;
   for (const HostWord& word : splitHostWords(tail)) {
     const std::string& text = word.text;
-    if (word.quoted || text[0] == '-' || text[0] == '/' || text == "." || text == "..") {
+    // A word like an option is one, unless a file of that name exists: then
+    // the file wins, the safe reading ("-rf" goes as "./-rf").
+    bool option = text[0] == '-' && (hasWildcards(text) || !namesAnEntry(text));
+    if (word.quoted || option || text[0] == '/' || text == "." || text == "..") {
       argv.push_back(Cp437ToUtf8(text));
     } else {
       addHostForms(text, &argv);

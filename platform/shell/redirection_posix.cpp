@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "platform/dos/devices.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
@@ -36,13 +37,14 @@ void swapIn(int fd, int replacement, int* saved) {
 }
 
 bool openInput(const std::string& dosName, SavedStreams* saved) {
-  bool device = isNulDevice(dosName) || isConsoleDevice(dosName);
-  if (!device && !driveUsable(dosName))
+  DosDevice device = DosDeviceOfPath(dosName);
+  if (device == DosDevice::kNone && !driveUsable(dosName))
     return false;
-  std::string host = isNulDevice(dosName) ? kNullDevice : DosHostPath(dosName);
-  int fd = isConsoleDevice(dosName) ? consoleCopy(console.input)
-           : host.empty()           ? -1
-                                    : open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only the console gives anything to read; every other device is empty.
+  std::string host = device != DosDevice::kNone ? kNullDevice : DosHostPath(dosName);
+  int fd = device == DosDevice::kCon ? consoleCopy(console.input)
+           : host.empty()            ? -1
+                                     : open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     writeMessage(kMsgFileNotFound);
     return false;
@@ -52,21 +54,29 @@ bool openInput(const std::string& dosName, SavedStreams* saved) {
 }
 
 bool openOutput(const std::string& dosName, bool append, SavedStreams* saved) {
-  if (isConsoleDevice(dosName)) {
+  DosDevice device = DosDeviceOfPath(dosName);
+  if (device == DosDevice::kCon) {
     int fd = consoleCopy(console.output);
     if (fd >= 0)
       swapIn(STDOUT_FILENO, fd, &saved->output);
     return true;
   }
-  if (!isNulDevice(dosName) && !driveUsable(dosName))
+  if (device == DosDevice::kNone && !driveUsable(dosName))
     return false;
-  std::string host = isNulDevice(dosName) ? kNullDevice : DosHostPath(dosName);
+  // A device never makes a host file: a mapped printer or port adds to its
+  // file, every other device takes the output nowhere.
+  std::string mapped = DosDeviceHostFile(device);
+  std::string host = device == DosDevice::kNone ? DosHostPath(dosName)
+                     : mapped.empty()           ? kNullDevice
+                                                : mapped;
   uint8_t attributes = 0;
-  if (!isNulDevice(dosName) && DosGetFileAttributes(dosName, &attributes) == kDosOk &&
+  if (device == DosDevice::kNone && DosGetFileAttributes(dosName, &attributes) == kDosOk &&
       (attributes & (kAttrReadOnly | kAttrDirectory)) != 0) {
     writeMessage(kMsgAccessDenied);
     return false;
   }
+  if (device != DosDevice::kNone)
+    append = true;
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   int fd = host.empty() ? -1 : open(host.c_str(), flags, 0666);
   if (fd < 0) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -617,6 +618,124 @@ TEST_F(ShellTest, HostNamesNeverBecomeShellSyntax) {
   EXPECT_FALSE(fs::exists(driveC() / "pwned"));
   EXPECT_FALSE(fs::exists(driveC() / "pwned2"));
   EXPECT_FALSE(fs::exists(root_ / "pwned"));
+}
+
+// A wildcard means every file it matched when the command started, however
+// the names change as the command goes: aliases of files deleted or renamed
+// on the way name nothing else.
+TEST_F(ShellTest, WildcardsActOnEveryFileTheyMatched) {
+  for (const char* name : {"longname_a.txt", "longname_b.txt", "longname_c.txt"})
+    writeFile(driveC() / name, name);
+  RunResult r = runLine("DEL LONGNA*.TXT");
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_TRUE(fs::is_empty(driveC())) << r.err;
+
+  for (const char* name : {"longname_a.txt", "longname_b.txt", "longname_c.txt", "short.txt"})
+    writeFile(driveC() / name, name);
+  r = runLine("REN *.TXT *.BAK");
+  EXPECT_EQ(r.out + r.err, "");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(driveC()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"longna~1.bak", "longna~2.bak", "longna~3.bak",
+                                             "short.bak"}));
+  EXPECT_EQ(readFile(driveC() / "longna~2.bak"), "longname_b.txt");
+}
+
+// A name the command processor produced (from a wildcard, or an existing
+// file's name translated) never reaches a host program as an option.
+TEST_F(ShellTest, NamesOfFilesNeverBecomeOptions) {
+  fs::create_directories(driveC() / "sub" / "deeper");
+  for (const char* name : {"-rf", "a.txt", "b.txt", "sub/deeper/important.doc"})
+    writeFile(driveC() / name, name);
+  RunResult r = runLine("rm *.*");
+  EXPECT_FALSE(fs::exists(driveC() / "-rf"));
+  EXPECT_FALSE(fs::exists(driveC() / "a.txt"));
+  EXPECT_FALSE(fs::exists(driveC() / "b.txt"));
+  EXPECT_TRUE(fs::exists(driveC() / "sub" / "deeper" / "important.doc")) << r.err;
+
+  writeFile(driveC() / "-rf", "");
+  writeFile(driveC() / "-rf-with-long-name.txt", "");
+  const struct {
+    const char* line;
+    const char* out;
+  } cases[] = {
+      {"printf [%s] -RF", "[./-rf]"},
+      {"printf [%s] -rf", "[./-rf]"},
+      {"printf [%s] -RF-WI~1.TXT", "[./-rf-with-long-name.txt]"},
+      {"printf [%s] -*.TXT", "[-*.TXT]"},
+      {"printf [%s] *.TXT", "[./-rf-with-long-name.txt]"},
+      {"printf [%s] -l", "[-l]"},  // names nothing: an option as typed
+      {"printf [%s] C:\\-RF", ""},
+  };
+  for (const auto& c : cases) {
+    r = runLine(c.line);
+    if (*c.out != '\0') {
+      EXPECT_EQ(r.out, c.out) << c.line << "\n" << r.err;
+    } else {
+      EXPECT_EQ(r.out, "[" + (driveC() / "-rf").string() + "]") << c.line << "\n" << r.err;
+    }
+  }
+}
+
+// The DOS devices in every form, wherever a file name goes; none is ever a
+// host file, and a host file of a device's name is reached by its alias.
+TEST_F(ShellTest, DevicesInEveryFormAreNeverHostFiles) {
+  writeFile(driveC() / "b.txt", "bee\r\n");
+  writeFile(driveC() / "con", "the host file con\r\n");
+  const struct {
+    const char* line;
+    const char* input;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"type b.txt > nul:", "", "", ""},
+      {"type b.txt > NUL.TXT", "", "", ""},
+      {"copy b.txt con:", "", "bee\r\n        1 file(s) copied\r\n", ""},
+      {"copy b.txt nul", "", "        1 file(s) copied\r\n", ""},
+      {"copy b.txt prn:", "", "        1 file(s) copied\r\n", ""},
+      {"type nul:", "", "", ""},
+      {"type clock$", "", "", ""},
+      {"type con", "typed\r\n", "typed\r\n", ""},
+      {"echo x > prn", "", "", ""},
+      {"echo x > lpt1", "", "", ""},
+      {"echo x > LPT3.LST", "", "", ""},
+      {"echo x > aux", "", "", ""},
+      {"echo x >> com4:", "", "", ""},
+      {"echo x > sub\\clock$", "", "", ""},
+      {"del con", "", "", "Access denied\r\n"},
+      {"del NUL.TXT", "", "", "Access denied\r\n"},
+      {"del prn:", "", "", "Access denied\r\n"},
+      {"ren con other.txt", "", "", "Duplicate file name or file not found\r\n"},
+      {"type con~1", "", "the host file con\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    RunResult r = runLine(c.line, c.input);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(driveC()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "con"}));
+  EXPECT_EQ(readFile(driveC() / "con"), "the host file con\r\n");
+}
+
+// A printer or port mapped to a host file writes there, at its end.
+TEST_F(ShellTest, AMappedPrinterWritesToItsHostFile) {
+  fs::path printer = root_ / "printer.txt";
+  setenv("ZARN_DEVICES", ("PRN=" + printer.string()).c_str(), 1);
+  runLine("echo one > prn");
+  runLine("echo two > LPT1:");
+  writeFile(driveC() / "b.txt", "bee\r\n");
+  runLine("copy b.txt prn");
+  RunResult r = runLine("echo elsewhere > lpt2");
+  unsetenv("ZARN_DEVICES");
+  EXPECT_EQ(readFile(printer), "one\r\ntwo\r\nbee\r\n") << r.err;
+  EXPECT_FALSE(fs::exists(driveC() / "lpt2"));
 }
 
 TEST_F(ShellTest, InteractivePromptFollowsTheCurrentDirectory) {
