@@ -7,6 +7,7 @@
 #include "library/screen/video.h"
 #include "library/support/string_utils.h"
 #include "navigator/config_block.h"
+#include "navigator/listing_identity.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ bool addDirectory(NavigationPass& pass, std::string_view name) {
   }
   ++navigator.lastDirIndex;
   setListingEntry(pass, navigator.lastDirIndex, name);
+  setListingIdentity(navigator.lastDirIndex, FoundIdentity(navigator.findRecord));
   return true;
 }
 
@@ -37,6 +39,7 @@ bool addFile(NavigationPass& pass, std::string_view name) {
   }
   ++navigator.lastFileIndex;
   setListingEntry(pass, navigator.lastFileIndex, LowerCase(name).view());
+  setListingIdentity(navigator.lastFileIndex, FoundIdentity(navigator.findRecord));
   return true;
 }
 

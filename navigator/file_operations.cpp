@@ -4,6 +4,7 @@
 #include "library/screen/message_box.h"
 #include "library/screen/video.h"
 #include "navigator/directory_panes.h"
+#include "navigator/listing_identity.h"
 #include "platform/console/keyboard.h"
 #include "platform/dos/drives.h"
 
@@ -11,8 +12,10 @@ namespace {
 
 // Moves the entries behind index down by one over it.
 void removeEntry(NavigationPass& pass, int16_t index, int16_t& last) {
-  for (int16_t i = index; i < last; ++i)
+  for (int16_t i = index; i < last; ++i) {
     setListingEntry(pass, i, listingEntry(pass, i + 1).view());
+    setListingIdentity(i, listingIdentity(i + 1));
+  }
   --last;
 }
 
@@ -27,8 +30,10 @@ void dropMark(std::string_view name) {
     ListDelete(navigator.markList, 1);
 }
 
+// The listed file or directory is deleted only while its name still means
+// it; otherwise the refusal is the one for a file that cannot be deleted.
 void deleteFileEntry(NavigationPass& pass, std::string_view name) {
-  if (deleteFile(name) != 0) {
+  if (!entryStillListed(pass, pass.cursorIndex) || deleteFile(name) != 0) {
     drawItem(pass, pass.highlightColours);
     ShowError("File can not be deleted.  Probably read-only.");
     return;
@@ -40,7 +45,7 @@ void deleteFileEntry(NavigationPass& pass, std::string_view name) {
 }
 
 void deleteDirectoryEntry(NavigationPass& pass, std::string_view name) {
-  if (DosRemoveDirectory(name) != 0) {
+  if (!entryStillListed(pass, pass.cursorIndex) || DosRemoveDirectory(name) != 0) {
     drawItem(pass, pass.highlightColours);
     ShowError("Directory can not be deleted.  Either read-only or not empty");
     return;

@@ -3,6 +3,7 @@
 #include "library/screen/message_box.h"
 #include "library/support/heap.h"
 #include "navigator/directory_panes.h"
+#include "navigator/listing_identity.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ void markItem(NavigationPass& pass) {
   }
   uint16_t before = ListCount(navigator.markList);
   ListAppend(navigator.markList, name.view());
+  rememberMarkIdentity((navigator.currentDirectory + name).view(),
+                       listingIdentity(pass.cursorIndex));
   if (ListCount(navigator.markList) == before) {
     // The heap gave out after all: keep the list whole rather than leave the
     // directory entry alone in it.

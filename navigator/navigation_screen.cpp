@@ -10,6 +10,7 @@
 #include "navigator/config_block.h"
 #include "navigator/directory_panes.h"
 #include "navigator/file_operations.h"
+#include "navigator/listing_identity.h"
 #include "navigator/marks.h"
 #include "navigator/match_pattern.h"
 #include "navigator/movement.h"
@@ -39,6 +40,10 @@ PassStep enterItem(NavigationPass& pass) {
   if (nothingHighlighted(pass))
     return beepKey(pass);
   if (pass.cursorIndex < kFirstFileIndex) {
+    if (!entryStillListed(pass, pass.cursorIndex)) {
+      ShowError("Directory can not be entered.");
+      return PassStep::kContinue;
+    }
     changeDirectory(listingEntry(pass, pass.cursorIndex).view());
     return PassStep::kEnd;
   }

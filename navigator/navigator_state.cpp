@@ -5,6 +5,7 @@
 
 #include "library/dos/dos_services.h"
 #include "library/screen/message_box.h"
+#include "navigator/listing_identity.h"
 #include "platform/dos/drives.h"
 
 NavigatorState navigator;
@@ -92,6 +93,8 @@ void rememberSelection(const NavigationPass& pass) {
   if (highlightsEntry(pass))
     name = listingEntry(pass, pass.cursorIndex);
   ListSet(navigator.driveSelections, driveEntry(), name.view());
+  rememberSelectionIdentity(navigator.currentDrive, name.view(),
+                            highlightsEntry(pass) ? listingIdentity(pass.cursorIndex) : 0);
 }
 
 void restoreSelection(NavigationPass& pass) {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "library/dos/dos_search.h"
 #include "library/dos/dos_services.h"
+#include "library/screen/message_box.h"
 #include "library/screen/video.h"
 #include "navigator/config_block.h"
+#include "navigator/listing_identity.h"
 #include "navigator/navigator_state.h"
 #include "navigator/user_input.h"
 #include "platform/console/crt.h"
@@ -112,12 +115,12 @@ void showAndRun(std::string_view line) {
   expansion.runLine(line);
 }
 
-// Drops marks whose file or directory is gone; a list left with only its
-// directory is emptied.
+// Drops marks whose file or directory is gone, or whose name has come to
+// mean another; a list left with only its directory is emptied.
 void tidyMarks() {
   for (uint16_t i = ListCount(navigator.markList); i >= 2; --i) {
     LongText full = ListGet(navigator.markList, 1) + ListGet(navigator.markList, i);
-    if (!pathExists(full.view()))
+    if (!pathExists(full.view()) || !StillNamesFile(full.view(), markIdentity(full.view())))
       ListDelete(navigator.markList, i);
   }
   if (ListCount(navigator.markList) == 1)
@@ -140,6 +143,14 @@ void runForEachMark(const Line& segment) {
 void expandTemplate(std::string_view commandTemplate) {
   Line line;
   append(line, commandTemplate, false);
+  // The highlighted name stands for the file it was listed for, or nothing.
+  LongText selection = currentSelection();
+  if (findPlaceholder(line, "^B") != std::string::npos && !selection.empty() &&
+      !StillNamesFile((navigator.currentDirectory + selection).view(),
+                      selectionIdentity(navigator.currentDrive, selection.view()))) {
+    ShowError("File not found.");
+    return;
+  }
   line = replaceEach(line, "^B", currentSelection().view(), true);
   for (size_t at = findPlaceholder(line, "^P\\"); at != std::string::npos;
        at = findPlaceholder(line, "^P\\")) {

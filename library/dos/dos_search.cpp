@@ -47,3 +47,14 @@ void FindNext(SearchRecord& record) {
   lastDosError = DosFindNext(&dos);
   fromDos(dos, record);
 }
+
+uint64_t FoundIdentity(const SearchRecord& record) {
+  return DosFoundIdentity(toDos(record));
+}
+
+bool StillNamesFile(std::string_view path, uint64_t identity) {
+  if (identity == 0)
+    return true;
+  uint64_t now = 0;
+  return DosPathIdentity(path, &now) == kDosOk && now == identity;
+}

@@ -18,3 +18,11 @@ struct SearchRecord {
 
 void FindFirst(std::string_view pattern, uint8_t attributeMask, SearchRecord& record);
 void FindNext(SearchRecord& record);
+
+// The identity of the host file the record's last find found (0 for "." and
+// ".."): a name listed now may mean another file later, and the identity says
+// whether it still means the listed one.
+uint64_t FoundIdentity(const SearchRecord& record);
+// True when the path still names the file of that identity; an identity of 0
+// (not known) is taken on trust.
+bool StillNamesFile(std::string_view path, uint64_t identity);

@@ -25,6 +25,9 @@ struct DosFileStatus {
   uint8_t attributes = 0;
   uint32_t size = 0;
   time_t modified = 0;
+  uint64_t device = 0;  // of the file a link leads to
+  uint64_t inode = 0;
+  uint64_t born = 0;  // birth time in nanoseconds, 0 where the host keeps none
 };
 
 // Fills *status for the host file at `path`, relative to the open directory
@@ -32,6 +35,10 @@ struct DosFileStatus {
 // false when it does not exist at all. Safe in any thread.
 bool DosHostFileStatus(int directory, const char* path, std::string_view hostName,
                        DosFileStatus* status);
+// What tells one host file from another: its device, inode, birth time and
+// host name (a file replaced under its name, or a name given to another
+// file, differs; one written to does not), never 0.
+uint64_t DosHostFileIdentity(const DosFileStatus& status, std::string_view hostName);
 // A host time as DOS packs it, in local time.
 void DosPackTime(time_t when, uint16_t* time, uint16_t* date);
 // A packed DOS date and time as a host time, read as local time.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 
 #include <array>
@@ -66,24 +67,44 @@ time_t DosUnpackTime(uint16_t time, uint16_t date) {
 
 bool DosHostFileStatus(int directory, const char* path, std::string_view hostName,
                        DosFileStatus* status) {
-  struct stat st;
+  struct statx st;
   *status = DosFileStatus{};
-  if (fstatat(directory, path, &st, 0) != 0) {
-    if (fstatat(directory, path, &st, AT_SYMLINK_NOFOLLOW) != 0)
+  constexpr unsigned kWanted = STATX_BASIC_STATS | STATX_BTIME;
+  if (statx(directory, path, 0, kWanted, &st) != 0) {
+    if (statx(directory, path, AT_SYMLINK_NOFOLLOW, kWanted, &st) != 0)
       return false;
     status->attributes = kAttrSystem;  // a link to nothing
   } else {
-    status->attributes = TypeAttributes(st.st_mode);
-    if (S_ISREG(st.st_mode)) {
-      if ((st.st_mode & S_IWUSR) == 0)
+    status->attributes = TypeAttributes(st.stx_mode);
+    if (S_ISREG(st.stx_mode)) {
+      if ((st.stx_mode & S_IWUSR) == 0)
         status->attributes |= kAttrReadOnly;
-      status->size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<uint32_t>(st.st_size);
+      status->size = st.stx_size > 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<uint32_t>(st.stx_size);
     }
   }
   if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..")
     status->attributes |= kAttrHidden;
-  status->modified = st.st_mtime;
+  status->modified = st.stx_mtime.tv_sec;
+  status->device = makedev(st.stx_dev_major, st.stx_dev_minor);
+  status->inode = st.stx_ino;
+  // A file made anew may get the inode of one just removed; its birth time
+  // tells them apart where the file system keeps one.
+  if ((st.stx_mask & STATX_BTIME) != 0)
+    status->born = static_cast<uint64_t>(st.stx_btime.tv_sec) * 1000000000u + st.stx_btime.tv_nsec;
   return true;
+}
+
+uint64_t DosHostFileIdentity(const DosFileStatus& status, std::string_view hostName) {
+  uint64_t h = 14695981039346656037u;  // FNV-1a over the three
+  auto add = [&h](const void* bytes, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+      h = (h ^ static_cast<const uint8_t*>(bytes)[i]) * 1099511628211u;
+  };
+  add(&status.device, sizeof status.device);
+  add(&status.inode, sizeof status.inode);
+  add(&status.born, sizeof status.born);
+  add(hostName.data(), hostName.size());
+  return h == 0 ? 1 : h;
 }
 
 bool DosHostFileInfo(const std::string& hostPath, std::string_view hostName, DosFileInfo* info) {

@@ -43,3 +43,13 @@ static_assert(sizeof(DosFindRecord) == 43);
 
 DosError DosFindFirst(std::string_view pattern, uint8_t attributeMask, DosFindRecord* record);
 DosError DosFindNext(DosFindRecord* record);
+
+// The identity of the host file the last call found (file_info.h's: its
+// device, inode, birth time and host name), kept in the record's reserved
+// bytes; 0 for
+// "." and "..". A program that acts later on a name it listed checks it with
+// DosPathIdentity, so it never acts on another file the name has come to mean.
+uint64_t DosFoundIdentity(const DosFindRecord& record);
+// The identity of the file or directory a DOS path names now; an error (2,
+// 3...) when it names none.
+DosError DosPathIdentity(std::string_view path, uint64_t* identity);

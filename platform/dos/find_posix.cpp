@@ -11,7 +11,8 @@
 // is seen from the next window on, as if the search had run a little earlier.
 //
 // The record's reserved bytes name the search and its position: 0 and 1 are
-// "." and "..", 2 + i the table's entry i.
+// "." and "..", 2 + i the table's entry i; bytes 12-19 hold the identity of
+// what was found.
 #include "platform/dos/find.h"
 
 #include <dirent.h>
@@ -42,6 +43,7 @@ constexpr size_t kOpenSearches = 64;
 constexpr uint32_t kDot = 0;
 constexpr uint32_t kDotDot = 1;
 constexpr uint32_t kFirstEntry = 2;
+constexpr size_t kIdentityByte = 12;
 constexpr uint8_t kRestrictive = kAttrHidden | kAttrSystem | kAttrDirectory;
 // A search that wants one name reads few; one that goes on reads more each time.
 constexpr size_t kFirstWindow = 32;
@@ -222,6 +224,12 @@ DosError Next(Search& search, uint32_t* position, DosFindRecord* record) {
     std::string_view name = a.position == kDot      ? "."
                             : a.position == kDotDot ? ".."
                                                     : DosNameOf(EntryAt(search, a.position));
+    uint64_t identity =
+        a.position < kFirstEntry
+            ? 0
+            : DosHostFileIdentity(a.status,
+                                  EntryHostName(*search.table, EntryAt(search, a.position)));
+    memcpy(record->reserved + kIdentityByte, &identity, sizeof identity);
     record->attribute = a.status.attributes;
     if (a.status.modified != search.packedWhen) {
       search.packedWhen = a.status.modified;
@@ -285,6 +293,27 @@ DosError DosFindNext(DosFindRecord* record) {
     finds.searches.erase(found);
   WriteState(record, id, position);
   return error;
+}
+
+uint64_t DosFoundIdentity(const DosFindRecord& record) {
+  uint64_t identity = 0;
+  memcpy(&identity, record.reserved + kIdentityByte, sizeof identity);
+  return identity;
+}
+
+DosError DosPathIdentity(std::string_view path, uint64_t* identity) {
+  *identity = 0;
+  DosPathParts parts;
+  DosError error = DosResolvePath(path, DosResolve::kExisting, &parts);
+  if (error != kDosOk)
+    return error;
+  if (parts.dos.empty())
+    return kDosFileNotFound;  // a root is no listed entry
+  DosFileStatus status;
+  if (!DosHostFileStatus(AT_FDCWD, HostPathText(parts).c_str(), parts.host.back(), &status))
+    return kDosFileNotFound;
+  *identity = DosHostFileIdentity(status, parts.host.back());
+  return kDosOk;
 }
 
 void DosResetFind() {
