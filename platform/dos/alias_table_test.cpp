@@ -89,6 +89,9 @@ TEST_F(AliasSequenceTest, DeletingTheFirstOfThreeLeavesTheOthersTheirAliases) {
   ASSERT_EQ(DosDeleteFile("C:\\D\\LONGNA~2.TXT"), kDosOk);
   Expect({{"LONGNA~3.TXT", "longname_c.txt"}}, {"LONGNA~1.TXT", "LONGNA~2.TXT"});
   EXPECT_EQ(DosDeleteFile("C:\\D\\LONGNA~1.TXT"), kDosFileNotFound);
+  // Nor can a new file take the name: it could never be reached by it.
+  DosHandle handle = 0;
+  EXPECT_EQ(DosCreateFile("C:\\D\\LONGNA~2.TXT", 0, &handle), kDosAccessDenied);
   // A name that comes back is the same host name, so it gets its alias back.
   Files({"longname_a.txt"});
   Expect({{"LONGNA~1.TXT", "longname_a.txt"}, {"LONGNA~3.TXT", "longname_c.txt"}},

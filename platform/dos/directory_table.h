@@ -54,6 +54,9 @@ void DosRememberAliases(bool remember);
 // entry of the name cut to 8.3. Null when there is none, and for an alias the
 // session gave to a name the directory no longer holds.
 const DirectoryEntry* DosFindEntry(const DirectoryTable& table, std::string_view typed);
+// True when the canonical DOS name is the alias of a host name the directory
+// no longer holds.
+bool DosAliasRetired(const DirectoryTable& table, const std::string& dosName);
 // Names the table's entries (DosNameDirectory), with the session's alias
 // table when `remember` is set and a session is running; false when that
 // table is full.

@@ -141,6 +141,11 @@ bool Retired(const DirectoryTable& table, const std::string& dosName) {
 
 }  // namespace
 
+bool DosAliasRetired(const DirectoryTable& table, const std::string& dosName) {
+  return dosName.size() <= kDosNameBytes && LooksLikeAlias(dosName) &&
+         ByDosName(table, dosName) == nullptr && Retired(table, dosName);
+}
+
 AliasDirectory DosAliasDirectory(const DirectoryTable& table) {
   return {DosSessionActive() ? DosAliasTable() : nullptr, table.device, table.inode};
 }

@@ -31,7 +31,8 @@ enum class DosResolve { kExisting, kLastMayBeNew };
 // non-directory component on the way, for ".." at the root and when the
 // directories of the path would be longer than 64 characters as a DOS path,
 // kDosFileNotFound for a missing last component (kExisting), kDosPathNotFound
-// for a new last component that is no valid DOS name (kLastMayBeNew).
+// for a new last component that is no valid DOS name and kDosAccessDenied for
+// one that is the alias of a deleted file (kLastMayBeNew).
 DosError DosResolvePath(std::string_view path, DosResolve mode, DosPathParts* parts);
 
 // "C:\DIR\NAME" and the host path of the parts (their first `count`

@@ -126,6 +126,10 @@ DosError DosResolvePath(std::string_view path, DosResolve mode, DosPathParts* pa
     std::string name;
     if (!CanonicalDosName(typed, &name))
       return kDosPathNotFound;
+    // A deleted file's alias stays its own: a new file under it would be
+    // shown under another alias and never reached by the name it was given.
+    if (DosAliasRetired(*table, name))
+      return kDosAccessDenied;
     parts->dos.push_back(name);
     parts->host.push_back(HostNameForDosName(name));
     parts->lastIsNew = true;
