@@ -32,6 +32,24 @@ int HostResizeDescriptor();
 // Asks the terminal to report Ctrl-I, Ctrl-M and the other modified keys
 // apart from Tab and Enter, or to stop doing so.
 void HostSetExtendedKeys(bool on);
+// What the terminal said at start-up about drawing pictures, and the pixels
+// of a cell (its report, else the window size in pixels; 0 when unknown).
+struct HostPictureSupport {
+  bool sixels = false;
+  int cellWidth = 0;
+  int cellHeight = 0;
+};
+HostPictureSupport HostPictures();
+// What the presenter sends after the cells for the picture (console.h's
+// ConsoleShowPicture): nothing unless the picture changed or
+// `screenRedrawn` (everything is drawn afresh, so the picture must be too);
+// `repaint` when a picture was removed and every cell must be sent again.
+struct PictureUpdate {
+  bool changed = false;
+  bool repaint = false;
+  std::string bytes;
+};
+PictureUpdate ConsoleTakePictureUpdate(bool screenRedrawn);
 // String capability `name` of the terminal description curses has loaded
 // (nullptr when absent).
 const char* HostKeyCapability(const char* name);

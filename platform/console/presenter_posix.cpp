@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console/console_host.h"
 #include "platform/console/cp437.h"
 #include "platform/console/sgr_compactor.h"
 #include "platform/console/stop_signals_posix.h"
@@ -426,8 +427,12 @@ void PresenterShow() {
     return;
   }
   Shown now = CurrentVideo();
-  if (SameAsShown(now)) {
+  PictureUpdate picture = ConsoleTakePictureUpdate(!presenter.valid);
+  if (SameAsShown(now) && !picture.changed) {
     return;
+  }
+  if (picture.repaint) {
+    clearok(curscr, TRUE);
   }
   if (TooSmall()) {
     PaintNotice();
@@ -437,6 +442,11 @@ void PresenterShow() {
   wnoutrefresh(stdscr);
   doupdate();
   Relay();
+  if (!picture.bytes.empty() && !TooSmall()) {
+    sigset_t previous = HoldStopSignals();
+    WriteAll(presenter.terminalFd, picture.bytes.data(), picture.bytes.size());
+    ReleaseStopSignals(previous);
+  }
   presenter.shown = now;
   presenter.valid = true;
 }

@@ -51,12 +51,47 @@ void Numbers(std::string_view params, int* out, int count) {
 
 enum class Match { kNone, kPartial, kComplete };
 
+// The cell size report: ESC [ 6 ; height ; width t.
+Match MatchCellSizeReply(std::string_view s, size_t* length, FoundModes& found) {
+  size_t i = 3;
+  while (i < s.size() && (IsDigit(s[i]) || s[i] == ';') && i < 32) {
+    ++i;
+  }
+  if (i >= s.size()) {
+    return i >= 32 ? Match::kNone : Match::kPartial;
+  }
+  if (s[i] != 't' || s[3] != ';') {
+    return Match::kNone;
+  }
+  int v[2];
+  Numbers(s.substr(4, i - 4), v, 2);
+  found.cellHeight = v[0];
+  found.cellWidth = v[1];
+  *length = i + 1;
+  return Match::kComplete;
+}
+
+// Whether the device attributes parameters list `attribute`.
+bool Lists(std::string_view params, std::string_view attribute) {
+  while (!params.empty()) {
+    size_t end = params.find(';');
+    if (params.substr(0, end) == attribute) {
+      return true;
+    }
+    params = end == std::string_view::npos ? std::string_view() : params.substr(end + 1);
+  }
+  return false;
+}
+
 // A control sequence reply: ESC [ marker parameters [$] final.
 Match MatchCsiReply(std::string_view s, size_t* length, FoundModes& found) {
   if (s.size() < 3) {
     return Match::kPartial;
   }
   char marker = s[2];
+  if (marker == '6') {
+    return MatchCellSizeReply(s, length, found);
+  }
   if (marker != '?' && marker != '>') {
     return Match::kNone;
   }
@@ -82,6 +117,7 @@ Match MatchCsiReply(std::string_view s, size_t* length, FoundModes& found) {
     }
   } else if (!dollar && final == 'c') {
     found.answered = found.answered || marker == '?';
+    found.sixels = found.sixels || (marker == '?' && Lists(params, "4"));
   } else if (marker == '>' && !dollar && final == 'm' && v[0] == 4) {
     found.modifyOtherKeys = v[1];
   } else if (marker == '?' && !dollar && final == 'u') {
@@ -176,6 +212,9 @@ std::string TerminalModesQuery() {
   // The form with the private marker: the plain report looks like a key
   // (Shift-F3 is ESC [ 1 ; 2 R).
   q += "\x1b[?6n";
+  // For pictures: the size of a cell in pixels, and sixels among the device
+  // attributes.
+  q += "\x1b[16t";
   q += "\x1b[c";
   return q;
 }

@@ -48,6 +48,9 @@ struct FoundModes {
   int modifyOtherKeys = -1;  // xterm's level
   int keyboardFlags = -1;    // the CSI u protocol's flags; -1: not spoken
   bool answered = false;     // the device attributes reply came
+  bool sixels = false;       // the device attributes list 4
+  int cellWidth = 0;         // pixels of a cell, from the cell size report
+  int cellHeight = 0;
 
   FoundModes();
 };

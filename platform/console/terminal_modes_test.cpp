@@ -134,4 +134,29 @@ TEST(TerminalModesTest, ExtendedKeysNeverLowerWhatTheTerminalHas) {
   }
 }
 
+TEST(TerminalModesTest, PictureRepliesSayWhatTheTerminalCanDraw) {
+  struct Case {
+    const char* replies;
+    bool sixels;
+    int cellWidth, cellHeight;
+  } cases[] = {
+      {"\x1b[?62;4;22c", true, 0, 0},
+      {"\x1b[?1;2c", false, 0, 0},
+      {"\x1b[?64;14c", false, 0, 0},
+      {"\x1b[6;20;10t\x1b[?62;22c", false, 10, 20},
+      {"\x1b[6;16;9t\x1b[?63;1;4c", true, 9, 16},
+  };
+  for (const Case& c : cases) {
+    FoundModes found;
+    // PgDn and Ctrl-PgDn around the replies stay keys.
+    std::string input = std::string("\x1b[6~") + c.replies + "\x1b[6;5~";
+    EXPECT_TRUE(TakeTerminalReplies(input, found)) << c.replies;
+    EXPECT_EQ(input, "\x1b[6~\x1b[6;5~") << c.replies;
+    EXPECT_TRUE(found.answered) << c.replies;
+    EXPECT_EQ(found.sixels, c.sixels) << c.replies;
+    EXPECT_EQ(found.cellWidth, c.cellWidth) << c.replies;
+    EXPECT_EQ(found.cellHeight, c.cellHeight) << c.replies;
+  }
+}
+
 }  // namespace

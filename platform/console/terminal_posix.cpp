@@ -472,6 +472,23 @@ bool HostReadBytes(std::string& input, int timeoutMs) {
   }
 }
 
+HostPictureSupport HostPictures() {
+  HostPictureSupport support;
+  if (!terminal.open) {
+    return support;
+  }
+  support.sixels = terminal.found.sixels;
+  support.cellWidth = terminal.found.cellWidth;
+  support.cellHeight = terminal.found.cellHeight;
+  winsize size{};
+  if ((support.cellWidth <= 0 || support.cellHeight <= 0) &&
+      ioctl(terminal.outFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    support.cellWidth = size.ws_xpixel / size.ws_col;
+    support.cellHeight = size.ws_ypixel / size.ws_row;
+  }
+  return support;
+}
+
 int HostInputDescriptor() {
   return terminal.open ? terminal.inFd : -1;
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/console/console.h"
+#include "platform/console/picture.h"
 #include "platform/console/video.h"
 #include "platform/graphics/graphics_state.h"
 
@@ -168,6 +169,7 @@ void GraphStop() {
   }
   graph.running = false;
   graph.pixels.clear();
+  ConsoleRemovePicture();
   BiosSetVideoMode(graph.savedBiosMode);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/graph_picture.h"
 #include "platform/graphics/graphics_state.h"
 
 namespace {
@@ -16,7 +17,21 @@ constexpr uint8_t kRgb[16][3] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
+uint8_t ShownColour(uint8_t value) {
+  return value == 0 ? static_cast<uint8_t>(graph.background) : graph.mode->palette[value];
+}
+
 }  // namespace
+
+std::vector<uint8_t> GraphFrameRgba() {
+  std::vector<uint8_t> rgba;
+  rgba.reserve(graph.pixels.size() * 4);
+  for (uint8_t v : graph.pixels) {
+    const uint8_t* rgb = kRgb[ShownColour(v) & 0x0F];
+    rgba.insert(rgba.end(), {rgb[0], rgb[1], rgb[2], 0xFF});
+  }
+  return rgba;
+}
 
 bool GraphWritePng(std::string_view path) {
   if (!graph.running) {
@@ -25,8 +40,8 @@ bool GraphWritePng(std::string_view path) {
   std::vector<uint8_t> rgb;
   rgb.reserve(graph.pixels.size() * 3);
   for (uint8_t v : graph.pixels) {
-    uint8_t colour = v == 0 ? static_cast<uint8_t>(graph.background) : graph.mode->palette[v];
-    rgb.insert(rgb.end(), kRgb[colour], kRgb[colour] + 3);
+    const uint8_t* colour = kRgb[ShownColour(v) & 0x0F];
+    rgb.insert(rgb.end(), colour, colour + 3);
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

@@ -1,12 +1,15 @@
-// The frame buffer on the text screen: each cell shows two "pixels" of an
-// 80 x 50 grid, the upper one in the half-block character's foreground. A
+// The frame buffer on the text screen, and as a picture over it where the
+// terminal can show one. On the text screen each cell shows two "pixels" of
+// an 80 x 50 grid, the upper one in the half-block character's foreground. A
 // grid pixel stands for a block of frame pixels and shows its most frequent
 // lit colour once that covers as many pixels as a line one pixel thin across
 // the block would, so that thin strokes still show.
 #include <algorithm>
 #include <array>
 
+#include "platform/console/picture.h"
 #include "platform/console/video.h"
+#include "platform/graphics/graph_picture.h"
 #include "platform/graphics/graphics_state.h"
 
 namespace {
@@ -64,5 +67,8 @@ void GraphShowOnTextScreen() {
       PutCell(memory + (row * kScreenColumns + column) * 2, GridColour(column, 2 * row),
               GridColour(column, 2 * row + 1));
     }
+  }
+  if (ConsolePictureTerminal().protocol != PictureProtocol::kNone) {
+    ConsoleShowPicture(GraphFramePicture);
   }
 }

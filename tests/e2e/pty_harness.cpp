@@ -141,6 +141,8 @@ struct PtyProgram::State {
   int exitCode = -1;
   bool ended = false;
   uint64_t bytesRead = 0;
+  std::string output;  // every byte the program sent
+  std::vector<std::pair<std::string, std::string>> answers;
   int bells = 0;
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
@@ -226,8 +228,40 @@ struct PtyProgram::State {
 
   void feed(const char* p, size_t n) {
     bytesRead += n;
+    output.append(p, n);
+    std::string kept;
+    if (!answers.empty()) {
+      kept = answerQueries(std::string_view(p, n));
+      p = kept.data();
+      n = kept.size();
+    }
     watchModes(p, n);
     vterm_input_write(vt, p, n);
+  }
+
+  // The queries this terminal answers itself, in the order they were sent;
+  // the emulator never sees them. A query split across two reads is missed,
+  // which a test double can live with: programs send theirs in one write.
+  std::string answerQueries(std::string_view bytes) {
+    std::string kept;
+    for (;;) {
+      size_t first = std::string_view::npos;
+      const std::pair<std::string, std::string>* hit = nullptr;
+      for (const auto& a : answers) {
+        size_t at = bytes.find(a.first);
+        if (at < first) {
+          first = at;
+          hit = &a;
+        }
+      }
+      if (hit == nullptr) {
+        kept += bytes;
+        return kept;
+      }
+      kept += bytes.substr(0, first);
+      toChild += hit->second;
+      bytes.remove_prefix(first + hit->first.size());
+    }
   }
 
   // One round of reading and writing, waiting at most `ms` for something to happen.
@@ -383,6 +417,7 @@ int paletteIndex(const VTermColor& c, bool foreground) {
 
 PtyProgram::PtyProgram(const PtyOptions& options) : state_(std::make_unique<State>()) {
   State& s = *state_;
+  s.answers = options.answers;
   s.rows = options.rows;
   s.cols = options.cols;
   s.vt = vterm_new(s.rows, s.cols);
@@ -597,6 +632,10 @@ void PtyProgram::hangUp() {
 bool PtyProgram::outputEnded() const {
   return state_->ended;
 }
+const std::string& PtyProgram::output() const {
+  return state_->output;
+}
+
 int PtyProgram::bells() const {
   return state_->bells;
 }

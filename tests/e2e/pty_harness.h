@@ -37,6 +37,10 @@ struct PtyOptions {
   std::string workingDirectory;  // empty: this process's
   int rows = 25;
   int cols = 80;
+  // Queries the terminal answers with the given reply instead of the
+  // emulator's own (a terminal with other features than libvterm's: sixels
+  // in the device attributes, say).
+  std::vector<std::pair<std::string, std::string>> answers;
 };
 
 struct PtyCell {
@@ -98,6 +102,8 @@ class PtyProgram {
   void hangUp();
   bool outputEnded() const;
   uint64_t bytesRead() const;
+  // Every byte the program has sent, as it came.
+  const std::string& output() const;
   // The bells the terminal has rung (BEL outside any control string).
   int bells() const;
 

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/pty_harness.h"
@@ -36,7 +40,8 @@ PtyOptions titleOptions(std::vector<std::string> arguments,
   options.argv = {dist() + "/ZARNINIT.EXE"};
   options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
   options.unsetEnv = {"ZARN_SESSION_FD"};
-  for (const char* name : {"ZARN_ADAPTER", "ZARN_GRAPHICS_PNG", "ZARN_VIDEO"}) {
+  for (const char* name :
+       {"ZARN_ADAPTER", "ZARN_GRAPHICS_PNG", "ZARN_VIDEO", "ZARN_GRAPHICS_VIEW"}) {
     bool set = std::any_of(env.begin(), env.end(), [&](const auto& e) { return e.first == name; });
     if (!set) {
       options.unsetEnv.push_back(name);
@@ -67,6 +72,7 @@ TEST(TitleE2e, GraphicTitleUntilAKeyThenTheTextScreenBack) {
     fs::path png = dir.path / "title.png";
     PtyProgram p(titleOptions({"1.0", "1988"}, {{"ZARN_VIDEO", "colour"},
                                                 {"ZARN_ADAPTER", c.adapter},
+                                                {"ZARN_GRAPHICS_VIEW", "blocks"},
                                                 {"ZARN_GRAPHICS_PNG", png.string()}}));
     ASSERT_TRUE(p.started()) << p.error();
     ASSERT_TRUE(p.waitFor(showsTitle)) << p.screenText();
@@ -149,6 +155,136 @@ TEST(TitleE2e, ZarnStartsWithTheTitleAndAKeyBringsTheNavigationScreen) {
   EXPECT_TRUE(zarn.waitFor([](const PtyProgram& p) {
     return p.rowText(22).find("<Tab>") == 1 && p.cell(1, 5).ch != 0xDB;
   })) << zarn.screenText();
+}
+
+// Chafa's mosaic uses block elements that code page 437 lacks (quadrants,
+// eighths): the cells holding one.
+int mosaicCells(const PtyProgram& p) {
+  int n = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      char32_t g = p.cell(col, row).glyph;
+      bool block = g >= 0x2580 && g <= 0x259F;
+      n += block && Cp437FromGlyph(g) == '?' ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
+
+// The graphic title reaches the terminal as it can draw it best: sixels
+// where the device attributes list them, a kitty image in a terminal that
+// names itself as kitty, chafa's symbol mosaic elsewhere, and the half-blocks
+// of the cells alone when the setting asks for them. The picture goes once the key
+// has ended the title.
+TEST(TitleE2e, TheGraphicTitleIsSentAsTheTerminalCanDrawIt) {
+  enum class Drawn { kSixels, kKitty, kSymbols, kBlocks };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> answers;
+    const char* view;  // "" leaves ZARN_GRAPHICS_VIEW unset
+    Drawn drawn;
+  } cases[] = {
+      {"sixel terminal",
+       {{std::string(kDeviceAttributesQuery), "\x1b[?63;1;2;4;6;9;15;22c"}},
+       "",
+       Drawn::kSixels},
+      {"kitty terminal", {}, "", Drawn::kKitty},
+      {"no pixels", {}, "", Drawn::kSymbols},
+      {"sixel terminal, half-blocks asked for",
+       {{std::string(kDeviceAttributesQuery), "\x1b[?63;4c"}},
+       "blocks",
+       Drawn::kBlocks},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<std::string, std::string>> env = {{"ZARN_VIDEO", "colour"},
+                                                            {"ZARN_ADAPTER", "cga"}};
+    if (*c.view != 0) {
+      env.push_back({"ZARN_GRAPHICS_VIEW", c.view});
+    }
+    PtyOptions options = titleOptions({"1.0", "1988"}, env);
+    options.unsetEnv.insert(options.unsetEnv.end(), {"TMUX", "STY", "TERM_PROGRAM"});
+    if (c.drawn == Drawn::kKitty) {
+      options.setEnv.push_back({"KITTY_WINDOW_ID", "1"});
+    } else {
+      options.unsetEnv.push_back("KITTY_WINDOW_ID");
+    }
+    options.answers = c.answers;
+    PtyProgram p(options);
+    ASSERT_TRUE(p.started()) << p.error();
+    auto sent = [&p](std::string_view bytes) {
+      return p.output().find(bytes) != std::string::npos;
+    };
+    switch (c.drawn) {
+      case Drawn::kSixels:
+        ASSERT_TRUE(p.waitFor([&](const PtyProgram&) { return sent("\x1b\\\x1b[?80l"); }));
+        EXPECT_TRUE(sent("\x1b[?80h\x1b[H\x1bP"));
+        break;
+      case Drawn::kKitty:
+        ASSERT_TRUE(p.waitFor([&](const PtyProgram&) { return sent("\x1b[H\x1b_G"); }));
+        break;
+      case Drawn::kSymbols:
+        ASSERT_TRUE(p.waitFor([](const PtyProgram& q) { return mosaicCells(q) > 100; }))
+            << p.screenText();
+        EXPECT_FALSE(sent("\x1b[?80h"));
+        break;
+      case Drawn::kBlocks:
+        ASSERT_TRUE(p.waitFor(showsTitle)) << p.screenText();
+        p.pause(std::chrono::milliseconds(200));
+        EXPECT_EQ(mosaicCells(p), 0);
+        EXPECT_FALSE(sent("\x1b[H\x1bP"));
+        break;
+    }
+    ASSERT_TRUE(p.type("x"));
+    EXPECT_EQ(p.waitExit(), 0);
+    if (c.drawn == Drawn::kKitty) {
+      EXPECT_TRUE(sent("\x1b_Ga=d\x1b\\"));
+    }
+  }
+}
+
+// Inside tmux, which has no pixels to offer, the title is chafa's mosaic of
+// symbols, as the pane shows it.
+TEST(TitleE2e, InsideTmuxTheTitleIsAMosaicOfSymbols) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "tmux is not installed";
+  }
+  const std::string socket = "zarn-title-e2e-" + std::to_string(getpid());
+  const std::string tmux = "tmux -L " + socket + " -f /dev/null ";
+  std::string start = tmux + "new-session -d -x 80 -y 25 'env ZARN_VIDEO=colour ZARN_ADAPTER=cga " +
+                      dist() + "/ZARNINIT.EXE 1.0 1988'";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  auto capture = [&] {
+    std::string text;
+    if (FILE* pane = popen((tmux + "capture-pane -p").c_str(), "r")) {
+      std::array<char, 4096> buffer;
+      size_t n;
+      while ((n = fread(buffer.data(), 1, buffer.size(), pane)) > 0) {
+        text.append(buffer.data(), n);
+      }
+      pclose(pane);
+    }
+    return text;
+  };
+  // Quadrants and eighths, which the half-block view never uses.
+  auto mosaic = [](const std::string& text) {
+    for (std::string_view glyph : {"\u2596", "\u2597", "\u2598", "\u259D", "\u2582", "\u2586",
+                                   "\u258E", "\u258A", "\u2501", "\u2503"}) {
+      if (text.find(glyph) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  };
+  std::string pane;
+  for (int i = 0; i < 100 && !mosaic(pane); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pane = capture();
+  }
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  EXPECT_TRUE(mosaic(pane)) << pane;
 }
 
 }  // namespace
