@@ -3,7 +3,7 @@
 # shows, Alt-letters act (Alt-U drops the marks, Alt-M then finds none), EXIT
 # ends it, and the shell afterwards scrolls to the bottom row. Run at 80 x 24
 # (the 24-row view), at 80 x 24 where xterm may grow the window (it must be
-# given back), and at 80 x 25.
+# given back), and at 80 x 25; and KEYS.EXE with the extended key reports.
 #
 # The screen is read back through xterm's own print-immediate action, bound
 # to a key that only this test sends.
@@ -16,6 +16,7 @@ for tool in Xvfb xterm xdotool; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; exit 1; }
 done
 
+case_name="start"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zarn-xterm-XXXXXX")
 xvfb=""
 xterm_pid=""
@@ -47,16 +48,27 @@ for _ in $(seq 300); do
 done
 [ -s "$work/display" ] || { echo "Xvfb gave no display" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
+# The display answers before anything is started on it.
+for _ in $(seq 100); do
+  xdotool getmouselocation >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool getmouselocation >/dev/null || { echo "display $DISPLAY does not answer" >&2; exit 1; }
 
 mkdir -p "$work/c/work"
 : >"$work/c/work/a.txt"
 : >"$work/c/work/b.txt"
 
+xterm_alive() {
+  [ -n "$xterm_pid" ] && kill -0 "$xterm_pid" 2>/dev/null
+}
+
 # The screen now, into $work/screen; false when xterm wrote none in time.
 dump() {
   rm -f "$work"/dump*
+  xterm_alive || fail "xterm is gone"
   xdotool key ctrl+shift+F12
-  for _ in $(seq 100); do
+  for _ in $(seq 50); do
     local file
     file=$(ls "$work"/dump* 2>/dev/null | head -n1 || true)
     if [ -n "$file" ]; then
@@ -70,19 +82,41 @@ dump() {
   return 1
 }
 
+# Waits up to a minute: the machine may be loaded.
 wait_for() {
   local text=$1
-  for _ in $(seq 120); do
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     if dump && grep -qF -- "$text" "$work/screen"; then
       return 0
     fi
-    sleep 0.4
+    sleep 0.3
   done
   fail "\"$text\" never showed"
 }
 
 rows_shown() {
   wc -l <"$work/screen"
+}
+
+# start_xterm ROWS xterm-argument...: an xterm of 80 x ROWS at the top left,
+# with the screen-dump key, once its window is there.
+start_xterm() {
+  local rows=$1
+  shift
+  LC_ALL=C.UTF-8 xterm -u8 -geometry "80x$rows+0+0" \
+    -xrm '*VT100.translations: #override Ctrl Shift <Key>F12: print-immediate()' \
+    -xrm "*printFileImmediate: $work/dump" -xrm '*printAttributes: 0' -xrm '*saveLines: 0' \
+    "$@" 2>"$work/xterm.log" &
+  xterm_pid=$!
+  for _ in $(seq 300); do
+    xdotool search --pid "$xterm_pid" >/dev/null 2>&1 && break
+    xterm_alive || fail "xterm did not start"
+    sleep 0.1
+  done
+  # Keys go to the window under the pointer: there is no window manager. The
+  # pointer moves in, so that the window sees it come.
+  xdotool mousemove 500 700 mousemove 10 10
 }
 
 # run_case NAME ROWS ROWS_WHILE_RUNNING [xterm resource...]
@@ -99,21 +133,11 @@ printf '%s' "\$(seq 1 40)"
 : >"$work/done"
 exec sleep 600
 EOF
-  local resources=(-xrm '*VT100.translations: #override Ctrl Shift <Key>F12: print-immediate()'
-    -xrm "*printFileImmediate: $work/dump" -xrm '*printAttributes: 0'
-    -xrm '*saveLines: 0')
+  local resources=()
   for r in "$@"; do
     resources+=(-xrm "$r")
   done
-  LC_ALL=C.UTF-8 xterm -u8 -geometry "80x$rows+0+0" "${resources[@]}" -e sh "$work/inner.sh" \
-    2>"$work/xterm.log" &
-  xterm_pid=$!
-  # Keys go to the window under the pointer: there is no window manager.
-  for _ in $(seq 100); do
-    xdotool search --pid "$xterm_pid" >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  xdotool mousemove 10 10
+  start_xterm "$rows" "${resources[@]}" -e sh "$work/inner.sh"
 
   wait_for "█"  # the title
   xdotool key space
@@ -130,6 +154,7 @@ EOF
 
   for _ in $(seq 600); do
     [ -f "$work/done" ] && break
+    xterm_alive || fail "xterm is gone"
     sleep 0.1
   done
   [ -f "$work/done" ] || fail "ZARN did not end after EXIT"
@@ -146,6 +171,23 @@ EOF
   echo "ok: $case_name"
 }
 
+# KEYS.EXE with the extended key reports: xterm tells Ctrl-I and Ctrl-M from
+# Tab and Enter once asked for modifyOtherKeys level 2.
+keys_case() {
+  case_name="extended keys"
+  rm -f "$work/screen"
+  ZARN_KEYS=extended start_xterm 25 -e "$dist/KEYS.EXE"
+  wait_for "Keys"
+  xdotool key ctrl+i ctrl+m
+  wait_for "key 0D 32"
+  grep -qF "key 09 17" "$work/screen" || fail "Ctrl-I came as Tab"
+  kill "$xterm_pid" 2>/dev/null || true
+  wait "$xterm_pid" 2>/dev/null || true
+  xterm_pid=""
+  echo "ok: $case_name"
+}
+
 run_case "80x24, window stays" 24 24 '*allowWindowOps: false'
 run_case "80x24, window grows" 24 25 '*allowWindowOps: true'
 run_case "80x25" 25 25
+keys_case
