@@ -1,6 +1,10 @@
 #include "platform/dos/alias_table.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -124,17 +128,36 @@ const AliasRecord* FirstOf(const AliasDirectory& d, uint32_t* free) {
   return Probe(*d.table, d.table->byDirectory, DirectoryHash(d), matches, free);
 }
 
+// Puts a record that no index holds yet (its names are unique) into the
+// first free slot of its hash.
+void Place(Slot* index, uint32_t mask, uint64_t hash, uint32_t number) {
+  uint32_t i = static_cast<uint32_t>(hash) & mask;
+  while (index[i].record != 0)
+    i = (i + 1) & mask;
+  index[i] = {number, static_cast<uint32_t>(hash >> 32)};
+}
+
 void Index(AliasTable& t, uint32_t number) {
   const AliasRecord& r = t.record[number - 1];
   AliasDirectory d{&t, r.device, r.inode};
   std::string_view host(t.names + r.hostOffset, r.hostLength);
-  uint32_t hostSlot = 0, dosSlot = 0, directorySlot = 0;
-  ByHost(d, host, &hostSlot);
-  ByDos(d, r.dos, &dosSlot);
-  t.byHost[hostSlot] = {number, static_cast<uint32_t>(HostHash(d, host) >> 32)};
-  t.byDos[dosSlot] = {number, static_cast<uint32_t>(DosHash(d, r.dos) >> 32)};
+  uint32_t mask = Mask(t);
+  Place(t.byHost, mask, HostHash(d, host), number);
+  Place(t.byDos, mask, DosHash(d, r.dos), number);
+  uint32_t directorySlot = 0;
   if (FirstOf(d, &directorySlot) == nullptr)
     t.byDirectory[directorySlot] = {number, static_cast<uint32_t>(DirectoryHash(d) >> 32)};
+}
+
+// Makes the pages of a range the table is about to fill present in one call:
+// taking them one fault at a time costs more than the filling, for a large
+// directory. Only a hint; the pages come anyway when written.
+void Populate(const void* from, size_t bytes) {
+  constexpr uintptr_t kPage = 4096;
+  uintptr_t start = reinterpret_cast<uintptr_t>(from) & ~(kPage - 1);
+  uintptr_t end = reinterpret_cast<uintptr_t>(from) + bytes;
+  if (bytes >= 16 * kPage)
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 }
 
 // Rebuilds the indexes over 2^bits slots from the records. A program that
@@ -236,9 +259,18 @@ bool AliasRememberNew(const AliasDirectory& directory, const DosNamedEntry* entr
     ++bits;
   if (bits != (t.bits == 0 ? kFirstBits : t.bits))
     Rebuild(t, bits);
+  Populate(&t.record[t.records], records * sizeof(AliasRecord));
+  Populate(t.names + t.nameBytes, nameBytes);
+  // Many names touch every page of the indexes.
+  if (records * 64 > size_t{Mask(t)} + 1) {
+    Populate(t.byHost, (size_t{Mask(t)} + 1) * sizeof(Slot));
+    Populate(t.byDos, (size_t{Mask(t)} + 1) * sizeof(Slot));
+  }
   // Records first, then the indexes; the slots of names a little ahead are
   // fetched early, since each lies somewhere in a large index.
   uint32_t first = t.records;
+  std::vector<uint64_t> hashes;
+  hashes.reserve(2 * records);
   for (size_t i = 0; i < count; ++i) {
     const DosNamedEntry& e = entries[i];
     if (!wanted(e))
@@ -251,18 +283,25 @@ bool AliasRememberNew(const AliasDirectory& directory, const DosNamedEntry* entr
     memcpy(r.dos, e.dos, kDosNameBytes);
     memcpy(t.names + t.nameBytes, names + e.hostOffset, e.hostLength);
     t.nameBytes += e.hostLength;
+    hashes.push_back(HostHash(directory, {names + e.hostOffset, e.hostLength}));
+    hashes.push_back(DosHash(directory, e.dos));
   }
-  constexpr uint32_t kAhead = 8;
+  if (records == 0)
+    return true;
+  constexpr size_t kAhead = 8;
   uint32_t mask = Mask(t);
-  for (uint32_t number = first + 1; number <= t.records; ++number) {
-    if (number + kAhead <= t.records) {
-      const AliasRecord& ahead = t.record[number + kAhead - 1];
-      std::string_view host(t.names + ahead.hostOffset, ahead.hostLength);
-      __builtin_prefetch(&t.byHost[HostHash(directory, host) & mask], 1);
-      __builtin_prefetch(&t.byDos[DosHash(directory, ahead.dos) & mask], 1);
+  for (size_t k = 0; k < records; ++k) {
+    if (k + kAhead < records) {
+      __builtin_prefetch(&t.byHost[hashes[2 * (k + kAhead)] & mask], 1);
+      __builtin_prefetch(&t.byDos[hashes[2 * (k + kAhead) + 1] & mask], 1);
     }
-    Index(t, number);
+    uint32_t number = first + 1 + static_cast<uint32_t>(k);
+    Place(t.byHost, mask, hashes[2 * k], number);
+    Place(t.byDos, mask, hashes[2 * k + 1], number);
   }
+  uint32_t directorySlot = 0;
+  FirstOf(directory, &directorySlot);
+  t.byDirectory[directorySlot] = {first + 1, static_cast<uint32_t>(DirectoryHash(directory) >> 32)};
   return true;
 }
 
