@@ -94,13 +94,16 @@ std::string UndoChildModes(const std::string& modes) {
   return undo;
 }
 
-// The stop and continue handlers must not read a half-written sequence.
+std::string SizeSequence(int rows) {
+  return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(terminal.columns) + "t";
+}
+
+// Only where the terminal complied: a size its user chose since stays.
 std::string SizeBack() {
   if (terminal.askedRows == 0 || terminal.rows != terminal.askedRows) {
     return {};
   }
-  return "\x1b[8;" + std::to_string(terminal.originalRows) + ";" +
-         std::to_string(terminal.columns) + "t";
+  return SizeSequence(terminal.originalRows);
 }
 
 // What follows curses' own leave: the modes as found, and the size.
@@ -108,6 +111,7 @@ std::string AfterLeave() {
   return TerminalRestoreAfterLeave(terminal.found) + SizeBack();
 }
 
+// The stop and continue handlers must not read a half-written sequence.
 void PrepareSequences() {
   sigset_t previous = HoldStopSignals();
   std::string leave = UndoChildModes(terminal.childModes);
@@ -119,6 +123,10 @@ void PrepareSequences() {
   leave += TerminalRestoreBeforeLeave(terminal.found);
   leave += PresenterLeaveSequence();
   leave += AfterLeave();
+  // Given back at a stop, the row is asked for again at the continue.
+  if (!SizeBack().empty()) {
+    enter += SizeSequence(terminal.askedRows);
+  }
   Keep(leave, terminal.leave, sizeof terminal.leave, &terminal.leaveLength);
   Keep(enter, terminal.enter, sizeof terminal.enter, &terminal.enterLength);
   ReleaseStopSignals(previous);
@@ -310,8 +318,7 @@ void AskForTheScreenRow() {
   if (terminal.rows == kScreenRows - 1 && terminal.columns >= kScreenColumns) {
     terminal.askedRows = kScreenRows;
     terminal.originalRows = terminal.rows;
-    WriteString("\x1b[8;" + std::to_string(kScreenRows) + ";" + std::to_string(terminal.columns) +
-                "t");
+    WriteString(SizeSequence(kScreenRows));
   }
 }
 
