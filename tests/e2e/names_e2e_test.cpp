@@ -120,4 +120,29 @@ TEST_F(NamesE2eTest, DelOnAFileGoneSinceTheListingDeletesNothing) {
   }
 }
 
+// ^B gives a host program the highlighted file as a name that cannot be
+// read as an option; once that name means another file, ^B runs nothing.
+TEST_F(NamesE2eTest, TheHighlightedNameReachesAHostProgramAsAFile) {
+  Start({"-rf", "a.txt"});
+  ASSERT_TRUE(Shows(4, "-rf")) << zarn->screenText();
+  ASSERT_TRUE(zarn->type("\t"));
+  ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
+    return p.rowText(1).find("C:\\WORK\\") == 1 && p.cell(1, 1).ch == 0xDA;
+  })) << zarn->screenText();
+  ASSERT_TRUE(zarn->type("printf [%s] ^B > out.txt\r"));
+  fs::path out = root / "work" / "out.txt";
+  ASSERT_TRUE(zarn->waitFor([&](const PtyProgram&) {
+    std::ifstream in(out);
+    std::string text;
+    std::getline(in, text);
+    return text == "[./-rf]";
+  })) << zarn->screenText();
+
+  fs::remove(root / "work" / "-rf");
+  std::ofstream(root / "work" / "-rf") << "another file";
+  ASSERT_TRUE(zarn->type("printf [%s] ^B > again.txt\r"));
+  EXPECT_TRUE(zarn->waitForText("File not found.")) << zarn->screenText();
+  EXPECT_FALSE(fs::exists(root / "work" / "again.txt"));
+}
+
 }  // namespace
