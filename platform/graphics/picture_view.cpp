@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int kSixelBand = 6;
+
 ChafaPixelMode PixelMode(PictureProtocol protocol) {
   switch (protocol) {
     case PictureProtocol::kSixels:
@@ -69,8 +71,17 @@ std::string GraphFramePicture(const PictureTerminal& terminal) {
   ChafaCanvas* canvas = chafa_canvas_new(config);
   chafa_canvas_config_unref(config);
   std::vector<uint8_t> rgba = GraphFrameRgba();
+  int height = graph.mode->height;
+  if (terminal.protocol == PictureProtocol::kSixels) {
+    // xterm leaves out the last band (six pixel rows) of sixels that reach
+    // the bottom row, so the frame gets a background margin that high.
+    int margin = (kSixelBand * height + kScreenRows * terminal.cellHeight - 1) /
+                 (kScreenRows * terminal.cellHeight);
+    rgba.resize(rgba.size() + static_cast<size_t>(margin) * graph.mode->width * 4, 0);
+    height += margin;
+  }
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(),
-                               graph.mode->width, graph.mode->height, graph.mode->width * 4);
+                               graph.mode->width, height, graph.mode->width * 4);
   ChafaTermInfo* info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
   GString* printed = chafa_canvas_print(canvas, info);
   std::string bytes(printed->str, printed->len);
