@@ -100,6 +100,16 @@ TEST_F(InstallE2eTest, InstalledZarnRunsFromTheScratchRootAndUninstallTakesItAwa
       return p.rowText(1).rfind("C:\\WORK\\ ", 0) == 0 &&
              p.rowText(24).find("<R>emember dir") != std::string::npos;
     })) << zarn.screenText();
+    // Shift-Tab finds the customizer in the installed folder, which is the
+    // install directory of a copy that INSTALL did not install.
+    ASSERT_TRUE(zarn.type("\x1b[Z"));
+    ASSERT_TRUE(zarn.waitFor([](const PtyProgram& p) {
+      return p.rowText(1).rfind("ZARNCUST: ", 0) == 0;
+    })) << zarn.screenText();
+    ASSERT_TRUE(zarn.type("\x1b"));
+    ASSERT_TRUE(zarn.waitFor([](const PtyProgram& p) {
+      return p.rowText(24).find("<R>emember dir") != std::string::npos;
+    })) << zarn.screenText();
     ASSERT_TRUE(zarn.type("\x1b[B"));
     zarn.pause(std::chrono::milliseconds(100));
     ASSERT_TRUE(zarn.type("\r"));
@@ -109,6 +119,18 @@ TEST_F(InstallE2eTest, InstalledZarnRunsFromTheScratchRootAndUninstallTakesItAwa
     zarn.pause(std::chrono::milliseconds(200));
     ASSERT_TRUE(zarn.type("ver\r"));
     EXPECT_TRUE(zarn.waitForText("ZARN DOS command processor")) << zarn.screenText();
+    // Keys typed while a command runs are the command's: wait for the line.
+    ASSERT_TRUE(zarn.waitFor([](const PtyProgram& p) {
+      return p.cursor().second == 2 && p.cell(2, 2).bg == 7;
+    })) << zarn.screenText();
+    // ^P names the installed folder, so H's documents are found there.
+    ASSERT_TRUE(zarn.type("if exist ^P\\zarn.doc echo H-FINDS-ITS-DOCUMENTS\r"));
+    EXPECT_TRUE(zarn.waitFor([](const PtyProgram& p) {
+      for (int row = 4; row <= 25; ++row)
+        if (p.rowText(row).rfind("H-FINDS-ITS-DOCUMENTS", 0) == 0)
+          return true;
+      return false;
+    })) << zarn.screenText();
     ASSERT_TRUE(zarn.type("exit\r"));
     EXPECT_EQ(zarn.waitExit(), 0);
   }

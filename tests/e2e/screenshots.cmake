@@ -13,4 +13,4 @@ zarn_test(screen_picture_test ${CMAKE_CURRENT_LIST_DIR}/screen_picture_test.cpp
 add_executable(zarn_screenshots ${CMAKE_CURRENT_LIST_DIR}/screenshots.cpp)
 target_link_libraries(zarn_screenshots PRIVATE screen_picture)
 target_compile_definitions(zarn_screenshots PRIVATE ZARN_DIST_DIR="${ZARN_DIST_DIR}")
-add_dependencies(zarn_screenshots zarn zarninit command_com installer reboot)
+add_dependencies(zarn_screenshots zarn zarninit command_com installer reboot zarncust)

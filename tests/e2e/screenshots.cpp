@@ -1,5 +1,5 @@
 // zarn_screenshots OUTDIR: the README's pictures. Runs the title, ZARN's two
-// screens, the DOS prompt and INSTALL headless in the test harness's
+// screens, the customizer, the DOS prompt and INSTALL headless in the test harness's
 // terminal over a fixture made anew each run with fixed names, contents and
 // file times, and draws each screen into OUTDIR/NAME.png. Only what a fixed
 // fixture decides is shown (no free disk space, no clock), so the same build
@@ -140,6 +140,17 @@ void zarnScreens() {
   if (!settle(zarn, [](const PtyProgram& p) { return showsText(p, "highlighted."); }))
     return fail("the command line's output did not come", &zarn);
   picture(zarn, "command-line");
+
+  // Back to the navigation screen, and Shift-Tab to the customizer.
+  if (!zarn.waitFor([](const PtyProgram& p) { return p.cursor().second == 2; }, kWait))
+    return fail("the command line did not come back", &zarn);
+  zarn.type("\t");
+  if (!settle(zarn, [](const PtyProgram& p) { return showsText(p, "<R>emember dir"); }))
+    return fail("Tab did not lead back to the navigation screen", &zarn);
+  zarn.type("\x1b[Z");
+  if (!settle(zarn, [](const PtyProgram& p) { return p.rowText(1).rfind("ZARNCUST: ", 0) == 0; }))
+    return fail("the customizer did not come", &zarn);
+  picture(zarn, "customizer");
 }
 
 void dosPrompt() {
