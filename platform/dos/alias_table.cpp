@@ -219,8 +219,9 @@ AliasResult AliasRemember(const AliasDirectory& directory, std::string_view host
     ByHost(directory, host, &hostSlot);
   }
   bool known = FirstOf(directory, &directorySlot) != nullptr;
-  // The record and its name are written before any index names them, so a
-  // program that dies half way leaves at most an unused record behind.
+  // The record and its name are written before the count takes them in, and
+  // the indexes are changed under the rebuilding mark: a program that dies
+  // half way leaves an unused record, or indexes the next use rebuilds.
   AliasRecord& r = t.record[t.records];
   r.device = directory.device;
   r.inode = directory.inode;
@@ -229,11 +230,13 @@ AliasResult AliasRemember(const AliasDirectory& directory, std::string_view host
   memcpy(r.dos, dos, kDosNameBytes);
   memcpy(t.names + t.nameBytes, host.data(), host.size());
   t.nameBytes += static_cast<uint32_t>(host.size());
+  t.rebuilding = 1;
   uint32_t number = ++t.records;
   t.byHost[hostSlot] = {number, static_cast<uint32_t>(HostHash(directory, host) >> 32)};
   t.byDos[dosSlot] = {number, static_cast<uint32_t>(DosHash(directory, dos) >> 32)};
   if (!known)
     t.byDirectory[directorySlot] = {number, static_cast<uint32_t>(DirectoryHash(directory) >> 32)};
+  t.rebuilding = 0;
   return AliasResult::kRemembered;
 }
 
@@ -268,14 +271,17 @@ bool AliasRememberNew(const AliasDirectory& directory, const DosNamedEntry* entr
   }
   // Records first, then the indexes; the slots of names a little ahead are
   // fetched early, since each lies somewhere in a large index.
+  // As in AliasRemember: records first, then the count, then the indexes
+  // under the rebuilding mark.
   uint32_t first = t.records;
+  uint32_t written = first;
   std::vector<uint64_t> hashes;
   hashes.reserve(2 * records);
   for (size_t i = 0; i < count; ++i) {
     const DosNamedEntry& e = entries[i];
     if (!wanted(e))
       continue;
-    AliasRecord& r = t.record[t.records++];
+    AliasRecord& r = t.record[written++];
     r.device = directory.device;
     r.inode = directory.inode;
     r.hostOffset = t.nameBytes;
@@ -288,6 +294,8 @@ bool AliasRememberNew(const AliasDirectory& directory, const DosNamedEntry* entr
   }
   if (records == 0)
     return true;
+  t.rebuilding = 1;
+  t.records = written;
   constexpr size_t kAhead = 8;
   uint32_t mask = Mask(t);
   for (size_t k = 0; k < records; ++k) {
@@ -302,6 +310,7 @@ bool AliasRememberNew(const AliasDirectory& directory, const DosNamedEntry* entr
   uint32_t directorySlot = 0;
   FirstOf(directory, &directorySlot);
   t.byDirectory[directorySlot] = {first + 1, static_cast<uint32_t>(DirectoryHash(directory) >> 32)};
+  t.rebuilding = 0;
   return true;
 }
 
