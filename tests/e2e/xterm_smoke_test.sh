@@ -172,15 +172,48 @@ EOF
 }
 
 # KEYS.EXE with the extended key reports: xterm tells Ctrl-I and Ctrl-M from
-# Tab and Enter once asked for modifyOtherKeys level 2.
+# Tab and Enter once asked for modifyOtherKeys level 2. Afterwards the shell
+# asks xterm for its level: the one it had before, xterm's default or a level
+# 2 of its configuration, which ZARN must not lower.
+# keys_case NAME LEVEL_BEFORE [xterm resource...]
 keys_case() {
-  case_name="extended keys"
-  rm -f "$work/screen"
-  ZARN_KEYS=extended start_xterm 25 -e "$dist/KEYS.EXE"
+  case_name=$1
+  local level=$2
+  shift 2
+  local resources=()
+  for r in "$@"; do
+    resources+=(-xrm "$r")
+  done
+  rm -f "$work/screen" "$work/level"
+  cat >"$work/keys.sh" <<EOF
+ZARN_KEYS=extended "$dist/KEYS.EXE"
+stty raw -echo
+printf '\033[?4m'
+IFS= read -r -s -d m -t 10 reply
+stty sane
+printf '%s\n' "\${reply#?}" >"$work/level"
+exec sleep 600
+EOF
+  start_xterm 25 "${resources[@]}" -e bash "$work/keys.sh"
   wait_for "Keys"
   xdotool key ctrl+i ctrl+m
   wait_for "key 0D 32"
   grep -qF "key 09 17" "$work/screen" || fail "Ctrl-I came as Tab"
+  # Two presses of Esc, not the start of one sequence.
+  xdotool key Escape
+  sleep 0.2
+  xdotool key Escape
+  for _ in $(seq 300); do
+    [ -s "$work/level" ] && break
+    xterm_alive || fail "xterm is gone"
+    sleep 0.1
+  done
+  local got
+  got=$(cat "$work/level" 2>/dev/null || true)
+  # xterm answers level 0 with or without the number.
+  if [ "$got" != "[>4;$level" ] && { [ "$level" != 0 ] || [ "$got" != "[>4" ]; }; then
+    fail "modifyOtherKeys after KEYS: \"$got\", not level $level"
+  fi
   kill "$xterm_pid" 2>/dev/null || true
   wait "$xterm_pid" 2>/dev/null || true
   xterm_pid=""
@@ -190,4 +223,5 @@ keys_case() {
 run_case "80x24, window stays" 24 24 '*allowWindowOps: false'
 run_case "80x24, window grows" 24 25 '*allowWindowOps: true'
 run_case "80x25" 25 25
-keys_case
+keys_case "extended keys" 0
+keys_case "extended keys, xterm at level 2" 2 '*modifyOtherKeys: 2'
