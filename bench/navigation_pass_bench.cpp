@@ -4,11 +4,13 @@
 // temporary drive; the listing keeps the first 4,784 files of the larger ones.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "library/screen/video.h"
 #include "library/support/heap.h"
@@ -81,8 +83,41 @@ void OneNavigationPass(benchmark::State& state) {
   state.SetLabel(std::to_string(files) + " files");
 }
 
+// One pass given a burst of 50 keys and Tab: keys without an action (each
+// beeps) against Down and Up in the files pane (each moves the highlight),
+// on the real clock, so that a beep that waited out its tone would show.
+// Reports the time of the beeping burst over the moving one.
+void BeepingKeyBurst(benchmark::State& state) {
+  DosChangeDirectory(directoryOf(20));
+  SpeakerUseVirtualClock(false);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration beeping{}, moving{};
+  auto burst = [](const std::vector<BiosKey>& keys) {
+    navigator.currentDrive = 'C';
+    fillDriveSelections();
+    ListSet(navigator.driveSelections, 3, "");
+    HeadlessPushKeys(keys);
+    HeadlessPushKeys({{9, 0x0F}});
+    Clock::time_point start = Clock::now();
+    runNavigationScreen();
+    return Clock::now() - start;
+  };
+  std::vector<BiosKey> unbound(50, {'1', 0x02});
+  std::vector<BiosKey> movements = {{0, 0x4D}};  // Right, into the files
+  for (int i = 0; i < 49; ++i)
+    movements.push_back(i % 2 == 0 ? BiosKey{0, 0x50} : BiosKey{0, 0x48});
+  for (auto _ : state) {
+    beeping += burst(unbound);
+    moving += burst(movements);
+  }
+  SpeakerUseVirtualClock(true);
+  state.counters["beeping/moving"] =
+      std::chrono::duration<double>(beeping) / std::chrono::duration<double>(moving);
+}
+
 }  // namespace
 
+BENCHMARK(BeepingKeyBurst)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneNavigationPass)->Arg(20)->Arg(5000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
