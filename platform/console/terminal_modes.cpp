@@ -204,14 +204,17 @@ std::string TerminalModesQuery() {
   for (const ModeInfo& m : kModes) {
     q += "\x1b[?" + std::to_string(m.number) + "$p";
   }
-  q += "\x1b[?4m";  // modifyOtherKeys
-  q += "\x1b[?u";   // the CSI u protocol's flags
   q += "\x1bP$qr\x1b\\";
   q += "\x1bP$q q\x1b\\";
   q += "\x1bP$qm\x1b\\";
   // The form with the private marker: the plain report looks like a key
   // (Shift-F3 is ESC [ 1 ; 2 R).
   q += "\x1b[?6n";
+  // After the rendition and the cursor: a terminal that knows neither
+  // question may take the first for an underline and the second for a
+  // cursor restore.
+  q += "\x1b[?4m";  // modifyOtherKeys
+  q += "\x1b[?u";   // the CSI u protocol's flags
   // For pictures: the size of a cell in pixels, and sixels among the device
   // attributes.
   q += "\x1b[16t";
