@@ -96,6 +96,17 @@ void DecodeInput(bool final) {
   }
 }
 
+// Reads what the terminal sent; the terminal's answer on how it sends Alt
+// may have come with it.
+bool ReadHost(int timeoutMs) {
+  if (!HostReadBytes(console.input, timeoutMs)) {
+    return false;
+  }
+  console.lastInput = Clock::now();
+  console.keyTable.metaSetsEighthBit = HostMetaSetsEighthBit();
+  return true;
+}
+
 int MillisecondsSince(Clock::time_point t) {
   return static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
@@ -130,9 +141,7 @@ bool WaitForKey(int timeoutMs) {
       return false;
     }
     readOnce = true;
-    if (HostReadBytes(console.input, wait)) {
-      console.lastInput = Clock::now();
-    }
+    ReadHost(wait);
   }
 }
 
@@ -251,8 +260,8 @@ bool ConsoleReadChildInput(std::string* bytes, DecodedKey* decoded) {
     console.keys.pop_front();
     return true;
   }
-  if (console.input.empty() && !console.headless && HostReadBytes(console.input, 0)) {
-    console.lastInput = Clock::now();
+  if (console.input.empty() && !console.headless) {
+    ReadHost(0);
   }
   if (console.input.empty()) {
     return false;

@@ -60,3 +60,6 @@ bool HostScreenCell(int terminalRow, int terminalColumn, int* row, int* column);
 // what the terminal sends (ChildTerminalTerminalModes), taking back the ones
 // set before; "" takes them all back. Any exit gives them back as well.
 void HostSetChildModes(const std::string& modes);
+// True when the terminal sends Alt with a character as the character with
+// its eighth bit set, having said so when asked (see KeyTable).
+bool HostMetaSetsEighthBit();

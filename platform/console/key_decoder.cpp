@@ -310,22 +310,39 @@ DecodedKey EscapeSequence(const KeyTable& table, std::string_view bytes, bool fi
   return {1, true, kEscKey};
 }
 
-DecodedKey Utf8Character(std::string_view bytes, bool final) {
+// Alt with the character whose eighth bit a terminal set: the PC's Alt
+// pair, or no key where the PC has none.
+DecodedKey MetaCharacter(uint32_t character, size_t length) {
+  BiosKey alt = PcAltKeyForCode(static_cast<uint8_t>(character & 0x7F));
+  return {length, alt.code != 0 || alt.scan != 0, alt};
+}
+
+DecodedKey Utf8Character(const KeyTable& table, std::string_view bytes, bool final) {
   auto lead = static_cast<uint8_t>(bytes[0]);
   size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
   uint32_t codepoint = lead & (lead >= 0xF0 ? 0x07 : lead >= 0xE0 ? 0x0F : 0x1F);
+  // A byte that starts no character is, from a terminal whose Alt sets the
+  // eighth bit outside UTF-8, Alt with the character.
+  DecodedKey broken = table.metaSetsEighthBit && lead >= 0xA0 ? MetaCharacter(lead, 1)
+                                                              : DecodedKey{1, false, {0, 0}};
   if (lead < 0xC2 || lead > 0xF4) {
-    return {1, false, {0, 0}};
+    return broken;
   }
   for (size_t i = 1; i < length; ++i) {
     if (i >= bytes.size()) {
-      return final ? DecodedKey{i, false, {0, 0}} : DecodedKey{};
+      if (!final) {
+        return {};
+      }
+      return table.metaSetsEighthBit ? broken : DecodedKey{i, false, {0, 0}};
     }
     auto b = static_cast<uint8_t>(bytes[i]);
     if ((b & 0xC0) != 0x80) {
-      return {i, false, {0, 0}};
+      return table.metaSetsEighthBit ? broken : DecodedKey{i, false, {0, 0}};
     }
     codepoint = (codepoint << 6) | (b & 0x3F);
+  }
+  if (table.metaSetsEighthBit && codepoint >= 0xA0 && codepoint <= 0xFF) {
+    return MetaCharacter(codepoint, length);
   }
   int code = Cp437UpperFromUnicode(codepoint);
   if (code < 0) {
@@ -363,7 +380,7 @@ DecodedKey DecodeKey(const KeyTable& table, std::string_view bytes, bool final) 
     return {1, true, kBackspace};
   }
   if (first >= 0x80) {
-    return Utf8Character(bytes, final);
+    return Utf8Character(table, bytes, final);
   }
   return {1, true, PcKeyForCode(first)};
 }

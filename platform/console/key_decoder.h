@@ -23,6 +23,11 @@ struct KeySequence {
 struct KeyTable {
   std::vector<KeySequence> sequences;  // sorted by bytes, no two alike
   size_t longest = 0;
+  // The terminal sends Alt with a character as that character with its
+  // eighth bit set (U+00A0-U+00FF in UTF-8, or the bare byte) and said so:
+  // such a character is then the Alt key, not a code page character. Set
+  // only on the terminal's word: otherwise they are the letters they look.
+  bool metaSetsEighthBit = false;
 };
 
 // Looks up a string capability of the terminal description; nullptr when the

@@ -266,3 +266,43 @@ TEST(KeyDecoderTest, EncodedKeysDecodeToThemselves) {
 }
 
 }  // namespace
+
+// A terminal whose Alt sets the eighth bit (and said so) sends Alt-A as the
+// accented letter or the bare byte: that is the Alt key, not a letter of
+// code page 437; without its word the letters stay letters.
+TEST(KeyDecoderTest, AltThatSetsTheEighthBitIsTheAltKeyOnTheTerminalsWord) {
+  KeyTable table = KeyTableForTerminalType("xterm-256color");
+  struct {
+    const char* bytes;
+    bool final;
+    size_t length;
+    bool hasKey;
+    BiosKey key;
+  } const cases[] = {
+      {"\xC3\xA1", false, 2, true, {0, 0x1E}},  // Alt-a, UTF-8
+      {"\xC3\x81", false, 2, true, {0, 0x1E}},  // Alt-A
+      {"\xC3\xAD", false, 2, true, {0, 0x32}},  // Alt-m
+      {"\xC3\xB5", false, 2, true, {0, 0x16}},  // Alt-u
+      {"\xC3\xB8", false, 2, true, {0, 0x2D}},  // Alt-x
+      {"\xC2\xB1", false, 2, true, {0, 0x78}},  // Alt-1
+      {"\xC3\xBB", false, 2, true, {0, 0x1A}},  // Alt-{, the key of [
+      {"\xE1x", false, 1, true, {0, 0x1E}},     // the bare byte, then a key
+      {"\xF5", true, 1, true, {0, 0x16}},
+      {"\xE1", false, 0, false, {}},          // may still become a character
+      {"\xE2\x82\xAC", false, 3, false, {}},  // beyond U+00FF: no Alt form
+  };
+  table.metaSetsEighthBit = true;
+  for (const auto& c : cases) {
+    DecodedKey d = DecodeKey(table, c.bytes, c.final);
+    EXPECT_EQ(d.length, c.length) << c.bytes;
+    EXPECT_EQ(d.hasKey, c.hasKey) << c.bytes;
+    if (c.hasKey) {
+      EXPECT_EQ(d.key.code, c.key.code) << c.bytes;
+      EXPECT_EQ(d.key.scan, c.key.scan) << c.bytes;
+    }
+  }
+  table.metaSetsEighthBit = false;
+  DecodedKey letter = DecodeKey(table, "\xC3\xA1", false);
+  EXPECT_TRUE(letter.hasKey);
+  EXPECT_EQ(letter.key.code, 0xA0);  // a-acute in code page 437
+}

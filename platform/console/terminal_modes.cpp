@@ -112,8 +112,13 @@ Match MatchCsiReply(std::string_view s, size_t* length, FoundModes& found) {
   Numbers(params, v, 2);
   if (marker == '?' && dollar && final == 'y') {
     int index = ModeIndex(v[0]);
-    if (index >= 0) {
-      found.dec[index] = v[1] == 1 || v[1] == 3 ? 1 : v[1] == 2 || v[1] == 4 ? 0 : -1;
+    int value = v[1] == 1 || v[1] == 3 ? 1 : v[1] == 2 || v[1] == 4 ? 0 : -1;
+    if (v[0] == 1036 && found.answered) {
+      found.metaEscapeTaken = value;  // MetaModeQuery's, not the mode as found
+    } else if (v[0] == 1034) {
+      found.eightBitMeta = value;
+    } else if (index >= 0) {
+      found.dec[index] = static_cast<int8_t>(value);
     }
   } else if (!dollar && final == 'c') {
     found.answered = found.answered || marker == '?';
@@ -240,6 +245,14 @@ bool TakeTerminalReplies(std::string& input, FoundModes& found) {
 
 std::string TerminalTakeSequence() {
   return "\x1b[?1036h";
+}
+
+std::string MetaModeQuery() {
+  return "\x1b[?1036$p\x1b[?1034$p";
+}
+
+bool MetaSetsEighthBit(const FoundModes& found) {
+  return found.eightBitMeta == 1 && found.metaEscapeTaken == 0;
 }
 
 std::string ExtendedKeysOnSequence(const FoundModes& found) {

@@ -51,6 +51,11 @@ struct FoundModes {
   bool sixels = false;       // the device attributes list 4
   int cellWidth = 0;         // pixels of a cell, from the cell size report
   int cellHeight = 0;
+  // Asked after the program's own request (MetaModeQuery), whose replies
+  // come after the device attributes answer: whether Alt now sends ESC and
+  // the key (1036), and whether Alt sets the eighth bit (1034); -1 unknown.
+  int metaEscapeTaken = -1;
+  int eightBitMeta = -1;
 
   FoundModes();
 };
@@ -65,6 +70,12 @@ bool TakeTerminalReplies(std::string& input, FoundModes& found);
 
 // What the program asks for while it runs: Alt as ESC and the key.
 std::string TerminalTakeSequence();
+// Asks, once the request above is sent, whether the terminal took it and
+// whether its Alt sets the eighth bit instead.
+std::string MetaModeQuery();
+// True when the terminal said its Alt sets the eighth bit of the character
+// and it still does after the request for ESC and the key.
+bool MetaSetsEighthBit(const FoundModes& found);
 // Modified keys reported apart (Ctrl-I from Tab, Ctrl-M from Enter):
 // modifyOtherKeys raised to 2 unless the terminal already has it higher, and
 // the CSI u protocol where the terminal speaks it. And back as found.

@@ -75,6 +75,24 @@ TEST(TerminalModesTest, RepliesAreTakenFromAmongKeysAndAPartialOneWaits) {
   EXPECT_EQ(keys, "\x1b[?x\x1bPq\x1b[<0;3;4M");
 }
 
+// After the start-up answers, the terminal's word on the program's request
+// for Alt as ESC and the key is recorded apart: it is not the mode as found.
+TEST(TerminalModesTest, HowAltIsSentIsAskedAfterTheRequest) {
+  FoundModes found;
+  std::string input = "\x1b[?1036;2$y\x1b[?62;22c";
+  TakeTerminalReplies(input, found);
+  EXPECT_FALSE(MetaSetsEighthBit(found));
+  input = "\x1b[?1036;2$y\x1b[?1034;1$y";  // MetaModeQuery's answers: not taken
+  EXPECT_TRUE(TakeTerminalReplies(input, found));
+  EXPECT_EQ(input, "");
+  EXPECT_EQ(found.dec[static_cast<int>(DecMode::kMetaEscape)], 0);
+  EXPECT_TRUE(MetaSetsEighthBit(found));
+  input = "\x1b[?1036;1$y";  // taken after all
+  TakeTerminalReplies(input, found);
+  EXPECT_FALSE(MetaSetsEighthBit(found));
+  EXPECT_EQ(found.dec[static_cast<int>(DecMode::kMetaEscape)], 0);
+}
+
 // A terminal put in other modes than its defaults, then changed the way the
 // program and its children change it, is given back every mode.
 TEST(TerminalModesTest, EverythingChangedIsGivenBackAsFound) {

@@ -390,6 +390,10 @@ uint8_t HostOpen(ConsoleMode mode) {
   terminal.open = true;
   terminal.extendedKeys = false;
   WriteString(TerminalTakeSequence());
+  if (terminal.found.answered) {
+    // The answers come with the keys; MetaSetsEighthBit is known from then.
+    WriteString(MetaModeQuery());
+  }
   FollowTerminalSize();
   AskForTheScreenRow();
   PrepareSequences();
@@ -538,4 +542,8 @@ void HostSetChildModes(const std::string& modes) {
   WriteAll(terminal.outFd, change.data(), change.size());
   terminal.childModes = modes;
   PrepareSequences();
+}
+
+bool HostMetaSetsEighthBit() {
+  return terminal.open && MetaSetsEighthBit(terminal.found);
 }
