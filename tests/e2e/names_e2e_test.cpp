@@ -138,6 +138,10 @@ TEST_F(NamesE2eTest, TheHighlightedNameReachesAHostProgramAsAFile) {
     return text == "[./-rf]";
   })) << zarn->screenText();
 
+  // Back at the command line: its input row is empty again.
+  ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
+    return p.rowText(2).substr(1, 78) == std::string(78, ' ');
+  })) << zarn->screenText();
   fs::remove(root / "work" / "-rf");
   std::ofstream(root / "work" / "-rf") << "another file";
   ASSERT_TRUE(zarn->type("printf [%s] ^B > again.txt\r"));
