@@ -1,12 +1,15 @@
 include(GoogleTest)
 
 # zarn_test(NAME source... LIBS lib...): a GoogleTest binary run by ctest.
+# The sessions tests boot run on drives they make up, where an AUTOEXEC.BAT
+# is a test's data, so a boot does not run it unless a test asks for that.
 function(zarn_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ZARN_DIST=${ZARN_DIST_DIR}")
+    PROPERTIES ENVIRONMENT "ZARN_DIST=${ZARN_DIST_DIR}"
+               ENVIRONMENT_MODIFICATION "ZARN_AUTOEXEC=set:0")
 endfunction()
 
 # zarn_program(TARGET FILENAME source... LIBS lib...): a program of the distribution,

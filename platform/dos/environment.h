@@ -20,6 +20,11 @@ const char* DosEnvironmentBlock();
 // Sets, replaces (the name as given, matched regardless of case) or, with an
 // empty value, removes a variable of this program's block.
 void DosSetEnvironmentVariable(std::string_view name, std::string_view value);
+// For COMMAND.COM at its end: when it is the command processor that the
+// booting program started for C:\AUTOEXEC.BAT, its environment (a DOS block)
+// goes back to that program, so the SET and PATH lines of AUTOEXEC.BAT are in
+// force in the session as they were on DOS. Otherwise it does nothing.
+void DosHandBackEnvironment(const char* block);
 // The environment for a host program, as NAME=value strings: PATH with the
 // DOS entries back in host form followed by the boot PATH's entries that no
 // drive could name, COMSPEC as a host path, no session or tail variable.

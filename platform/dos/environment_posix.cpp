@@ -10,6 +10,8 @@
 
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/exec.h"
+#include "platform/dos/files.h"
 #include "platform/dos/session.h"
 #include "platform/dos/session_internal.h"
 #include "platform/dos/session_shared.h"
@@ -21,6 +23,8 @@ namespace {
 constexpr const char* kSessionVariable = "ZARN_SESSION_FD";
 constexpr const char* kTailVariable = "ZARN_TAIL";
 constexpr size_t kLongestTail = 126;
+constexpr const char* kAutoexec = "C:\\AUTOEXEC.BAT";
+constexpr uint8_t kDirectoryAttribute = 0x10;
 
 struct EnvironmentState {
   std::vector<std::string> variables;  // NAME=value, DOS form
@@ -127,6 +131,16 @@ bool SameDosPath(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Our own programs stay reachable: their folder ends the DOS PATH unless
+// it is on it already.
+void AddProgramFolder(std::vector<std::string>& dos, const std::string& programDos) {
+  bool listed = false;
+  for (const std::string& d : dos)
+    listed = listed || SameDosPath(d, programDos);
+  if (!programDos.empty() && !listed)
+    dos.push_back(programDos);
+}
+
 // At boot the inherited PATH is a host one: its entries on mapped drives go
 // into the DOS PATH, the others are kept aside for host programs.
 void ConvertBootPath(const std::string& programDos) {
@@ -139,11 +153,7 @@ void ConvertBootPath(const std::string& programDos) {
     else
       dos.push_back(converted);
   }
-  bool listed = false;
-  for (const std::string& d : dos)
-    listed = listed || SameDosPath(d, programDos);
-  if (!programDos.empty() && !listed)
-    dos.push_back(programDos);
+  AddProgramFolder(dos, programDos);
   SetVariable("PATH", JoinWith(dos, ';'));
   std::string rest = JoinWith(unmapped, ':');
   SessionLock lock;
@@ -245,4 +255,63 @@ std::string DosProgramDirectory() {
   if (!dos.empty() && dos.back() != '\\')
     dos.push_back('\\');
   return dos;
+}
+
+void DosRunBootAutoexec() {
+  const char* wanted = getenv("ZARN_AUTOEXEC");
+  if (!DosSessionBootedHere() || (wanted != nullptr && std::string_view(wanted) == "0"))
+    return;
+  uint8_t attributes = 0;
+  std::string comspec = Variable("COMSPEC");
+  if (comspec.empty() || DosGetFileAttributes(kAutoexec, &attributes) != kDosOk ||
+      (attributes & kDirectoryAttribute) != 0)
+    return;
+  {
+    SessionLock lock;
+    DosShared().autoexecRunner = static_cast<uint32_t>(getpid());
+    DosShared().autoexecEnvironmentBytes = 0;
+  }
+  DosExec(comspec, std::string("/C ") + kAutoexec);
+  std::string returned;
+  {
+    SessionLock lock;
+    SharedSession& shared = DosShared();
+    returned.assign(shared.autoexecEnvironment, shared.autoexecEnvironmentBytes);
+    shared.autoexecRunner = 0;
+    shared.autoexecEnvironmentBytes = 0;
+  }
+  if (returned.empty())
+    return;
+  // The batch file's variables, with this program's own session descriptor
+  // and, as at every boot, the folder of our programs on the PATH.
+  std::string descriptor = Variable(kSessionVariable);
+  environment.variables.clear();
+  for (size_t at = 0; at < returned.size() && returned[at] != '\0';) {
+    size_t end = returned.find('\0', at);
+    environment.variables.push_back(returned.substr(at, end - at));
+    at = end + 1;
+  }
+  SetVariable(kSessionVariable, descriptor);
+  std::vector<std::string> path = SplitAt(Variable("PATH"), ';');
+  std::string programHost = ProgramDirectory();
+  AddProgramFolder(path, programHost.empty() ? "" : DosPathOfHostMapping(programHost));
+  SetVariable("PATH", JoinWith(path, ';'));
+  RebuildBlock();
+}
+
+void DosHandBackEnvironment(const char* block) {
+  if (!DosSessionActive() || DosSessionBootedHere())
+    return;
+  size_t bytes = 0;
+  while (block[bytes] != '\0')
+    bytes += strlen(block + bytes) + 1;
+  ++bytes;  // the empty string that ends the block
+  SessionLock lock;
+  SharedSession& shared = DosShared();
+  if (shared.autoexecRunner == 0 || shared.autoexecRunner != static_cast<uint32_t>(getppid()) ||
+      bytes > sizeof shared.autoexecEnvironment)
+    return;
+  memcpy(shared.autoexecEnvironment, block, bytes);
+  shared.autoexecEnvironmentBytes = static_cast<uint32_t>(bytes);
+  shared.autoexecRunner = 0;
 }

@@ -22,7 +22,8 @@ struct DosSessionOptions {
   uint32_t imageDataBytes = 0;
 };
 
-// Boots or attaches; on a broken environment it stops the program with a message.
+// Boots or attaches; on a broken environment it stops the program with a
+// message. A boot runs C:\AUTOEXEC.BAT first (see DosHandBackEnvironment).
 void DosSessionStart(const DosSessionOptions& options);
 // Segment of this program's image block in conventional memory (0 if none).
 uint16_t DosProgramSegment();

@@ -12,6 +12,10 @@ void DosBootDrives(SharedSession& session);
 void DosAttachDrives();
 // Every start: builds the DOS environment block from the process environment.
 void DosInitEnvironment();
+// Boot only: C:\AUTOEXEC.BAT, when there is one and ZARN_AUTOEXEC is not 0,
+// runs through COMSPEC before the program, as DOS ran it at start-up; the
+// environment it leaves becomes this program's.
+void DosRunBootAutoexec();
 // Forgets the per-process state of every unit (handles, searches, caches).
 void DosResetProcessState();
 void DosResetDrives();

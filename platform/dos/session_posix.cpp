@@ -150,6 +150,7 @@ void DosSessionStart(const DosSessionOptions& options) {
     Boot();
   DosAttachDrives();
   DosInitEnvironment();
+  DosRunBootAutoexec();
   if (options.imageParagraphs == 0)
     return;
   uint16_t segment = 0;

@@ -48,6 +48,12 @@ struct SharedSession {
   // Host PATH entries of the boot environment that no drive can name, handed
   // back to host programs after the converted DOS PATH.
   char unmappedHostPath[8192] = {};
+  // While the program that booted the session runs C:\AUTOEXEC.BAT: its
+  // process id, and the environment block that the command processor it
+  // started hands back at its end (empty until then).
+  uint32_t autoexecRunner = 0;
+  uint32_t autoexecEnvironmentBytes = 0;
+  char autoexecEnvironment[32768] = {};
   alignas(16) uint8_t memory[kConventionalBytes] = {};
 };
 

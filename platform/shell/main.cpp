@@ -27,6 +27,18 @@ size_t afterRunSwitch(std::string_view tail) {
   return std::string_view::npos;
 }
 
+// The environment as SET left it, back to a booting program that ran this
+// command processor for C:\AUTOEXEC.BAT.
+void handBackShellEnvironment() {
+  std::string block;
+  for (const std::string& s : shellEnvironmentStrings()) {
+    block += s;
+    block.push_back('\0');
+  }
+  block.push_back('\0');
+  DosHandBackEnvironment(block.data());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,5 +63,6 @@ int main(int argc, char** argv) {
     runInteractive();
   }
   releaseTerminal();
+  handBackShellEnvironment();
   return shellState.errorLevel;
 }

@@ -1,0 +1,95 @@
+// A new session runs C:\AUTOEXEC.BAT through COMMAND.COM before its first
+// program, with its output on the screen, and the variables it sets stay in
+// force in the session; ZARN_AUTOEXEC=0 skips it. Both ways a session can
+// boot are run: COMMAND.COM and ZARN.EXE started from a Unix shell.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "tests/e2e/pty_harness.h"
+#include "tests/e2e/title_screen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kAutoexec = "@ECHO booted here\r\nSET ZTEST=1\r\nPATH C:\\BIN\r\n";
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class BootE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("ZARN_DIST"), nullptr);
+    std::string pattern = (fs::temp_directory_path() / "zarn-boot-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    fs::create_directories(root / "bin");
+    std::ofstream(root / "AUTOEXEC.BAT", std::ios::binary) << kAutoexec;
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  static std::string dist() { return std::getenv("ZARN_DIST"); }
+
+  fs::path root;
+};
+
+TEST_F(BootE2eTest, CommandProcessorStartedFromAShellRunsAutoexecFirstUnlessTold) {
+  for (const char* setting : {"1", "0"}) {
+    SCOPED_TRACE(setting);
+    const bool runs = std::string(setting) != "0";
+    PtyOptions options;
+    options.argv = {dist() + "/COMMAND.COM"};
+    options.setEnv = {{"ZARN_DRIVES", "C=" + root.string()}, {"ZARN_AUTOEXEC", setting}};
+    options.unsetEnv = {"ZARN_SESSION_FD"};
+    options.workingDirectory = root.string();
+    PtyProgram shell(options);
+    ASSERT_TRUE(shell.started()) << shell.error();
+    ASSERT_TRUE(shell.waitForText("C:\\>")) << shell.screenText();
+    EXPECT_EQ(shell.screenText().find("booted here") != std::string::npos, runs)
+        << shell.screenText();
+    ASSERT_TRUE(shell.type("set\r"));
+    ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) {
+      return p.screenText().find("COMSPEC=") != std::string::npos &&
+             p.screenText().rfind("C:\\>") > p.screenText().find("COMSPEC=");
+    })) << shell.screenText();
+    EXPECT_EQ(shell.screenText().find("ZTEST=1") != std::string::npos, runs) << shell.screenText();
+    EXPECT_EQ(shell.screenText().find("PATH=C:\\BIN") != std::string::npos, runs)
+        << shell.screenText();
+    ASSERT_TRUE(shell.type("exit\r"));
+    EXPECT_TRUE(shell.waitExit().has_value());
+  }
+}
+
+TEST_F(BootE2eTest, NavigatorStartedFromAShellHandsAutoexecsVariablesToItsCommands) {
+  for (const char* setting : {"1", "0"}) {
+    SCOPED_TRACE(setting);
+    fs::remove(root / "set.txt");
+    PtyOptions options = distZarnOptions(root.string(), root.string());
+    options.setEnv.push_back({"ZARN_AUTOEXEC", setting});
+    PtyProgram zarn(options);
+    ASSERT_TRUE(zarn.started()) << zarn.error();
+    ASSERT_TRUE(dismissTitle(zarn)) << zarn.screenText();
+    ASSERT_TRUE(zarn.waitFor([](const PtyProgram& p) { return p.rowText(22).find("<Tab>") == 1; }))
+        << zarn.screenText();
+    ASSERT_TRUE(zarn.type("\t"));
+    ASSERT_TRUE(zarn.waitFor([](const PtyProgram& p) { return p.cell(2, 2).bg == 7; }))
+        << zarn.screenText();
+    ASSERT_TRUE(zarn.type("set >set.txt\r"));
+    ASSERT_TRUE(zarn.waitFor([&](const PtyProgram&) {
+      return slurp(root / "set.txt").find("COMSPEC=") != std::string::npos;
+    })) << zarn.screenText();
+    const std::string set = slurp(root / "set.txt");
+    EXPECT_EQ(set.find("ZTEST=1\r\n") != std::string::npos, std::string(setting) != "0") << set;
+  }
+}
+
+}  // namespace
