@@ -21,7 +21,7 @@
 namespace {
 
 constexpr uint32_t kMagic = 0x4E52415A;  // "ZARN"
-constexpr uint32_t kLayoutVersion = 3;
+constexpr uint32_t kLayoutVersion = 4;
 constexpr const char* kSessionVariable = "ZARN_SESSION_FD";
 
 struct SessionState {
