@@ -36,6 +36,9 @@ constexpr int kMostChunksAfterEnd = 64;
 struct ToChild {
   int master = -1;
   std::string pending;
+  // While a burst of input is handed over unit by unit (a paste): written
+  // once at its end, not once a unit.
+  bool holding = false;
 };
 
 // What a child that reads nothing can be owed; keys beyond it are lost, as
@@ -58,12 +61,17 @@ void WritePending(ToChild& to) {
   }
 }
 
+// What a burst is held to before it is written all the same.
+constexpr size_t kHeldInput = 4096;
+
 void QueueForChild(const char* bytes, size_t length, void* context) {
   ToChild& to = *static_cast<ToChild*>(context);
   if (to.pending.size() + length <= kMostPendingInput) {
     to.pending.append(bytes, length);
   }
-  WritePending(to);
+  if (!to.holding || to.pending.size() >= kHeldInput) {
+    WritePending(to);
+  }
 }
 
 [[noreturn]] void BecomeChild(int slave, ChildTerminalStart start, void* context) {
@@ -153,12 +161,15 @@ std::vector<BiosKey> UnreadKeys(int slave, const std::string& pending) {
   return keys;
 }
 
-void CarryInput() {
+void CarryInput(ToChild& to) {
   std::string bytes;
   DecodedKey decoded;
+  to.holding = true;
   while (ConsoleReadChildInput(&bytes, &decoded)) {
     ChildTerminalInput(bytes, decoded);
   }
+  to.holding = false;
+  WritePending(to);
 }
 
 }  // namespace
@@ -236,7 +247,7 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
       ConsolePresent();
     }
     inputCame = ready > 0 && waits[1].revents != 0;
-    CarryInput();
+    CarryInput(toChild);
     pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child || (done < 0 && errno != EINTR)) {
       break;

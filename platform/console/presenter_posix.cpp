@@ -15,6 +15,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "platform/console/console_host.h"
@@ -181,7 +182,9 @@ void PaintExtraGlyphs(const Shown& now, int row, int terminalRow) {
   for (int c = 0; c < kScreenColumns; ++c) {
     int width = 1;
     char32_t extra = VideoExtraGlyphAt(row, c, &width);
-    if (extra == 0) {
+    // Only a character the terminal draws in exactly its cells: curses
+    // would spell out one it cannot print.
+    if (extra == 0 || wcwidth(static_cast<wchar_t>(extra)) != width) {
       continue;
     }
     const uint8_t* cell = now.cells + (row * kScreenColumns + c) * 2;

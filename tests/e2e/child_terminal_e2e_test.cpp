@@ -318,6 +318,27 @@ TEST_F(ChildTerminalE2e, TextBeyondCodePage437SurvivesBothWays) {
   EXPECT_EQ(p.waitExit(), 0);
 }
 
+// A paste far larger than the terminal's buffers reaches the child whole
+// and unchanged, escape sequences, Alt keys and UTF-8 included.
+TEST_F(ChildTerminalE2e, ALargePasteArrivesWhole) {
+  std::string paste;
+  for (int i = 0; paste.size() < 200000; ++i) {
+    paste += "line " + std::to_string(i) +
+             " \x1B"
+             "A\x1B[A\xC3\xA9\xE2\x82\xAC\x1B:wq\r";
+  }
+  std::ofstream(root / "paste.sh")
+      << "stty raw -echo\necho ready\nhead -c " << paste.size() << " > got\n";
+  PtyProgram p(Driver("Z:\\BIN\\SH", (root / "paste.sh").string()));
+  ASSERT_TRUE(p.started()) << p.error();
+  ASSERT_TRUE(p.waitForText("ready")) << p.screenText();
+  EXPECT_TRUE(p.type(paste));
+  ASSERT_TRUE(p.waitForText("done 0/0", std::chrono::milliseconds(30000))) << p.screenText();
+  EXPECT_TRUE(FileText(root / "got") == paste) << FileText(root / "got").size();
+  EXPECT_TRUE(p.type("x"));
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
 TEST_F(ChildTerminalE2e, CtrlCEndsTheChildAndNotTheParent) {
   PtyProgram p(Driver("Z:\\BIN\\SLEEP", "30"));
   ASSERT_TRUE(p.started()) << p.error();
