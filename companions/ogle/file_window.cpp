@@ -20,8 +20,8 @@ WindowBlock* blockHolding(FileWindow& window, uint32_t offset) {
   victim->length = 0;
   victim->lastUse = ++window.useClock;
   uint32_t position = 0;
-  DosError error = DosSeekFile(window.handle, static_cast<int32_t>(start), DosSeekOrigin::kStart,
-                               &position);
+  DosError error =
+      DosSeekFile(window.handle, static_cast<int32_t>(start), DosSeekOrigin::kStart, &position);
   uint32_t wanted = std::min(kWindowBlockBytes, window.size - start);
   while (error == kDosOk && victim->length < wanted) {
     uint16_t done = 0;

@@ -31,8 +31,8 @@ TEST_F(TextLinesTest, LinesEndAtLfOrCrLfAndStepBothWays) {
     uint32_t start, end, next;
     bool newline;
   };
-  const std::vector<Case> lines = {{0, 2, 4, true}, {4, 6, 7, true}, {7, 7, 8, true},
-                                   {8, 12, 12, false}};
+  const std::vector<Case> lines = {
+      {0, 2, 4, true}, {4, 6, 7, true}, {7, 7, 8, true}, {8, 12, 12, false}};
   for (const Case& c : lines) {
     TextLine line = LineAt(w, c.start);
     EXPECT_EQ(line.end, c.end) << c.start;
@@ -56,7 +56,7 @@ TEST_F(TextLinesTest, LastPageEndsWithTheLastLineWhetherOrNotAnLfEndsIt) {
   const std::vector<Case> cases = {
       {"1\n2\n3\n4\n", 2, 4},  // the final LF opens no empty line
       {"1\n2\n3\n4", 2, 4},
-      {"1\n2\n", 5, 0},        // fits: the top is the start
+      {"1\n2\n", 5, 0},  // fits: the top is the start
       {"", 3, 0},
   };
   for (const Case& c : cases) {
@@ -86,7 +86,9 @@ TEST_F(TextLinesTest, SearchIgnoresCaseAcrossBlocksAndCountsTheLinesPassed) {
   content += std::string(kWindowBlockBytes - content.size() - 2, 'a');
   content += "N\x84\x65\x64le\nrest";
   FileWindow& w = Open(content);
-  FoundText found = FindText(w, 0, "n\x8E" "EDLE");
+  FoundText found = FindText(w, 0,
+                             "n\x8E"
+                             "EDLE");
   ASSERT_TRUE(found.found);
   EXPECT_EQ(found.offset, kWindowBlockBytes - 2);
   EXPECT_EQ(found.newlines, 2u);

@@ -46,8 +46,21 @@ struct Viewer {
   std::vector<TextLine> lines;  // the rows shown in the text view
 };
 
-enum class Action { kNone, kUp, kDown, kPageUp, kPageDown, kHome, kEnd, kLeft, kRight,
-                    kToggleHex, kFind, kFindAgain, kQuit };
+enum class Action {
+  kNone,
+  kUp,
+  kDown,
+  kPageUp,
+  kPageDown,
+  kHome,
+  kEnd,
+  kLeft,
+  kRight,
+  kToggleHex,
+  kFind,
+  kFindAgain,
+  kQuit
+};
 
 struct KeyBinding {
   uint8_t code;  // 0: an extended key, matched by scan
@@ -56,14 +69,14 @@ struct KeyBinding {
 };
 
 constexpr KeyBinding kKeys[] = {
-    {0, kScanUp, Action::kUp},          {0, kScanDown, Action::kDown},
-    {0, kScanPgUp, Action::kPageUp},    {0, kScanPgDn, Action::kPageDown},
-    {0, kScanHome, Action::kHome},      {0, kScanEnd, Action::kEnd},
-    {0, kScanLeft, Action::kLeft},      {0, kScanRight, Action::kRight},
-    {0, kScanF4, Action::kToggleHex},   {0, kScanF7, Action::kFind},
-    {'/', 0, Action::kFind},            {'n', 0, Action::kFindAgain},
-    {'N', 0, Action::kFindAgain},       {kEsc, 0, Action::kQuit},
-    {'q', 0, Action::kQuit},            {'Q', 0, Action::kQuit},
+    {0, kScanUp, Action::kUp},        {0, kScanDown, Action::kDown},
+    {0, kScanPgUp, Action::kPageUp},  {0, kScanPgDn, Action::kPageDown},
+    {0, kScanHome, Action::kHome},    {0, kScanEnd, Action::kEnd},
+    {0, kScanLeft, Action::kLeft},    {0, kScanRight, Action::kRight},
+    {0, kScanF4, Action::kToggleHex}, {0, kScanF7, Action::kFind},
+    {'/', 0, Action::kFind},          {'n', 0, Action::kFindAgain},
+    {'N', 0, Action::kFindAgain},     {kEsc, 0, Action::kQuit},
+    {'q', 0, Action::kQuit},          {'Q', 0, Action::kQuit},
     {kEnter, 0, Action::kDown},
 };
 
@@ -315,8 +328,12 @@ void reportReadError(Viewer& v) {
 
 void act(Viewer& v, Action action) {
   switch (action) {
-    case Action::kUp: goUp(v); break;
-    case Action::kDown: goDown(v); break;
+    case Action::kUp:
+      goUp(v);
+      break;
+    case Action::kDown:
+      goDown(v);
+      break;
     case Action::kPageUp:
       for (int i = 0; i < kRows && v.top > 0; ++i)
         goUp(v);
@@ -325,14 +342,22 @@ void act(Viewer& v, Action action) {
       for (int i = 0; i < kRows && canGoDown(v); ++i)
         goDown(v);
       break;
-    case Action::kHome: goHome(v); break;
-    case Action::kEnd: goEnd(v); break;
-    case Action::kLeft: v.leftColumn -= std::min(v.leftColumn, kSideStep); break;
+    case Action::kHome:
+      goHome(v);
+      break;
+    case Action::kEnd:
+      goEnd(v);
+      break;
+    case Action::kLeft:
+      v.leftColumn -= std::min(v.leftColumn, kSideStep);
+      break;
     case Action::kRight:
       if (!v.hex && widestShownLine(v) > v.leftColumn + kColumns)
         v.leftColumn += kSideStep;
       break;
-    case Action::kToggleHex: toggleHex(v); break;
+    case Action::kToggleHex:
+      toggleHex(v);
+      break;
     case Action::kFind: {
       // The same text again goes on from the last match; a new one from the top row.
       LongText previous = v.searchText;
@@ -342,9 +367,12 @@ void act(Viewer& v, Action action) {
       }
       break;
     }
-    case Action::kFindAgain: findNext(v); break;
+    case Action::kFindAgain:
+      findNext(v);
+      break;
     case Action::kNone:
-    case Action::kQuit: break;
+    case Action::kQuit:
+      break;
   }
 }
 

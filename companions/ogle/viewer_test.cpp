@@ -76,12 +76,9 @@ TEST_F(ViewerTest, MovingKeysKeepTheLineNumberUntilEndLosesIt) {
     std::string top, position;
   };
   const Case cases[] = {
-      {{kDown, kDown}, "line 3 ", "Line 3 "},
-      {{kEnter}, "line 2 ", "Line 2 "},
-      {{kPgDn, kPgDn}, "line 45 ", "Line 45 "},
-      {{kEnd}, "line 79 ", "Line ?"},
-      {{kEnd, kPgDn, kDown}, "line 79 ", "100%"},
-      {{kEnd, kHome}, "line 1 ", "Line 1 "},
+      {{kDown, kDown}, "line 3 ", "Line 3 "},     {{kEnter}, "line 2 ", "Line 2 "},
+      {{kPgDn, kPgDn}, "line 45 ", "Line 45 "},   {{kEnd}, "line 79 ", "Line ?"},
+      {{kEnd, kPgDn, kDown}, "line 79 ", "100%"}, {{kEnd, kHome}, "line 1 ", "Line 1 "},
   };
   for (const Case& c : cases) {
     ScreenImage s = View("N.TXT", c.keys);
@@ -94,16 +91,24 @@ TEST_F(ViewerTest, MovingKeysKeepTheLineNumberUntilEndLosesIt) {
 
 TEST_F(ViewerTest, SearchFindsRegardlessOfCaseMarksTheMatchAndGoesOn) {
   MakeFile("c/s.txt", Numbered(30) + "the Needle here\r\n" + Numbered(5) + "a NEEDLE again\r\n");
-  ScreenImage first = View("S.TXT", {kF7, {'n', 0x31}, {'e', 0x12}, {'e', 0x12}, {'d', 0x20},
-                                     {'l', 0x26}, {'e', 0x12}, kEnter});
+  ScreenImage first = View(
+      "S.TXT",
+      {kF7, {'n', 0x31}, {'e', 0x12}, {'e', 0x12}, {'d', 0x20}, {'l', 0x26}, {'e', 0x12}, kEnter});
   EXPECT_TRUE(RowStarts(first, 4, "the Needle here"));
   EXPECT_EQ(AttrAt(first, 5, 4), 0x70);
   EXPECT_EQ(AttrAt(first, 4, 4), 0x07);
   EXPECT_NE(RowText(first, 2, 1, 80).find("Line 31 "), std::string::npos);
 
   // n goes on to the next match.
-  ScreenImage again = View("S.TXT", {{'/', 0x35}, {'n', 0x31}, {'e', 0x12}, {'e', 0x12},
-                                     {'d', 0x20}, {'l', 0x26}, {'e', 0x12}, kEnter, {'n', 0x31}});
+  ScreenImage again = View("S.TXT", {{'/', 0x35},
+                                     {'n', 0x31},
+                                     {'e', 0x12},
+                                     {'e', 0x12},
+                                     {'d', 0x20},
+                                     {'l', 0x26},
+                                     {'e', 0x12},
+                                     kEnter,
+                                     {'n', 0x31}});
   EXPECT_TRUE(RowStarts(again, 4, "a NEEDLE again"));
   EXPECT_NE(RowText(again, 2, 1, 80).find("Line 37 "), std::string::npos);
 }

@@ -10,8 +10,8 @@
 
 struct Pager {
   int columns = 80;
-  int column = 0;      // 0-based cursor column
-  int rowsLeft = 0;    // row ends that may still be written before the prompt
+  int column = 0;    // 0-based cursor column
+  int rowsLeft = 0;  // row ends that may still be written before the prompt
 };
 
 // Appends to *shown what of `text` can be shown now and returns how many

@@ -15,10 +15,10 @@ TEST(PagerFeed, StopsWhereTheRowsAllowedRunOut) {
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {"a\r\nb\r\nc\r\n", 80, 2, 6, "a\r\nb\r\n"},      // the prompt takes the row of c
-      {"a\r\nb", 80, 5, 4, "a\r\nb"},                   // all fits
-      {"abcdef\r\nx", 4, 1, 4, "abcd\r\n"},            // a long row breaks
-      {"abcd\r\nx", 4, 2, 7, "abcd\r\nx"},             // exactly full: CR LF ends it
+      {"a\r\nb\r\nc\r\n", 80, 2, 6, "a\r\nb\r\n"},   // the prompt takes the row of c
+      {"a\r\nb", 80, 5, 4, "a\r\nb"},                // all fits
+      {"abcdef\r\nx", 4, 1, 4, "abcd\r\n"},          // a long row breaks
+      {"abcd\r\nx", 4, 2, 7, "abcd\r\nx"},           // exactly full: CR LF ends it
       {"\tab\tc\r\n", 10, 2, 7, "\tab\r\n\tc\r\n"},  // the second tab starts a row
       {"ab\bc\r\n", 3, 1, 6, "ab\bc\r\n"},
   };
