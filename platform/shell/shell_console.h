@@ -21,6 +21,9 @@ void clearScreen();
 enum class InputResult { kLine, kEnd, kBreak };
 // One line of standard input without its line end; typed UTF-8 becomes code page 437.
 InputResult readInputLine(std::string* line);
+// The template the next typed line is edited against (F1 and F3 copy from
+// it); by default the line typed last. EDLIN gives the line being edited.
+void setInputTemplate(std::string_view text);
 // One key of standard input, unechoed on a terminal: its character code (0
 // for a key without one, such as F1 or Down), or one byte of a file or a
 // pipe; -1 at the end or on Ctrl-C.

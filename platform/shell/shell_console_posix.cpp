@@ -272,6 +272,9 @@ InputResult readTerminalLine(std::string* line) {
   editing.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   editing.c_cc[VMIN] = 1;
   editing.c_cc[VTIME] = 0;
+  // Ctrl-Z is a character of the line (the end-of-file mark), also for a
+  // program that reads its lines here without the command processor.
+  editing.c_cc[VSUSP] = _POSIX_VDISABLE;
   tcsetattr(STDIN_FILENO, TCSANOW, &editing);
   typedLine.screenWidth = terminalWidth();
   LineInputStart(typedLine, outputColumn);
@@ -301,6 +304,10 @@ InputResult readTerminalLine(std::string* line) {
 }
 
 }  // namespace
+
+void setInputTemplate(std::string_view text) {
+  typedLine.templ = std::string(text);
+}
 
 InputResult readInputLine(std::string* line) {
   if (inputIsTerminal())

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "tests/e2e/pty_harness.h"
@@ -24,6 +25,13 @@ bool showsNavigation(const PtyProgram& p) {
 
 bool rowHas(const PtyProgram& p, int row, std::string_view text) {
   return p.rowText(row).find(text) != std::string::npos;
+}
+
+std::string contentOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 class CompanionsE2eTest : public ::testing::Test {
@@ -108,6 +116,53 @@ TEST_F(CompanionsE2eTest, DirPagesAHundredFilesWithMore) {
   ASSERT_TRUE(zarn->type("\r"));
   ASSERT_TRUE(zarn->type(kEsc));
   EXPECT_TRUE(zarn->waitFor(showsNavigation)) << zarn->screenText();
+}
+
+TEST_F(CompanionsE2eTest, EditLetterListsLinesInEdlinAndQuitLeavesTheFileAsItWas) {
+  const std::string text = "alpha\r\nbeta\r\ngamma\r\n\x1A";
+  file("src/notes.txt", text);
+  start();
+  toFirstFile();
+  ASSERT_TRUE(zarn->type("e"));
+  ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
+    return p.screenText().find("End of input file") != std::string::npos;
+  })) << zarn->screenText();
+  ASSERT_TRUE(zarn->type("1,2L\r"));
+  ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
+    std::string s = p.screenText();
+    return s.find("       1:*alpha ") != std::string::npos &&
+           s.find("       2: beta") != std::string::npos;
+  })) << zarn->screenText();
+  ASSERT_TRUE(zarn->type("q\r"));
+  ASSERT_TRUE(zarn->waitForText("Abort edit (Y/N)?")) << zarn->screenText();
+  ASSERT_TRUE(zarn->type("y"));
+  EXPECT_TRUE(zarn->waitFor(showsNavigation)) << zarn->screenText();
+  EXPECT_EQ(contentOf(root / "src" / "notes.txt"), text);
+  EXPECT_FALSE(fs::exists(root / "src" / "notes.bak"));
+}
+
+TEST_F(CompanionsE2eTest, EdlinEndWritesCrLfLinesAndCtrlZAndKeepsTheOldFileAsBak) {
+  file("src/notes.txt", "one\ntwo\n");
+  start();
+  ASSERT_TRUE(zarn->type("\t"));
+  ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) { return p.cell(2, 2).bg == 7; }))
+      << zarn->screenText();
+  ASSERT_TRUE(zarn->type("edlin notes.txt\r"));
+  ASSERT_TRUE(zarn->waitForText("End of input file")) << zarn->screenText();
+  ASSERT_TRUE(zarn->type("2\r"));
+  ASSERT_TRUE(zarn->waitForText("       2:*two")) << zarn->screenText();
+  ASSERT_TRUE(zarn->type("TWO\r"));
+  ASSERT_TRUE(zarn->type("#i\r"));
+  ASSERT_TRUE(zarn->waitForText("       3:*")) << zarn->screenText();
+  ASSERT_TRUE(zarn->type("three\r"));
+  ASSERT_TRUE(zarn->waitForText("       4:*")) << zarn->screenText();
+  ASSERT_TRUE(zarn->type("\x1A\r"));
+  ASSERT_TRUE(zarn->type("e\r"));
+  EXPECT_TRUE(zarn->waitFor([&](const PtyProgram&) {
+    return contentOf(root / "src" / "notes.txt") == "one\r\nTWO\r\nthree\r\n\x1A";
+  })) << zarn->screenText()
+      << contentOf(root / "src" / "notes.txt");
+  EXPECT_EQ(contentOf(root / "src" / "notes.bak"), "one\ntwo\n");
 }
 
 }  // namespace
