@@ -185,7 +185,8 @@ void deleteCommand(Editor& e) {
 
 void editLine(Editor& e) {
   int n = e.line(0, e.state.current + 1);
-  if (e.given(0) && e.parsed.parameters[0].ref == Ref::kNumber && e.parsed.parameters[0].value == 0) {
+  if (e.given(0) && e.parsed.parameters[0].ref == Ref::kNumber &&
+      e.parsed.parameters[0].value == 0) {
     e.io.write(kEntryError);
     return;
   }
@@ -343,19 +344,43 @@ EdlinStep EdlinCommand(EdlinState& state, std::string_view command, const EdlinI
     return EdlinStep::kGoOn;
   }
   switch (e.parsed.letter) {
-    case 0: editLine(e); break;
-    case 'L': listCommand(e); break;
-    case 'P': pageCommand(e); break;
-    case 'I': insertCommand(e); break;
-    case 'D': deleteCommand(e); break;
-    case 'S': searchCommand(e); break;
-    case 'R': replaceCommand(e); break;
-    case 'C': copyOrMove(e, false); break;
-    case 'M': copyOrMove(e, true); break;
-    case 'T': transferCommand(e); break;
-    case 'W': writeCommand(e); break;
-    case 'E': return EdlinStep::kEnd;
-    case 'Q': return e.yes("Abort edit (Y/N)? ") ? EdlinStep::kQuit : EdlinStep::kGoOn;
+    case 0:
+      editLine(e);
+      break;
+    case 'L':
+      listCommand(e);
+      break;
+    case 'P':
+      pageCommand(e);
+      break;
+    case 'I':
+      insertCommand(e);
+      break;
+    case 'D':
+      deleteCommand(e);
+      break;
+    case 'S':
+      searchCommand(e);
+      break;
+    case 'R':
+      replaceCommand(e);
+      break;
+    case 'C':
+      copyOrMove(e, false);
+      break;
+    case 'M':
+      copyOrMove(e, true);
+      break;
+    case 'T':
+      transferCommand(e);
+      break;
+    case 'W':
+      writeCommand(e);
+      break;
+    case 'E':
+      return EdlinStep::kEnd;
+    case 'Q':
+      return e.yes("Abort edit (Y/N)? ") ? EdlinStep::kQuit : EdlinStep::kGoOn;
   }
   return EdlinStep::kGoOn;
 }

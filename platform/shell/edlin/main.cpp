@@ -21,11 +21,16 @@ constexpr uint16_t kChunk = 0x8000;
 
 const char* messageFor(DosError error) {
   switch (error) {
-    case kDosFileNotFound: return kMsgFileNotFound;
-    case kDosPathNotFound: return "Path not found";
-    case kDosAccessDenied: return kMsgAccessDenied;
-    case kDosInvalidDrive: return kMsgInvalidDrive;
-    default: return "File read error";
+    case kDosFileNotFound:
+      return kMsgFileNotFound;
+    case kDosPathNotFound:
+      return "Path not found";
+    case kDosAccessDenied:
+      return kMsgAccessDenied;
+    case kDosInvalidDrive:
+      return kMsgInvalidDrive;
+    default:
+      return "File read error";
   }
 }
 
@@ -88,7 +93,7 @@ bool saveFile(const std::string& path, bool existed, const EdlinState& state) {
 }
 
 EdlinInput fromShell(InputResult result) {
-  return result == InputResult::kLine  ? EdlinInput::kLine
+  return result == InputResult::kLine    ? EdlinInput::kLine
          : result == InputResult::kBreak ? EdlinInput::kBreak
                                          : EdlinInput::kEnd;
 }
