@@ -1,6 +1,6 @@
 // The companion programs as the shipped letter templates start them from ZARN
 // on the diskette (build/dist/): H and Enter through OGLE, D through SCRO,
-// E through EDLIN.
+// E through EDLIN, all before INSTALL has run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -72,12 +72,12 @@ class CompanionsE2eTest : public ::testing::Test {
 };
 
 TEST_F(CompanionsE2eTest, HelpShowsTheReadMeThenTheGuideThenReturns) {
-  // The block's install directory, C:\ZARN\, is the diskette.
-  fs::create_directory_symlink(std::getenv("ZARN_DIST"), root / "zarn");
+  // Not installed: ZARN takes the diskette, where it was started from, as its
+  // install directory, so ^P names the documents beside it.
   start();
   ASSERT_TRUE(zarn->type("h"));
   ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
-    return rowHas(p, 1, "#read.me") && rowHas(p, 4, "read me first") && rowHas(p, 2, "Line 1 ");
+    return rowHas(p, 1, "\\#read.me") && rowHas(p, 4, "read me first") && rowHas(p, 2, "Line 1 ");
   })) << zarn->screenText();
   ASSERT_TRUE(zarn->type(kEsc));
   ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
