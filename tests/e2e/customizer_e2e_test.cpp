@@ -215,4 +215,56 @@ TEST_F(CustomizerE2eTest, AnUninstalledRunTakesItsOwnFolderAsTheInstallDirectory
   EXPECT_TRUE(slurp(root / "dist" / "ZARN.EXE") == program) << "the file is not touched";
 }
 
+// Started from a Unix shell without an address, ZARNCUST edits the ZARN.EXE
+// beside it and saves into it; a ZARN.EXE with a second marker is refused.
+TEST_F(CustomizerE2eTest, WithoutAnAddressTheZarnExeBesideItIsEditedOrRefused) {
+  const fs::path file = root / "zarn" / "ZARN.EXE";
+  const std::string marker = "\x0A<<<INST>>>";
+  const std::string shipped = slurp(file);
+  const size_t letterF = shipped.rfind(marker) + marker.size() + 8 + 66 + 79 * 5;
+  PtyOptions options;
+  options.argv = {(root / "zarn" / "ZARNCUST.EXE").string()};
+  options.setEnv = {{"ZARN_DRIVES", "C=" + root.string()}, {"ZARN_VIDEO", "colour"}};
+  options.unsetEnv = {"ZARN_SESSION_FD"};
+  options.workingDirectory = (root / "src").string();
+  {
+    PtyProgram cust(options);
+    ASSERT_TRUE(cust.started()) << cust.error();
+    ASSERT_TRUE(cust.waitForText("ZARNCUST: configuration in C:\\ZARN\\ZARN.EXE"))
+        << cust.screenText();
+    for (int i = 0; i < 5; ++i)
+      ASSERT_TRUE(cust.type(kDown));
+    ASSERT_TRUE(cust.waitFor([](const PtyProgram& p) {
+      return p.rowText(21).find("Letter F") == 1;
+    })) << cust.screenText();
+    ASSERT_TRUE(cust.type("\r"));
+    ASSERT_TRUE(cust.type(kTemplate));
+    ASSERT_TRUE(cust.type("\r"));
+    ASSERT_TRUE(cust.waitFor([](const PtyProgram& p) {
+      return p.rowText(8).find(kTemplate) == 17;
+    })) << cust.screenText();
+    ASSERT_TRUE(cust.type(kF2));
+    ASSERT_TRUE(cust.waitForText("Saved into C:\\ZARN\\ZARN.EXE")) << cust.screenText();
+    ASSERT_TRUE(cust.type(" "));
+    ASSERT_TRUE(cust.waitFor([](const PtyProgram& p) {
+      return p.rowText(24).find("Saved into") == std::string::npos;
+    })) << cust.screenText();
+    ASSERT_TRUE(cust.type(kEsc));
+    EXPECT_EQ(cust.waitExit(), 0) << cust.screenText();
+  }
+  const std::string saved = slurp(file);
+  ASSERT_EQ(saved.size(), shipped.size());
+  EXPECT_EQ(saved.substr(letterF, 1 + kTemplate.size()),
+            std::string(1, static_cast<char>(kTemplate.size())) + std::string(kTemplate));
+
+  std::ofstream(file, std::ios::binary | std::ios::app) << marker;
+  const std::string twice = slurp(file);
+  PtyProgram cust(options);
+  ASSERT_TRUE(cust.started()) << cust.error();
+  EXPECT_TRUE(cust.waitForText("holds more than one configuration block")) << cust.screenText();
+  ASSERT_TRUE(cust.type(" "));
+  EXPECT_EQ(cust.waitExit(), 1) << cust.screenText();
+  EXPECT_TRUE(slurp(file) == twice);
+}
+
 }  // namespace
