@@ -8,6 +8,7 @@
 
 #include "platform/console/console.h"
 #include "platform/console/console_host.h"
+#include "platform/console/video.h"
 
 namespace {
 
@@ -83,7 +84,12 @@ bool KittyTerminal() {
 
 PictureTerminal ConsolePictureTerminal() {
   PictureTerminal terminal;
-  if (!ConsolePresenting() || std::getenv("ZARN_SESSION_FD") != nullptr) {
+  // The Linux console's fonts hold code page 437's blocks but not chafa's
+  // finer ones, and a monochrome screen has no colours for them.
+  const char* term = std::getenv("TERM");
+  if (!ConsolePresenting() || std::getenv("ZARN_SESSION_FD") != nullptr ||
+      (term != nullptr && std::strncmp(term, "linux", 5) == 0) ||
+      ConsoleStartMode() == kMonochromeMode) {
     return terminal;
   }
   HostPictureSupport support = HostPictures();

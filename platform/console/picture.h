@@ -23,9 +23,9 @@ struct PictureTerminal {
 // "symbols" that protocol; without it (or "auto"), a terminal that names
 // itself as one with the kitty graphics protocol (outside tmux or screen)
 // gets that, one whose device attributes list sixels (4) gets sixels, and
-// any other gets symbols. kNone while not
-// presenting, and for a program that another of ours started: it draws into
-// that program's child terminal, which keeps code page 437 cells only.
+// any other gets symbols. kNone while not presenting, on the Linux console
+// and a monochrome screen, and for a program that another of ours started:
+// it draws into that program's child terminal, which keeps the PC's cells.
 PictureTerminal ConsolePictureTerminal();
 
 // Makes the bytes that draw the picture from the top-left cell over the 80 x

@@ -176,8 +176,8 @@ constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 // The graphic title reaches the terminal as it can draw it best: sixels
 // where the device attributes list them, a kitty image in a terminal that
 // names itself as kitty, chafa's symbol mosaic elsewhere, and the half-blocks
-// of the cells alone when the setting asks for them. The picture goes once the key
-// has ended the title.
+// of the cells alone when the setting asks for them or the screen is
+// monochrome. The picture goes once the key has ended the title.
 TEST(TitleE2e, TheGraphicTitleIsSentAsTheTerminalCanDrawIt) {
   enum class Drawn { kSixels, kKitty, kSymbols, kBlocks };
   struct Case {
@@ -185,6 +185,8 @@ TEST(TitleE2e, TheGraphicTitleIsSentAsTheTerminalCanDrawIt) {
     std::vector<std::pair<std::string, std::string>> answers;
     const char* view;  // "" leaves ZARN_GRAPHICS_VIEW unset
     Drawn drawn;
+    const char* adapter = "cga";
+    const char* video = "colour";
   } cases[] = {
       {"sixel terminal",
        {{std::string(kDeviceAttributesQuery), "\x1b[?63;1;2;4;6;9;15;22c"}},
@@ -196,11 +198,17 @@ TEST(TitleE2e, TheGraphicTitleIsSentAsTheTerminalCanDrawIt) {
        {{std::string(kDeviceAttributesQuery), "\x1b[?63;4c"}},
        "blocks",
        Drawn::kBlocks},
+      {"sixel terminal, monochrome screen",
+       {{std::string(kDeviceAttributesQuery), "\x1b[?63;4c"}},
+       "",
+       Drawn::kBlocks,
+       "hercules",
+       "mono"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::pair<std::string, std::string>> env = {{"ZARN_VIDEO", "colour"},
-                                                            {"ZARN_ADAPTER", "cga"}};
+    std::vector<std::pair<std::string, std::string>> env = {{"ZARN_VIDEO", c.video},
+                                                            {"ZARN_ADAPTER", c.adapter}};
     if (*c.view != 0) {
       env.push_back({"ZARN_GRAPHICS_VIEW", c.view});
     }
