@@ -282,7 +282,8 @@ void AskModes() {
   if (ioctl(terminal.outFd, TIOCGWINSZ, &size) == 0) {
     terminal.found.rows = size.ws_row;
   }
-  // The Linux console prints what it does not know, and answers nothing.
+  // The Linux console knows no status string requests and would print
+  // their text on the shell's screen; the modes there stay unknown.
   const char* term = std::getenv("TERM");
   if (term != nullptr && std::strncmp(term, "linux", 5) == 0) {
     return;
