@@ -99,6 +99,21 @@ rows_shown() {
   wc -l <"$work/screen"
 }
 
+# Waits up to a minute until the screen passes the check (a function of no
+# arguments reading $work/screen): xterm shows output some time after the
+# program wrote it.
+wait_until() {
+  local check=$1 what=$2
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    if dump && "$check"; then
+      return 0
+    fi
+    sleep 0.3
+  done
+  fail "$what"
+}
+
 # start_xterm ROWS xterm-argument...: an xterm of 80 x ROWS at the top left,
 # with the screen-dump key, once its window is there.
 start_xterm() {
@@ -117,6 +132,15 @@ start_xterm() {
   # Keys go to the window under the pointer: there is no window manager. The
   # pointer moves in, so that the window sees it come.
   xdotool mousemove 500 700 mousemove 10 10
+}
+
+has_expected_rows() {
+  [ "$(rows_shown)" -eq "$expected_rows" ]
+}
+
+shell_scrolled() {
+  has_expected_rows && [ "$(tail -n1 "$work/screen")" = 40 ] &&
+    [ "$(tail -n2 "$work/screen" | head -n1)" = 39 ]
 }
 
 # run_case NAME ROWS ROWS_WHILE_RUNNING [xterm resource...]
@@ -142,7 +166,8 @@ EOF
   wait_for "█"  # the title
   xdotool key space
   wait_for "<R>emember dir"
-  [ "$(rows_shown)" -eq "$running" ] || fail "$(rows_shown) rows while running, not $running"
+  expected_rows=$running
+  wait_until has_expected_rows "not $running rows while running"
 
   # A file is marked, Alt-U drops the marks, and Alt-M finds none.
   xdotool key Right plus alt+u alt+m
@@ -159,11 +184,9 @@ EOF
   done
   [ -f "$work/done" ] || fail "ZARN did not end after EXIT"
   [ "$(cat "$work/status")" = 0 ] || fail "exit code $(cat "$work/status")"
-  dump || fail "no screen after the end"
   # Given back its size, and the shell's output scrolled up to the bottom row.
-  [ "$(rows_shown)" -eq "$rows" ] || fail "$(rows_shown) rows after the end, not $rows"
-  [ "$(tail -n1 "$work/screen")" = 40 ] || fail "40 is not on the bottom row"
-  [ "$(tail -n2 "$work/screen" | head -n1)" = 39 ] || fail "39 is not above it"
+  expected_rows=$rows
+  wait_until shell_scrolled "not $rows rows with 39 and 40 on the bottom two"
 
   kill "$xterm_pid" 2>/dev/null || true
   wait "$xterm_pid" 2>/dev/null || true
