@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <string>
 
 #include "installer/autoexec.h"
 #include "installer/chooser.h"
@@ -18,6 +19,7 @@
 #include "platform/dos/disk.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/dos/find.h"
 
 namespace {
 
@@ -126,6 +128,7 @@ DosError compareFiles(std::string_view a, std::string_view b) {
 }
 
 void backUpAutoexec(TextReader& backup) {
+  // COPY puts AUTOEXEC.BAK in place whole or not at all.
   runThroughCommandProcessor("COPY AUTOEXEC.BAT AUTOEXEC.BAK >NUL");
   // A backup that differs or was never made (COPY failed, or no command
   // processor ran it) is one failure to the user; other DOS errors keep
@@ -134,36 +137,75 @@ void backUpAutoexec(TextReader& backup) {
   if (e == kWriteError || e == kDosFileNotFound)
     fatalError(kWriteError, "AUTOEXEC.BAK could not be made, AUTOEXEC.BAT is unchanged");
   check(e);
-  runThroughCommandProcessor("DEL AUTOEXEC.BAT >NUL");
   check(DosOpenFile("AUTOEXEC.BAK", DosOpenMode::kRead, &backup.handle));
 }
 
-void writePathLine(DosHandle autoexec) {
-  check(writeText(autoexec, "PATH="));
+// The new AUTOEXEC.BAT is written under a temporary name and only then takes
+// the old one's place: a full disk or a write fault leaves the old file whole.
+struct NewAutoexec {
+  std::string path;
+  DosHandle handle = 0;
+};
+
+void checkAutoexec(DosError e, const NewAutoexec& file) {
+  if (e == kDosOk)
+    return;
+  DosCloseFile(file.handle);
+  DosDeleteFile(file.path);
+  fatalError(e);
+}
+
+void writePathLine(const NewAutoexec& autoexec) {
+  checkAutoexec(writeText(autoexec.handle, "PATH="), autoexec);
   for (uint16_t i = 1; i <= installer.searchPathEntries; ++i) {
     LongText entry = ListGet(installer.candidateList, i);
     if (!entry.empty())
-      check(writeText(autoexec, (entry + ";").view()));
+      checkAutoexec(writeText(autoexec.handle, (entry + ";").view()), autoexec);
   }
   uint16_t count = ListCount(installer.candidateList);
   if (!installer.defaultOnPath && installer.chosenIndex == count)
-    check(writeText(autoexec, (ListGet(installer.candidateList, count) + ";").view()));
-  check(writeText(autoexec, "\r\n"));
+    checkAutoexec(
+        writeText(autoexec.handle, (ListGet(installer.candidateList, count) + ";").view()),
+        autoexec);
+  checkAutoexec(writeText(autoexec.handle, "\r\n"), autoexec);
 }
 
 void rewriteAutoexec() {
   TextReader backup;
   if (installer.autoexecExists)
     backUpAutoexec(backup);
-  DosHandle autoexec = 0;
-  check(DosCreateFile("AUTOEXEC.BAT", 0, &autoexec));
+  NewAutoexec autoexec;
+  check(DosCreateTempFile("\\", &autoexec.path, &autoexec.handle));
   writePathLine(autoexec);
   if (installer.autoexecExists) {
-    check(copyBehindPathLine(backup, autoexec));
-    check(DosCloseFile(backup.handle));
+    checkAutoexec(copyBehindPathLine(backup, autoexec.handle), autoexec);
+    checkAutoexec(DosCloseFile(backup.handle), autoexec);
   }
   CrtClearScreen();
-  check(DosCloseFile(autoexec));
+  DosError closed = DosCloseFile(autoexec.handle);
+  if (closed == kDosOk)
+    closed = DosReplaceFile(autoexec.path, "AUTOEXEC.BAT");
+  if (closed != kDosOk) {
+    DosDeleteFile(autoexec.path);
+    fatalError(closed);
+  }
+}
+
+// COPY A:*.* reports its failures only on the screen: every file of the
+// diskette must now be here at its full size, or nothing after this may run
+// (a cut-short ZARN.EXE would crash, and AUTOEXEC.BAT would point at it).
+void checkTheCopy() {
+  DosFindRecord source{};
+  for (DosError e = DosFindFirst("A:*.*", 0, &source); e == kDosOk; e = DosFindNext(&source)) {
+    DosFindRecord copied{};
+    if (DosFindFirst(source.name, 0, &copied) == kDosOk && copied.size == source.size)
+      continue;
+    uint64_t freeBytes = 0;
+    bool full = DosGetDiskFree(0, &freeBytes) == kDosOk && freeBytes < source.size;
+    std::string why = full ? "disk full" : "write fault";
+    fatalError(full ? kDosDiskFull : kWriteError,
+               why + " while copying " + std::string(source.name));
+  }
 }
 
 void enterInstallationDirectory(std::string_view directory) {
@@ -227,12 +269,15 @@ void mapDistributionFolder() {
 void waitForDisketteRemoval() {
   if (installer.diskIsDistributionFolder)
     return;
+  // The key is the user's word that the diskette is out; the platform then
+  // ejects it, so the prompt ends after one key as it did on a real drive.
   while (diskPresent('A')) {
     CrtClearScreen();
     CrtWriteLine("Remove diskette from drive A: and leave door open.");
     CrtWriteLine("");
     CrtWriteLine("Press any key to continue.");
     ReadKeyPair();
+    DosEjectDisk(0);
   }
 }
 
@@ -261,11 +306,18 @@ int runInstaller() {
     ListAppend(installer.candidateList, installer.defaultDirectory.view());
   }
   check(DosChangeDirectory("\\"));
-  rewriteAutoexec();
+  uint8_t autoexecDrive = DosGetCurrentDrive();
   LongText directory = ListGet(installer.candidateList, installer.chosenIndex);
   enterInstallationDirectory(directory.view());
   runThroughCommandProcessor("COPY A:*.*");
+  checkTheCopy();
   transferConfiguration(directory.view());
+  // AUTOEXEC.BAT names the installation directory only once the product is
+  // there, complete and configured.
+  DosSelectDrive(autoexecDrive);
+  check(DosChangeDirectory("\\"));
+  rewriteAutoexec();
+  enterInstallationDirectory(directory.view());
   waitForDisketteRemoval();
   runThroughCommandProcessor("REBOOT");
   return 0;

@@ -1,12 +1,14 @@
-// INSTALL's run: choose the installation directory from the search path, put
-// it on the PATH line of AUTOEXEC.BAT (the old file kept as AUTOEXEC.BAK),
-// copy drive A: into it, record it in the copied ZARN.EXE, wait until the
+// INSTALL's run: choose the installation directory from the search path,
+// copy drive A: into it, record it in the copied ZARN.EXE, put it on the PATH
+// line of AUTOEXEC.BAT (the old file kept as AUTOEXEC.BAK), wait until the
 // diskette is out of drive A: and hand over to REBOOT.
 //
-// Drive A: is the distribution folder unless A: is mapped already.
-// Everything runs on the current drive, whose root holds AUTOEXEC.BAT; the
-// first failed file or directory operation ends the run with a fatal error.
-// Commands run through the command processor are never checked.
+// Drive A: is the distribution folder unless A: is mapped already. The root
+// of the drive current at the start holds AUTOEXEC.BAT. The first failed file
+// or directory operation ends the run with a fatal error, and so does a file
+// of the diskette that did not arrive whole; AUTOEXEC.BAT is rewritten only
+// after that, and AUTOEXEC.BAK and AUTOEXEC.BAT each take their place whole
+// or not at all, so a failed run leaves both as they were.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,8 @@ DosError DosAbsoluteDiskRead(uint8_t drive, uint32_t, uint16_t count, void* buff
   {
     SessionLock lock;
     root = DosShared().drives[drive].hostRoot;
+    if (!root.empty() && (DosShared().ejectedDrives >> drive & 1) != 0)
+      return kCriticalDriveNotReady;
   }
   if (root.empty())
     return kDosInvalidDrive;
@@ -22,5 +24,16 @@ DosError DosAbsoluteDiskRead(uint8_t drive, uint32_t, uint16_t count, void* buff
     return kCriticalDriveNotReady;
   closedir(dir);
   memset(buffer, 0, size_t{count} * 512);
+  return kDosOk;
+}
+
+DosError DosEjectDisk(uint8_t drive) {
+  if (drive >= kDriveCount)
+    return kDosInvalidDrive;
+  SessionLock lock;
+  SharedSession& session = DosShared();
+  if (session.drives[drive].hostRoot[0] == '\0')
+    return kDosInvalidDrive;
+  session.ejectedDrives |= uint32_t{1} << drive;
   return kDosOk;
 }

@@ -82,6 +82,8 @@ DosError DosResolvePath(std::string_view path, DosResolve mode, DosPathParts* pa
     }
     const SharedDrive& drive = session.drives[parts->drive];
     parts->hostRoot = drive.hostRoot;
+    if (!parts->hostRoot.empty() && (session.ejectedDrives >> parts->drive & 1) != 0)
+      return kCriticalDriveNotReady;
     if (!rest.empty() && IsSeparator(rest[0]))
       rest.remove_prefix(1);
     else {

@@ -44,6 +44,9 @@ DosError DosSubstDrive(char letter, std::string_view dosPath);
 // Host path of a DOS path (for handing to host programs); empty when it
 // cannot be resolved. Names that do not exist yet are mapped in lower case.
 std::string DosHostPath(std::string_view dosPath);
+// DosPathOfHostMapping that never names the directory through A: or B:,
+// the drives a diskette is taken out of ("" when no letter is left).
+std::string DosFixedPathOfHost(const std::string& hostDirectory);
 // DOS path of a host path when it lies on a mapped drive; empty otherwise.
 std::string DosPathOfHost(std::string_view hostPath);
 // Brings this process's host working directory to the session's current

@@ -28,6 +28,8 @@ struct DriveState {
   bool synced = false;
 };
 DriveState driveState;
+// The boot found the host working directory unreachable.
+bool startedElsewhere = false;
 
 bool CopyText(char* target, size_t capacity, const std::string& text) {
   if (text.size() >= capacity)
@@ -229,6 +231,37 @@ bool IsSomeCurrentDirectory(const std::string& hostPath) {
   return false;
 }
 
+// The host working directory, "" when it has been removed or cannot be read.
+std::string ReachableWorkingDirectory() {
+  char real[PATH_MAX];
+  struct stat st;
+  if (realpath(".", real) == nullptr || stat(real, &st) != 0 || !S_ISDIR(st.st_mode))
+    return {};
+  return real;
+}
+
+// C: when its directory is there, else the first drive whose directory is,
+// else C: or the first mapped drive.
+int StartDrive(const SharedSession& session) {
+  struct stat st;
+  auto usable = [&](int d) {
+    return session.drives[d].hostRoot[0] != '\0' && stat(session.drives[d].hostRoot, &st) == 0 &&
+           S_ISDIR(st.st_mode);
+  };
+  if (usable(2))
+    return 2;
+  for (int d = 0; d < kDriveCount; ++d)
+    if (usable(d))
+      return d;
+  for (int d : {2, 0, 1})
+    if (session.drives[d].hostRoot[0] != '\0')
+      return d;
+  for (int d = 3; d < kDriveCount; ++d)
+    if (session.drives[d].hostRoot[0] != '\0')
+      return d;
+  return 2;
+}
+
 // The parent's host directory of the last component.
 std::string ParentHostPath(const DosPathParts& parts) {
   return HostPathText(parts, parts.host.empty() ? 0 : parts.host.size() - 1);
@@ -258,9 +291,9 @@ void DosBootDrives(SharedSession& session) {
       CopyText(session.drives[2].hostRoot, kHostPathMax, Resolved(home));
     CopyText(session.drives[25].hostRoot, kHostPathMax, "/");
   }
-  std::string cwd = Resolved(".");
+  std::string cwd = ReachableWorkingDirectory();
   std::string relative;
-  int drive = DriveHolding(session, cwd, &relative);
+  int drive = cwd.empty() ? -1 : DriveHolding(session, cwd, &relative);
   std::vector<std::string> dos;
   if (drive >= 0 && DosNamesBelow(session.drives[drive].hostRoot, relative, &dos)) {
     DosPathParts parts;
@@ -274,13 +307,20 @@ void DosBootDrives(SharedSession& session) {
       return;
     }
   }
-  // Too deep for DOS, or on no drive: the directory gets a letter of its own.
-  int free = FreeLetter(session);
+  // Too deep for DOS: the directory gets a letter of its own.
+  int free = drive >= 0 ? FreeLetter(session) : -1;
   if (free >= 0 && CopyText(session.drives[free].hostRoot, kHostPathMax, cwd)) {
     session.currentDrive = static_cast<uint8_t>(free);
-  } else if (drive >= 0) {
-    session.currentDrive = static_cast<uint8_t>(drive);
+    return;
   }
+  // Gone, or outside every drive: never somewhere unasked (such as the
+  // folder of our programs), but the root of C:, else of the first drive.
+  session.currentDrive = static_cast<uint8_t>(drive >= 0 ? drive : StartDrive(session));
+  startedElsewhere = drive < 0;
+}
+
+bool DosStartedElsewhere() {
+  return startedElsewhere;
 }
 
 void DosAttachDrives() {
@@ -290,6 +330,7 @@ void DosAttachDrives() {
 
 void DosResetDrives() {
   driveState = DriveState{};
+  startedElsewhere = false;
 }
 
 std::string DosPathOfHostMapping(const std::string& hostDirectory) {
@@ -299,6 +340,22 @@ std::string DosPathOfHostMapping(const std::string& hostDirectory) {
   std::string root = Resolved(hostDirectory);
   SessionLock lock;
   SharedSession& session = DosShared();
+  int free = FreeLetter(session);
+  if (free < 0 || !CopyText(session.drives[free].hostRoot, kHostPathMax, root))
+    return {};
+  return std::string{static_cast<char>('A' + free), ':', '\\'};
+}
+
+std::string DosFixedPathOfHost(const std::string& hostDirectory) {
+  std::string dos = DosPathOfHostMapping(hostDirectory);
+  if (dos.empty() || dos[0] > 'B')
+    return dos;
+  std::string root = Resolved(hostDirectory);
+  SessionLock lock;
+  SharedSession& session = DosShared();
+  for (int d = kFirstSubstDrive; d < kDriveCount; ++d)
+    if (std::string_view(session.drives[d].hostRoot) == root)
+      return std::string{static_cast<char>('A' + d), ':', '\\'};
   int free = FreeLetter(session);
   if (free < 0 || !CopyText(session.drives[free].hostRoot, kHostPathMax, root))
     return {};

@@ -31,6 +31,7 @@ struct EnvironmentState {
   std::string block;                   // the variables, each ended by a zero, then a zero
   std::vector<std::string> arguments;
   std::string tail;
+  bool tailFromVariable = false;  // ZARN_TAIL gave it: good only from a parent of ours
 };
 EnvironmentState environment;
 
@@ -167,8 +168,16 @@ void ConvertBootPath(const std::string& programDos) {
 void DosInitEnvironment() {
   ReadProcessEnvironment();
   std::string programHost = ProgramDirectory();
-  std::string programDos = programHost.empty() ? "" : DosPathOfHostMapping(programHost);
+  // COMSPEC must outlive a diskette taken out: never A: or B:.
+  std::string programDos = programHost.empty() ? "" : DosFixedPathOfHost(programHost);
   if (DosSessionBootedHere()) {
+    // A ZARN_TAIL set in a host shell is no command tail handed over by a
+    // parent: the arguments are.
+    if (environment.tailFromVariable) {
+      environment.tail = JoinWith(environment.arguments, ' ');
+      environment.tail.resize(std::min(environment.tail.size(), kLongestTail));
+      environment.tailFromVariable = false;
+    }
     ConvertBootPath(programDos);
     if (!programDos.empty())
       SetVariable("COMSPEC", programDos + (programDos.back() == '\\' ? "" : "\\") + "COMMAND.COM");
@@ -234,6 +243,7 @@ void DosSetArguments(int argc, char** argv) {
     std::string_view t = tail;
     t.remove_prefix(std::min(t.find_first_not_of(' '), t.size()));
     environment.tail = t;
+    environment.tailFromVariable = true;
     unsetenv(kTailVariable);
   } else {
     environment.tail = JoinWith(environment.arguments, ' ');

@@ -4,12 +4,14 @@
 #include "platform/dos/exec.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +157,31 @@ DosError CheckProgram(const std::string& hostPath) {
   return kDosOk;
 }
 
+// True when the program is the one COMSPEC names, in any letter case.
+bool IsComspec(std::string_view program) {
+  constexpr std::string_view kName = "COMSPEC=";
+  for (const char* entry = DosEnvironmentBlock(); *entry != '\0'; entry += strlen(entry) + 1) {
+    std::string_view e = entry;
+    if (e.size() < kName.size() || strncasecmp(entry, kName.data(), kName.size()) != 0)
+      continue;
+    std::string_view value = e.substr(kName.size());
+    return !program.empty() && value.size() == program.size() &&
+           strncasecmp(value.data(), program.data(), value.size()) == 0;
+  }
+  return false;
+}
+
+// The command processor of the running program's own folder: what a session
+// whose COMSPEC has gone (a drive that went away) still runs commands with.
+std::string CommandProcessorBesideUs() {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0)
+    return {};
+  std::string path(exe, static_cast<size_t>(n));
+  return path.substr(0, path.rfind('/') + 1) + "COMMAND.COM";
+}
+
 // DOS refuses the load when no block is large enough for the image.
 bool RoomForChild() {
   uint16_t segment = 0;
@@ -282,6 +309,8 @@ DosError Run(Launch& launch) {
   close(pipeEnds[1]);
   if (error == 0) {
     DosFreeOwnerBlocks(static_cast<uint32_t>(pid));
+    // A child killed with programs of its own below it leaves theirs behind.
+    DosFreeOrphanBlocks();
   }
   int execError = 0;
   bool execFailed = read(pipeEnds[0], &execError, sizeof execError) == sizeof execError;
@@ -303,7 +332,12 @@ DosError DosExec(std::string_view program, std::string_view tail) {
   tail = tail.substr(0, std::min(tail.find('\r'), kLongestTail));
   Launch launch;
   launch.hostPath = program.empty() ? std::string() : DosHostPath(program);
-  if (DosError error = CheckProgram(launch.hostPath); error != kDosOk) {
+  DosError error = CheckProgram(launch.hostPath);
+  if (error != kDosOk && IsComspec(program)) {
+    launch.hostPath = CommandProcessorBesideUs();
+    error = CheckProgram(launch.hostPath);
+  }
+  if (error != kDosOk) {
     return error;
   }
   launch.arguments = SplitTail(tail);

@@ -122,6 +122,22 @@ bool FindBlock(uint16_t segment, uint16_t* mcbSegment, Mcb* mcb, bool* sound) {
   return found;
 }
 
+// True when a block was freed. The caller holds the session lock.
+bool FreeOrphans() {
+  bool freed = false;
+  Walk([&](uint16_t s, Mcb& m) {
+    if (m.owner != kFree && !DosOwnerAlive(m.owner)) {
+      m.owner = kFree;
+      Store(s, m);
+      freed = true;
+    }
+    return false;
+  });
+  if (freed)
+    Coalesce();
+  return freed;
+}
+
 void SetLargest(uint16_t* largest, uint16_t value) {
   if (largest != nullptr)
     *largest = value;
@@ -156,6 +172,8 @@ DosError DosAllocateMemory(uint16_t paragraphs, uint16_t* segment, uint16_t* lar
   });
   if (done)
     return kDosOk;
+  if (FreeOrphans())
+    return DosAllocateMemory(paragraphs, segment, largest);
   SetLargest(largest, LargestFree());
   return kDosNotEnoughMemory;
 }
@@ -238,4 +256,9 @@ DosError DosFindBlockHolding(uint16_t segment, uint16_t* block, uint16_t* paragr
   if (!sound)
     return kDosArenaTrashed;
   return found ? kDosOk : kDosInvalidBlock;
+}
+
+void DosFreeOrphanBlocks() {
+  SessionLock lock;
+  FreeOrphans();
 }

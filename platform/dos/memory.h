@@ -29,5 +29,11 @@ DosError DosFindBlockHolding(uint16_t segment, uint16_t* block, uint16_t* paragr
 uint8_t* DosSegmentAddress(uint16_t segment);
 // Frees every block owned by the process `owner` (a child that has ended).
 void DosFreeOwnerBlocks(uint32_t owner);
+// Frees every block whose owner no longer exists (a process killed, or one
+// whose parent died before it): run when a parent reaps a child, when a
+// program starts and before an allocation is refused.
+void DosFreeOrphanBlocks();
 // The owner id of this process's blocks.
 uint32_t DosCurrentOwner();
+// True while the process that owns blocks as `owner` exists.
+bool DosOwnerAlive(uint32_t owner);

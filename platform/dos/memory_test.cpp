@@ -98,31 +98,39 @@ TEST_F(MemoryTest, TheProgramImageIsLoadedIntoItsOwnBlock) {
   EXPECT_EQ(Largest(), kWholeArena);
 }
 
-TEST_F(MemoryTest, AChildsBlocksAreSeenByTheParentUntilReleased) {
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
+// A child's blocks stay while it lives; once it has gone, the blocks it left
+// (killed before it could free them) are free again at the next refused
+// allocation, so the arena never shrinks for good.
+TEST_F(MemoryTest, AChildsBlocksAreSeenByTheParentUntilItHasGone) {
+  int toParent[2], toChild[2];
+  ASSERT_EQ(pipe(toParent), 0);
+  ASSERT_EQ(pipe(toChild), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    close(toChild[1]);
     uint16_t segment = 0;
     if (DosAllocateMemory(1000, &segment, nullptr) == kDosOk) {
       DosSegmentAddress(segment)[0] = 0x5A;
-      (void)!write(pipeFds[1], &segment, sizeof segment);
+      (void)!write(toParent[1], &segment, sizeof segment);
     }
+    char done = 0;
+    (void)!read(toChild[0], &done, 1);
     _exit(0);
   }
-  close(pipeFds[1]);
+  close(toParent[1]);
+  close(toChild[0]);
   uint16_t segment = 0;
-  ASSERT_EQ(read(pipeFds[0], &segment, sizeof segment), ssize_t{sizeof segment});
-  close(pipeFds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(read(toParent[0], &segment, sizeof segment), ssize_t{sizeof segment});
+  close(toParent[0]);
   EXPECT_EQ(DosSegmentAddress(segment)[0], 0x5A);
   EXPECT_EQ(Largest(), kWholeArena - 1001);
   DosFreeOwnerBlocks(DosCurrentOwner());
   EXPECT_EQ(Largest(), kWholeArena - 1001) << "the parent's release leaves the child's block";
-  DosFreeOwnerBlocks(static_cast<uint32_t>(child));
-  EXPECT_EQ(Largest(), kWholeArena);
+  close(toChild[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(Largest(), kWholeArena) << "the block of a process that has gone is free";
 }
 
 TEST_F(MemoryTest, TheBlockHoldingAParagraphIsFoundOnlyInsideAllocatedBlocks) {

@@ -7,6 +7,9 @@ struct SharedSession;
 // Boot: fills the drive table and the boot drive and directory from
 // ZARN_DRIVES and the host working directory.
 void DosBootDrives(SharedSession& session);
+// True after a boot that could not start in the host working directory
+// (removed, or on no drive) and started in a drive's root instead.
+bool DosStartedElsewhere();
 // Every start (boot or attach): brings the host working directory to the
 // session's current directory.
 void DosAttachDrives();

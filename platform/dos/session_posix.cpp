@@ -2,6 +2,7 @@
 #include "platform/dos/session.h"
 
 #include <errno.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr uint32_t kMagic = 0x4E52415A;  // "ZARN"
-constexpr uint32_t kLayoutVersion = 4;
+constexpr uint32_t kLayoutVersion = 5;
 constexpr const char* kSessionVariable = "ZARN_SESSION_FD";
 
 struct SessionState {
@@ -149,7 +150,13 @@ void DosSessionStart(const DosSessionOptions& options) {
   if (!Attach())
     Boot();
   DosAttachDrives();
+  if (session.bootedHere && DosStartedElsewhere()) {
+    fprintf(stderr, "Started in %c:\\ because the start directory can not be reached.\r\n",
+            'A' + session.shared->currentDrive);
+    fflush(stderr);
+  }
   DosInitEnvironment();
+  DosFreeOrphanBlocks();
   DosRunBootAutoexec();
   if (options.imageParagraphs == 0)
     return;
@@ -166,6 +173,11 @@ void DosSessionStart(const DosSessionOptions& options) {
 
 uint32_t DosCurrentOwner() {
   return static_cast<uint32_t>(getpid());
+}
+
+bool DosOwnerAlive(uint32_t owner) {
+  // A process of another user still exists (EPERM); only ESRCH means gone.
+  return kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH;
 }
 
 uint16_t DosProgramSegment() {

@@ -44,6 +44,8 @@ struct SharedSession {
   // DosChangeCount.
   uint32_t changeCount = 0;
   uint8_t currentDrive = 2;  // 0 = A
+  // Bit d set: drive d's diskette was ejected; it reads as not ready.
+  uint32_t ejectedDrives = 0;
   SharedDrive drives[kDriveCount];
   // Host PATH entries of the boot environment that no drive can name, handed
   // back to host programs after the converted DOS PATH.

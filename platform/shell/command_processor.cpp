@@ -148,8 +148,17 @@ void runStage(const PipelineStage& stage, const std::string& pipeIn, const std::
   SavedStreams saved;
   bool ready = (pipeIn.empty() || redirectInputFromHostFile(pipeIn, &saved)) &&
                (pipeOut.empty() || redirectOutputToHostFile(pipeOut, &saved));
+  takeOutputCutShort();
   if (ready && redirectStreams(stage.redirection, &saved)) {
     executeCommand(stage.text);
+    // Output redirected to a file on a full disk keeps what fit: `>` emptied
+    // the file when the command began, so there is no older content to
+    // protect, and the part that arrived shows how far the command got. The
+    // user is told the rest is missing.
+    if (takeOutputCutShort()) {
+      writeMessage(kMsgInsufficientDiskSpace);
+      noteFailure();
+    }
   } else if (!ready) {
     writeMessage(kMsgFileCreationError);
     noteFailure();

@@ -108,34 +108,83 @@ struct SourceFile {
 };
 
 // Where COPY writes: a file, or the console for CON (shown as TYPE shows text).
+// A file is written under a temporary name beside it and takes the target's
+// place only when every byte has arrived, so a copy that fails (a full disk,
+// a source that cannot be read) leaves the target as it was, or absent.
 struct CopyTarget {
   std::string path;
   bool console = false;
   bool open = false;
   DosHandle handle = 0;
+  std::string temporary;  // the file being written, until it replaces `path`
 };
 
-// Opens the target, emptied or, when appending, at its end; false after the message.
+bool writeTarget(const CopyTarget& target, std::string_view data);
+
+// Opens the target, empty or, when appending, holding what the target holds
+// already; false after the message.
 bool openTarget(CopyTarget* target, bool append) {
   if (target->console)
     return true;
-  DosError e = append ? DosOpenFile(target->path, DosOpenMode::kWrite, &target->handle)
-                      : DosCreateFile(target->path, 0, &target->handle);
-  target->open = e == kDosOk;
-  uint32_t position = 0;
-  if (e == kDosOk && append)
-    e = DosSeekFile(target->handle, 0, DosSeekOrigin::kEnd, &position);
+  if (isNulDevice(target->path)) {
+    DosError e = DosCreateFile(target->path, 0, &target->handle);
+    target->open = e == kDosOk;
+    if (e != kDosOk)
+      writeCreateError(e, target->path);
+    return target->open;
+  }
+  uint8_t attributes = 0;
+  if (DosGetFileAttributes(target->path, &attributes) == kDosOk &&
+      (attributes & (kAttrReadOnly | kAttrDirectory)) != 0) {
+    writeCreateError(kDosAccessDenied, target->path);
+    return false;
+  }
+  DosError e =
+      DosCreateTempFile(splitDosPath(target->path).directory, &target->temporary, &target->handle);
   if (e != kDosOk) {
+    target->temporary.clear();
     writeCreateError(e, target->path);
     return false;
   }
-  return true;
+  target->open = true;
+  if (!append)
+    return true;
+  DosHandle old = 0;
+  if ((e = DosOpenFile(target->path, DosOpenMode::kRead, &old)) != kDosOk) {
+    writeCreateError(e, target->path);
+    return false;
+  }
+  std::vector<char> buffer(kChunk);
+  bool ok = true;
+  for (;;) {
+    uint16_t got = 0;
+    if ((e = DosReadFile(old, buffer.data(), kChunk, &got)) != kDosOk || got == 0)
+      break;
+    if (!(ok = writeTarget(*target, std::string_view(buffer.data(), got))))
+      break;
+  }
+  DosCloseFile(old);
+  if (e != kDosOk && !reportCriticalError(e, target->path, false))
+    writeMessage(kMsgFileNotFound);
+  return ok && e == kDosOk;
 }
 
-void closeTarget(CopyTarget* target) {
+// Closes the target; a complete copy takes the target's place, any other is
+// removed. False after the message when the complete copy could not be put
+// in place.
+bool closeTarget(CopyTarget* target, bool complete) {
   if (target->open)
     DosCloseFile(target->handle);
   target->open = false;
+  if (target->temporary.empty())
+    return complete;
+  DosError e = complete ? DosReplaceFile(target->temporary, target->path) : kDosOk;
+  if (!complete || e != kDosOk)
+    DosDeleteFile(target->temporary);
+  target->temporary.clear();
+  if (e != kDosOk)
+    writeCreateError(e, target->path);
+  return complete && e == kDosOk;
 }
 
 bool writeTarget(const CopyTarget& target, std::string_view data) {
@@ -196,8 +245,7 @@ bool copyOneFile(const SourceFile& from, CopyTarget* target) {
     keepDateAndTime(in, *target);
   if (!from.device)
     DosCloseFile(in);
-  closeTarget(target);
-  return ok;
+  return closeTarget(target, ok);
 }
 
 // Joins the sources into one target, in their order. When the first source
@@ -206,7 +254,7 @@ bool copyOneFile(const SourceFile& from, CopyTarget* target) {
 bool joinFiles(const std::vector<SourceFile>& files, CopyTarget* target, bool binary) {
   bool appending = sameHostFile(files[0].path, target->path);
   if (!openTarget(target, appending))
-    return false;
+    return closeTarget(target, false);
   bool ok = true;
   for (size_t i = 0; i < files.size() && ok && !breakRequested(); ++i) {
     const SourceFile& source = files[i];
@@ -226,8 +274,7 @@ bool joinFiles(const std::vector<SourceFile>& files, CopyTarget* target, bool bi
     if (!source.device)
       DosCloseFile(in);
   }
-  closeTarget(target);
-  return ok;
+  return closeTarget(target, ok && !breakRequested());
 }
 
 }  // namespace
@@ -397,7 +444,9 @@ bool runCopy(std::string_view tail) {
         destination.empty() && arguments.sources.size() > 1
             ? files[0].path
             : joinDosPath(targetDirectory, applyNameTemplate(nameTemplate, files[0].name));
-    CopyTarget target{path, isConsole(path)};
+    CopyTarget target;
+    target.path = path;
+    target.console = isConsole(path);
     bool joined = joinFiles(files, &target, arguments.binary);
     writeCopiedCount(joined ? 1 : 0);
     return ok && joined;
@@ -415,7 +464,9 @@ bool runCopy(std::string_view tail) {
       ok = false;
       continue;
     }
-    CopyTarget target{to, isConsole(to)};
+    CopyTarget target;
+    target.path = to;
+    target.console = isConsole(to);
     if (!copyOneFile(file, &target)) {
       ok = false;
       continue;

@@ -48,6 +48,10 @@ void lendTerminal();
 void reclaimTerminal();
 void releaseTerminal();
 
+// True once since the last call when standard output lost bytes to a full
+// disk (the bytes written before stay where they went).
+bool takeOutputCutShort();
+
 // Ctrl-C: the process is not ended; the request is noted for the command
 // loops to see. The programs the command processor starts get the default.
 void installBreakHandler();

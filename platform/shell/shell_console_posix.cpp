@@ -40,6 +40,7 @@ volatile sig_atomic_t continuedFlag = 0;
 bool editingLine = false;
 
 volatile sig_atomic_t breakFlag = 0;
+bool outputCutShort = false;
 volatile sig_atomic_t breakEchoedFlag = 0;
 
 // The line typed last is the next one's template; the column the terminal's
@@ -146,8 +147,10 @@ void writeAll(int fd, std::string_view bytes) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR)
       continue;
+    if (n < 0 && errno == ENOSPC)
+      outputCutShort = true;
     if (n <= 0)
-      return;  // a closed pipe or a full disk: DOS went on silently too
+      return;  // a closed pipe goes on silently; a full disk is told after the command
     bytes.remove_prefix(static_cast<size_t>(n));
   }
 }
@@ -449,6 +452,12 @@ void installBreakHandler() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a waiting read returns and sees the request
   sigaction(SIGINT, &action, nullptr);
+}
+
+bool takeOutputCutShort() {
+  bool cut = outputCutShort;
+  outputCutShort = false;
+  return cut;
 }
 
 bool breakRequested() {
