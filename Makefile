@@ -5,8 +5,10 @@ JOBS ?= $(shell nproc)
 BUILD := build
 SANITIZE_BUILD := build/sanitize
 PREFIX ?= /usr/local
+FUZZ_BUILD := build/fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build sanitize-build test run bench clean format install uninstall package screenshots
+.PHONY: all deps build sanitize-build fuzz-build fuzz test run bench clean format install uninstall package screenshots
 
 all: build
 
@@ -21,10 +23,21 @@ sanitize-build: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
-# Every test, first in the normal build, then under AddressSanitizer and UBSan.
-test: build sanitize-build
+# The libFuzzer targets, built by clang in a folder of their own.
+fuzz-build: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+# Fuzzes each target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600).
+fuzz: fuzz-build
+	@bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Every test, first in the normal build, then under AddressSanitizer and UBSan,
+# then every fuzz target over its seed corpus once.
+test: build sanitize-build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	bash tests/fuzz/run.sh $(FUZZ_BUILD) 0
 
 run: build
 	@$(BUILD)/dist/ZARN.EXE

@@ -18,6 +18,7 @@ packages=(
   groff-base dpkg-dev file
   vim-tiny tmux
   xvfb xterm xdotool
+  clang libclang-rt-14-dev
 )
 
 missing=()

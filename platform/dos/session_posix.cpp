@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <ctime>
 
 #include "platform/dos/alias_table.h"
 #include "platform/dos/directory_table.h"
@@ -24,6 +27,9 @@ namespace {
 constexpr uint32_t kMagic = 0x4E52415A;  // "ZARN"
 constexpr uint32_t kLayoutVersion = 5;
 constexpr const char* kSessionVariable = "ZARN_SESSION_FD";
+// A holder keeps the lock for a few instructions: one held this long is dead
+// or was never there (a damaged record).
+constexpr int kMutexWaitSeconds = 3;
 
 struct SessionState {
   int fd = -1;
@@ -58,33 +64,101 @@ SharedSession* MapSession(int fd) {
   return p == MAP_FAILED ? nullptr : static_cast<SharedSession*>(p);
 }
 
+// A text field of the shared record ends inside its field.
+template <size_t N>
+bool Terminated(const char (&field)[N]) {
+  return memchr(field, '\0', N) != nullptr;
+}
+
+// An absolute host path without empty, "." or ".." components and without a
+// trailing '/' (except "/" itself): the only form a drive root is stored in.
+bool NormalisedAbsolute(std::string_view path) {
+  if (path.empty() || path[0] != '/')
+    return false;
+  if (path == "/")
+    return true;
+  if (path.back() == '/')
+    return false;
+  for (size_t start = 1; start <= path.size();) {
+    size_t end = std::min(path.find('/', start), path.size());
+    std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..")
+      return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// A relative path below a root: no "..", so it cannot climb out of it.
+bool StaysBelow(std::string_view relative, char separator) {
+  for (size_t start = 0; start <= relative.size();) {
+    size_t end = std::min(relative.find(separator, start), relative.size());
+    if (relative.substr(start, end - start) == "..")
+      return false;
+    start = end + 1;
+  }
+  return relative.empty() || relative[0] != separator;
+}
+
+// Everything a program relies on before it trusts the record: the drive
+// table confined to absolute roots, and a mutex that can be taken.
+bool SessionSound(SharedSession* shared) {
+  if (shared->bytes != sizeof(SharedSession) || shared->currentDrive >= kDriveCount ||
+      !Terminated(shared->unmappedHostPath))
+    return false;
+  for (const SharedDrive& drive : shared->drives) {
+    if (!Terminated(drive.hostRoot) || !Terminated(drive.dosDir) || !Terminated(drive.hostRel))
+      return false;
+    if (drive.hostRoot[0] != '\0' && !NormalisedAbsolute(drive.hostRoot))
+      return false;
+    if (!StaysBelow(drive.hostRel, '/') || !StaysBelow(drive.dosDir, '\\'))
+      return false;
+  }
+  timespec deadline{};
+  clock_gettime(CLOCK_REALTIME, &deadline);
+  deadline.tv_sec += kMutexWaitSeconds;
+  int locked = pthread_mutex_timedlock(&shared->mutex, &deadline);
+  if (locked == EOWNERDEAD)
+    locked = pthread_mutex_consistent(&shared->mutex);
+  if (locked != 0)
+    return false;
+  pthread_mutex_unlock(&shared->mutex);
+  return true;
+}
+
+enum class Inherited { kNone, kAttached, kDamaged };
+
 // The inherited session, when the variable names a descriptor that really
-// holds one; anything else (a stale variable, a foreign descriptor) is treated
-// as a start from a Unix shell.
-bool Attach() {
+// holds one. A variable naming no session of ours (stale, or a foreign
+// descriptor) is a start from a Unix shell; a session of ours that is damaged
+// or of another layout is left alone too, and said so.
+Inherited Attach() {
   const char* value = getenv(kSessionVariable);
   if (value == nullptr || *value == '\0')
-    return false;
+    return Inherited::kNone;
   char* end = nullptr;
   long fd = strtol(value, &end, 10);
   if (*end != '\0' || fd < 0 || fd > 65535)
-    return false;
+    return Inherited::kNone;
   struct stat st;
-  if (fstat(static_cast<int>(fd), &st) != 0 || !S_ISREG(st.st_mode) ||
-      st.st_size != static_cast<off_t>(SessionObjectBytes()))
-    return false;
+  if (fstat(static_cast<int>(fd), &st) != 0 || !S_ISREG(st.st_mode))
+    return Inherited::kNone;
+  uint32_t magic = 0;
+  if (pread(static_cast<int>(fd), &magic, sizeof magic, 0) != sizeof magic || magic != kMagic)
+    return Inherited::kNone;
+  if (st.st_size != static_cast<off_t>(SessionObjectBytes()))
+    return Inherited::kDamaged;
   SharedSession* shared = MapSession(static_cast<int>(fd));
   if (shared == nullptr)
-    return false;
-  if (shared->magic != kMagic || shared->layoutVersion != kLayoutVersion ||
-      shared->bytes != sizeof(SharedSession)) {
+    return Inherited::kDamaged;
+  if (shared->layoutVersion != kLayoutVersion || !SessionSound(shared)) {
     munmap(shared, SessionObjectBytes());
-    return false;
+    return Inherited::kDamaged;
   }
   session.fd = static_cast<int>(fd);
   session.shared = shared;
   session.bootedHere = false;
-  return true;
+  return Inherited::kAttached;
 }
 
 void Boot() {
@@ -147,8 +221,13 @@ SessionLock::~SessionLock() {
 void DosSessionStart(const DosSessionOptions& options) {
   if (session.shared != nullptr)
     DosFatal("the DOS session was started twice");
-  if (!Attach())
+  Inherited inherited = Attach();
+  if (inherited != Inherited::kAttached)
     Boot();
+  if (inherited == Inherited::kDamaged) {
+    fprintf(stderr, "ZARN: the inherited DOS session is damaged; a new session has started.\r\n");
+    fflush(stderr);
+  }
   DosAttachDrives();
   if (session.bootedHere && DosStartedElsewhere()) {
     fprintf(stderr, "Started in %c:\\ because the start directory can not be reached.\r\n",

@@ -1,0 +1,57 @@
+// The navigator as the fuzz targets run it: a headless console, a DOS session
+// on a temporary drive C:, the navigator's state and heap, and command lines
+// recorded instead of run. A "User Input" prompt gets a typed answer and Enter.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "library/screen/video.h"
+#include "library/support/heap.h"
+#include "navigator/config_block.h"
+#include "navigator/navigator_state.h"
+#include "navigator/template_expansion.h"
+#include "navigator/user_input.h"
+#include "platform/console/console.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/session.h"
+
+inline void fuzzAnswerPrompt() {
+  HeadlessPushText("answer");
+  HeadlessPushKeys({BiosKey{13, 28}});
+}
+
+inline void fuzzIgnoreLine(std::string_view) {}
+
+// Once per process: the session and the console.
+inline void fuzzStartNavigator() {
+  static bool started = false;
+  if (started)
+    return;
+  started = true;
+  std::string pattern = (std::filesystem::temp_directory_path() / "zarn-fuzz-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr)
+    std::abort();
+  std::filesystem::create_directory(std::filesystem::path(pattern) / "c");
+  setenv("ZARN_DRIVES", ("C=" + pattern + "/c").c_str(), 1);
+  unsetenv("ZARN_SESSION_FD");
+  std::filesystem::current_path(std::filesystem::path(pattern) / "c");
+  DosSessionStart(DosSessionOptions{});
+  ConsoleStart({.mode = ConsoleMode::kColour, .headless = true});
+  InitVideo();
+  HeadlessSetKeysExhaustedHandler(fuzzAnswerPrompt);
+}
+
+// Before every input: the state a fresh navigator has.
+inline void fuzzResetNavigator() {
+  DosSelectDrive(2);
+  DosChangeDirectory("C:\\");
+  HeapInit(8176);
+  navigator = NavigatorState{};
+  startNavigatorState();
+  userInput = UserInputState{};
+  config() = shippedConfig;
+  expansion.runLine = fuzzIgnoreLine;
+}
