@@ -324,7 +324,9 @@ TEST_F(InstallerE2eTest, AutoexecStaysWhenTheBackupCannotBeMade) {
     ASSERT_TRUE(install->waitFor([](const PtyProgram& p) {
       return static_cast<uint8_t>(p.rowText(1)[0]) == 0xDA;
     })) << install->screenText();
-    ASSERT_TRUE(install->type("\r"));
+    // End: the default, C:\ZARN (the first entry is the folder of the build's
+    // programs, which the diskette is not to be copied into).
+    ASSERT_TRUE(install->type("\x1b[F\r"));
     ASSERT_TRUE(install->waitForText(
         "Fatal error 29: AUTOEXEC.BAK could not be made, AUTOEXEC.BAT is unchanged."))
         << install->screenText();
