@@ -18,6 +18,15 @@ constexpr uint8_t kTextAttr = 0x07;
 constexpr uint8_t kSafetyAttr = 0x09;
 constexpr char kHorizontalLine = '\xC4';
 constexpr std::string_view kSingleLine = "\xDA";
+// The ends of a search that read the directory: no (more) matching names.
+constexpr uint16_t kFileNotFound = 2;
+constexpr uint16_t kNoMoreFiles = 18;
+
+// After a search loop: any other end means the directory could not be read.
+void noteSearchEnd(NavigationPass& pass) {
+  if (lastDosError != kNoMoreFiles && lastDosError != kFileNotFound)
+    pass.unreadable = true;
+}
 
 // Stores a directory name; false (and the cut noted) when the directories are full.
 bool addDirectory(NavigationPass& pass, std::string_view name) {
@@ -50,6 +59,7 @@ bool searchFiles(NavigationPass& pass, std::string_view pattern) {
     if (found.name != "." && !addFile(pass, found.name.view()))
       return false;
   }
+  noteSearchEnd(pass);
   return true;
 }
 
@@ -76,6 +86,7 @@ void readDirectories(NavigationPass& pass) {
     if (!addDirectory(pass, found.name.view()))
       return;
   }
+  noteSearchEnd(pass);
 }
 
 void readFiles(NavigationPass& pass) {
@@ -112,6 +123,7 @@ void readListing(NavigationPass& pass) {
       addFile(pass, found.name.view());
     }
   }
+  noteSearchEnd(pass);
 }
 
 int16_t directoriesPageStart(const NavigationPass& pass) {

@@ -202,11 +202,22 @@ void drawStatusRows() {
   drawSafetyStatus();
 }
 
+// The directory listed was removed from outside: DOS has moved the current
+// directory to its nearest parent that is still there.
+bool listedDirectoryGone() {
+  return !(directoryOfDrive(navigator.currentDrive) == navigator.currentDirectory);
+}
+
 PassStep keyLoop(NavigationPass& pass, KeyPair& actionKey) {
   for (;;) {
     drawStatusRows();
     drawItem(pass, pass.highlightColours);
     navigator.lastKey = ReadKeyPair();
+    // The key would act on names that are gone: the next pass lists the parent.
+    if (listedDirectoryGone()) {
+      ShowError("Directory no longer exists.");
+      return PassStep::kEnd;
+    }
     navigator.lastKey.code = static_cast<uint8_t>(upperCode(navigator.lastKey.code));
     actionKey = navigator.lastKey;
     drawItem(pass, pass.normalColours);
@@ -272,6 +283,10 @@ void runNavigationScreen() {
     if (pass.listingCut) {
       ShowMessage("Too many entries: only 256 directories and 4784 files are listed.");
       pass.listingCut = false;
+    }
+    if (pass.unreadable) {
+      ShowError("Directory can not be read.");
+      pass.unreadable = false;
     }
     step = keyLoop(pass, actionKey);
   }

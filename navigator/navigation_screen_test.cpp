@@ -1,6 +1,13 @@
 #include "navigator/navigation_screen.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "library/support/dos_memory.h"
 #include "navigator/navigator_test_fixture.h"
@@ -8,6 +15,26 @@
 namespace {
 
 class NavigationScreenTest : public NavigatorTest {};
+
+// Runs body in a child process as the unprivileged user "nobody" when this
+// process is root (root reads any directory, so permissions would show
+// nothing), in this process otherwise; true when body's expectations held.
+bool asUnprivilegedUser(const std::function<void()>& body) {
+  if (geteuid() != 0) {
+    body();
+    return !::testing::Test::HasFailure();
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+      _exit(2);
+    body();
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 TEST_F(NavigationScreenTest, FilesWindowMovesAtTheFourthColumnAndBack) {
   makeFiles(numbered("f", 100, ".txt"));
@@ -107,6 +134,55 @@ TEST_F(NavigationScreenTest, DirectoryKeysEnterLeaveAndRefuseAtTheRoot) {
     EXPECT_EQ(RowText(s[1], 24, 2, 27), "Already at root directory.") << key;
     EXPECT_EQ(navigator.currentDirectory.str(), "C:\\");
   }
+}
+
+// Removed from outside while listed: the next key brings the nearest parent
+// that is still there, with one notice; the key does nothing to the names
+// that were listed.
+TEST_F(NavigationScreenTest, ARemovedDirectoryGivesWayToItsParentOnTheNextKey) {
+  makeDirectories({"work/gone/deeper"});
+  makeFiles({"work/kept.txt"});
+  enter("C:\\WORK\\GONE\\DEEPER");
+  std::string box;
+  onKeysExhausted = [&box] {
+    fs::remove_all(driveC / "work" / "gone");
+    PushNavigationKeys("{Del}");
+    onKeysExhausted = [&box] {
+      box = RowText(24, 2, 28);
+      PushNavigationKeys(" ");
+    };
+  };
+  runNavigationScreen();
+  EXPECT_EQ(box, "Directory no longer exists.");
+  std::vector<ScreenImage> next = runPass({});
+  EXPECT_EQ(navigator.currentDirectory.str(), "C:\\WORK\\");
+  ASSERT_EQ(next.size(), 1u) << "the notice is shown once";
+  EXPECT_EQ(RowText(next[0], 4, 17, 24), "kept.txt");
+  EXPECT_TRUE(fs::exists(driveC / "work" / "kept.txt"));
+}
+
+// A directory that may be entered but not read (mode -wx) is listed empty,
+// and the listing says why.
+TEST_F(NavigationScreenTest, AnUnreadableDirectoryIsEmptyAndSaysSo) {
+  makeFiles({"closed/hidden.txt"});
+  fs::path top = driveC.parent_path();
+  fs::perms topWas = fs::status(top).permissions();
+  fs::permissions(top, topWas | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(driveC, fs::perms::all);
+  fs::permissions(driveC / "closed", fs::perms::owner_write | fs::perms::owner_exec |
+                                         fs::perms::group_write | fs::perms::group_exec |
+                                         fs::perms::others_write | fs::perms::others_exec);
+  enter("C:\\CLOSED");
+  bool held = asUnprivilegedUser([this] {
+    std::vector<ScreenImage> s = runPass({" "});
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(RowText(s[0], 24, 2, 27), "Directory can not be read.");
+    EXPECT_EQ(RowText(s[1], 4, 17, 26), std::string(10, ' '));
+  });
+  fs::permissions(driveC / "closed", fs::perms::owner_all);
+  fs::permissions(top, topWas);
+  enter("C:\\");
+  EXPECT_TRUE(held);
 }
 
 TEST_F(NavigationScreenTest, TheCutListingNoticeStandsOverACompleteStatusRow) {

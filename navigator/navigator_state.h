@@ -60,6 +60,9 @@ struct NavigationPass {
   // Set by the reading when the directory held more entries than the
   // listing has room for (the rest were not stored).
   bool listingCut = false;
+  // Set by the reading when the directory could be entered but not searched
+  // (no read permission): the listing is empty for that reason.
+  bool unreadable = false;
 };
 
 // What a key's action asks of the pass: go on reading keys, go back to the

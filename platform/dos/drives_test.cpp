@@ -1,5 +1,6 @@
 #include "platform/dos/drives.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -72,15 +73,30 @@ TEST_F(DrivesTest, DirectoryServicesKeepTheHostWorkingDirectoryAlong) {
 }
 
 // A directory the host will not let us search cannot be entered: shown as
-// current, programs would still run in the one before.
+// current, programs would still run in the one before. Root may search any
+// directory, so as root the test runs as the unprivileged user "nobody".
 TEST_F(DrivesTest, ADirectoryThatCannotBeSearchedCannotBeEntered) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root may search any directory";
   MakeDir("c/closed");
-  Boot(("C=" + Host("c")).c_str(), Host("c"));
+  chmod(root_.c_str(), 0755);
+  chmod(Host("c").c_str(), 0755);
   chmod(Host("c/closed").c_str(), 0600);
-  EXPECT_EQ(DosChangeDirectory("CLOSED"), kDosPathNotFound);
-  EXPECT_EQ(CurrentDirectory(), "");
+  bool asRoot = geteuid() == 0;
+  pid_t child = asRoot ? fork() : 0;
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (asRoot && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(2);
+    Boot(("C=" + Host("c")).c_str(), Host("c"));
+    EXPECT_EQ(DosChangeDirectory("CLOSED"), kDosPathNotFound);
+    EXPECT_EQ(CurrentDirectory(), "");
+    if (asRoot)
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+  } else {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "as nobody: " << status;
+  }
   chmod(Host("c/closed").c_str(), 0700);
 }
 

@@ -6,7 +6,8 @@
 # BUILD/artifacts. Exits non-zero when any target failed.
 set -uo pipefail
 
-build=${1:?build folder}
+# Absolute: the targets that start a DOS session change their working directory.
+build=$(cd "${1:?build folder}" && pwd)
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$build/artifacts"
