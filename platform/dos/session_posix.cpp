@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <string>
 #include <string_view>
-#include <ctime>
 
 #include "platform/dos/alias_table.h"
 #include "platform/dos/directory_table.h"

@@ -126,7 +126,8 @@ bool writeTarget(const CopyTarget& target, std::string_view data);
 bool openTarget(CopyTarget* target, bool append) {
   if (target->console)
     return true;
-  if (isNulDevice(target->path)) {
+  // A device takes what is written as it comes: nothing to put in place.
+  if (isDevice(target->path)) {
     DosError e = DosCreateFile(target->path, 0, &target->handle);
     target->open = e == kDosOk;
     if (e != kDosOk)

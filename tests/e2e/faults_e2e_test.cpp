@@ -228,8 +228,8 @@ TEST_F(FaultsE2eTest, InstallOntoASmallDiskStopsNamingTheFile) {
   EXPECT_EQ(program->waitExit(), 39);
   EXPECT_EQ(slurp(root / "small" / "AUTOEXEC.BAT"), autoexec);
   EXPECT_EQ(slurp(root / "small" / "AUTOEXEC.BAK"), backup);
-  EXPECT_EQ(namesIn(root / "small"), (std::vector<std::string>{"AUTOEXEC.BAK", "AUTOEXEC.BAT",
-                                                               "zarn"}))
+  EXPECT_EQ(namesIn(root / "small"),
+            (std::vector<std::string>{"AUTOEXEC.BAK", "AUTOEXEC.BAT", "zarn"}))
       << "no temporary file left behind";
 }
 
@@ -394,8 +394,8 @@ bool processGone(int pid) {
 // kill -9 of the command processor between ZARN and a nested ZARN, three
 // times: the nested ZARN's blocks go with it, and MEM reads as before.
 TEST_F(FaultsE2eTest, KillingTheMiddleProcessLosesNoMemory) {
-  program = std::make_unique<PtyProgram>(distZarnOptions((root / "c").string(),
-                                                         (root / "c").string()));
+  program =
+      std::make_unique<PtyProgram>(distZarnOptions((root / "c").string(), (root / "c").string()));
   ASSERT_TRUE(program->started()) << program->error();
   ASSERT_TRUE(dismissTitle(*program)) << program->screenText();
   ASSERT_TRUE(program->waitFor(showsNavigation)) << program->screenText();

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "installer/autoexec.h"
-#include "installer/config_transfer.h"
 #include "installer/text_file.h"
+#include "library/config/config_transfer.h"
 #include "platform/dos/files.h"
 #include "platform/dos/session.h"
 
