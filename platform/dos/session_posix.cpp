@@ -104,7 +104,8 @@ bool StaysBelow(std::string_view relative, char separator) {
 // table confined to absolute roots, and a mutex that can be taken.
 bool SessionSound(SharedSession* shared) {
   if (shared->bytes != sizeof(SharedSession) || shared->currentDrive >= kDriveCount ||
-      !Terminated(shared->unmappedHostPath))
+      !Terminated(shared->unmappedHostPath) ||
+      shared->autoexecEnvironmentBytes > sizeof shared->autoexecEnvironment)
     return false;
   for (const SharedDrive& drive : shared->drives) {
     if (!Terminated(drive.hostRoot) || !Terminated(drive.dosDir) || !Terminated(drive.hostRel))
