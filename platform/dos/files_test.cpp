@@ -189,6 +189,71 @@ TEST_F(FilesTest, DiskReadTellsWhetherTheDriveCanBeRead) {
   EXPECT_EQ(DosAbsoluteDiskRead(0, 0, 1, sector), kCriticalDriveNotReady);
 }
 
+// An ejected diskette stays out for the session, though its folder is there.
+TEST_F(FilesTest, AnEjectedDriveReadsAsNotReady) {
+  MakeFile("a/setup.txt", "x");
+  uint8_t sector[512];
+  EXPECT_EQ(DosEjectDisk(1), kDosInvalidDrive) << "B: is not mapped";
+  ASSERT_EQ(DosEjectDisk(0), kDosOk);
+  EXPECT_EQ(DosAbsoluteDiskRead(0, 0, 1, sector), kCriticalDriveNotReady);
+  DosFindRecord found{};
+  EXPECT_EQ(DosFindFirst("A:*.*", 0, &found), kCriticalDriveNotReady);
+  DosHandle h = 0;
+  EXPECT_EQ(DosOpenFile("A:SETUP.TXT", DosOpenMode::kRead, &h), kCriticalDriveNotReady);
+  EXPECT_EQ(DosAbsoluteDiskRead(2, 0, 1, sector), kDosOk) << "other drives are untouched";
+}
+
+// A file written under a temporary name takes the target's place whole: the
+// old file's permissions stay, a link's target is what gets replaced, and a
+// read-only target or a directory is refused with the temporary file left.
+TEST_F(FilesTest, AReplacementTakesTheTargetsPlaceWhole) {
+  MakeFile("c/dir/real.txt", "old real");
+  ASSERT_EQ(symlink("dir/real.txt", Host("c/link.txt").c_str()), 0);
+  MakeFile("c/private.txt", "old private");
+  chmod(Host("c/private.txt").c_str(), 0600);
+  struct Case {
+    const char* target;
+    DosError result;
+    const char* hostFile;  // that holds the new text afterwards (or still the old one)
+    const char* expected;
+    mode_t mode;  // 0: not checked
+  };
+  const Case cases[] = {
+      {"NEW.TXT", kDosOk, "c/new.txt", "new", 0},
+      {"PRIVATE.TXT", kDosOk, "c/private.txt", "new", 0600},
+      {"LINK.TXT", kDosOk, "c/dir/real.txt", "new", 0},
+      {"LOCKED.TXT", kDosAccessDenied, "c/locked.txt", "keep", 0444},
+      {"DIR", kDosAccessDenied, "c/dir/inner", nullptr, 0},
+      {"A:ELSEWHERE.TXT", kDosNotSameDevice, "c/readme.txt", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    std::string temporary;
+    DosHandle h = 0;
+    ASSERT_EQ(DosCreateTempFile("C:\\", &temporary, &h), kDosOk);
+    uint16_t done = 0;
+    ASSERT_EQ(DosWriteFile(h, "new", 3, &done), kDosOk);
+    ASSERT_EQ(DosCloseFile(h), kDosOk);
+    EXPECT_EQ(DosReplaceFile(temporary, c.target), c.result);
+    uint8_t attributes = 0;
+    EXPECT_EQ(DosGetFileAttributes(temporary, &attributes) == kDosOk, c.result != kDosOk)
+        << "the temporary file is gone exactly when it took the target's place";
+    if (c.result != kDosOk) {
+      EXPECT_EQ(DosDeleteFile(temporary), kDosOk);
+    }
+    if (c.expected != nullptr) {
+      EXPECT_EQ(Content(Host(c.hostFile)), c.expected);
+    }
+    struct stat st;
+    if (c.mode != 0 && stat(Host(c.hostFile).c_str(), &st) == 0) {
+      EXPECT_EQ(st.st_mode & 07777, c.mode);
+    }
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(Host("c/link.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself stays";
+}
+
 TEST_F(FilesTest, ProgramsMadeFromTheDosSideCanRunOnTheHost) {
   mode_t savedMask = umask(022);
   MakeFile("c/old.exe", "old");
