@@ -4,7 +4,7 @@
 if(NOT ZARN_SANITIZE)
   add_executable(install_e2e_test ${CMAKE_CURRENT_LIST_DIR}/install_e2e_test.cpp)
   target_link_libraries(install_e2e_test PRIVATE e2e_harness GTest::gtest GTest::gtest_main)
-  add_dependencies(install_e2e_test zarn zarninit command_com keys zarncust)
+  add_dependencies(install_e2e_test zarn zarninit command_com keys zarncust ogle)
   target_compile_definitions(install_e2e_test PRIVATE
     ZARN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZARN_BUILD_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(install_e2e_test DISCOVERY_TIMEOUT 60

@@ -1,6 +1,7 @@
 // `make install DESTDIR=scratch` and `make uninstall DESTDIR=scratch`: the
 // installed commands start the installed programs, which find one another
-// there (zarn with its --cd-file), and the uninstall leaves no file of the
+// there (zarn with its --cd-file; Shift-Tab, H and ^P reach the installed
+// folder), and the uninstall leaves no file of the
 // project behind.
 #include <gtest/gtest.h>
 
@@ -45,6 +46,10 @@ std::string outputOf(const std::string& command) {
     pclose(pipe);
   }
   return out;
+}
+
+bool showsNavigation(const PtyProgram& p) {
+  return p.rowText(24).find("<R>emember dir") != std::string::npos;
 }
 
 std::vector<std::string> filesBelow(const fs::path& root) {
@@ -107,9 +112,14 @@ TEST_F(InstallE2eTest, InstalledZarnRunsFromTheScratchRootAndUninstallTakesItAwa
       return p.rowText(1).rfind("ZARNCUST: ", 0) == 0;
     })) << zarn.screenText();
     ASSERT_TRUE(zarn.type("\x1b"));
-    ASSERT_TRUE(zarn.waitFor([](const PtyProgram& p) {
-      return p.rowText(24).find("<R>emember dir") != std::string::npos;
-    })) << zarn.screenText();
+    ASSERT_TRUE(zarn.waitFor(showsNavigation)) << zarn.screenText();
+    // H shows the installed folder's documents with the installed OGLE.
+    ASSERT_TRUE(zarn.type("h"));
+    ASSERT_TRUE(zarn.waitForText("read me first")) << zarn.screenText();
+    ASSERT_TRUE(zarn.type("\x1b"));
+    ASSERT_TRUE(zarn.waitForText("user's guide")) << zarn.screenText();
+    ASSERT_TRUE(zarn.type("\x1b"));
+    ASSERT_TRUE(zarn.waitFor(showsNavigation)) << zarn.screenText();
     ASSERT_TRUE(zarn.type("\x1b[B"));
     zarn.pause(std::chrono::milliseconds(100));
     ASSERT_TRUE(zarn.type("\r"));
