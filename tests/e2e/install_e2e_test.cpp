@@ -1,8 +1,7 @@
 // `make install DESTDIR=scratch` and `make uninstall DESTDIR=scratch`: the
 // installed commands start the installed programs, which find one another
 // there (zarn with its --cd-file; Shift-Tab, H and ^P reach the installed
-// folder), and the uninstall leaves no file of the
-// project behind.
+// folder), and the uninstall leaves no file of the project behind.
 #include <gtest/gtest.h>
 
 #include <cstdio>
