@@ -10,6 +10,7 @@
 #include "library/screen/message_box.h"
 #include "library/screen/video.h"
 #include "library/support/text.h"
+#include "platform/console/console.h"
 
 namespace {
 
@@ -85,6 +86,16 @@ Action actionFor(KeyPair key) {
     if (b.code == key.code && (b.code != 0 || b.scan == key.scan))
       return b.action;
   return Action::kNone;
+}
+
+// A key typed ahead (End pressed with the command, PgDn held down) is taken
+// without showing the screen it would only replace; otherwise the screen is
+// shown and the next key awaited.
+KeyPair nextKey() {
+  BiosKey key{0, 0};
+  if (ConsoleReadKey(&key, 0))
+    return KeyPair{key.code, key.scan};
+  return ReadKeyPair();
 }
 
 bool looksBinary(FileWindow& window) {
@@ -415,7 +426,7 @@ int viewFile(std::string_view path) {
   while (action != Action::kQuit) {
     draw(v);
     reportReadError(v);
-    action = actionFor(ReadKeyPair());
+    action = actionFor(nextKey());
     act(v, action);
   }
   WindowClose(v.window);

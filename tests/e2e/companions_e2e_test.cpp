@@ -165,4 +165,32 @@ TEST_F(CompanionsE2eTest, EdlinEndWritesCrLfLinesAndCtrlZAndKeepsTheOldFileAsBak
   EXPECT_EQ(contentOf(root / "src" / "notes.bak"), "one\ntwo\n");
 }
 
+TEST_F(CompanionsE2eTest, OgleShowsSeveralFilesInTurnAndReportsOneItCannotRead) {
+  file("src/one.txt", "first file\r\n");
+  file("src/bin.dat", std::string("\x7f"
+                                  "ELF\0\0",
+                                  6));
+  PtyOptions options;
+  options.argv = {std::string(std::getenv("ZARN_DIST")) + "/OGLE.EXE", "ONE.TXT", "GONE.TXT",
+                  "BIN.DAT"};
+  options.setEnv = {{"ZARN_DRIVES", "C=" + root.string()}, {"ZARN_VIDEO", "colour"}};
+  options.unsetEnv = {"ZARN_SESSION_FD"};
+  options.workingDirectory = (root / "src").string();
+  PtyProgram ogle(options);
+  ASSERT_TRUE(ogle.started()) << ogle.error();
+  ASSERT_TRUE(ogle.waitFor([](const PtyProgram& p) {
+    return rowHas(p, 1, "ONE.TXT") && p.rowText(4).starts_with("first file");
+  })) << ogle.screenText();
+  ASSERT_TRUE(ogle.type("q"));
+  ASSERT_TRUE(ogle.waitFor([](const PtyProgram& p) {
+    return rowHas(p, 24, "GONE.TXT: File not found") && rowHas(p, 23, "Error.");
+  })) << ogle.screenText();
+  ASSERT_TRUE(ogle.type(" "));
+  ASSERT_TRUE(ogle.waitFor([](const PtyProgram& p) {
+    return rowHas(p, 1, "BIN.DAT") && rowHas(p, 4, "7F 45 4C 46 00 00");
+  })) << ogle.screenText();
+  ASSERT_TRUE(ogle.type("Q"));
+  EXPECT_EQ(ogle.waitExit(), std::optional<int>(1)) << "a file was not shown";
+}
+
 }  // namespace
