@@ -308,6 +308,10 @@ void findNext(Viewer& v) {
   if (v.searchText.empty())
     return;
   uint32_t from = v.hasMatch && v.matchStart >= v.top ? v.matchStart + 1 : v.top;
+  // A search may pass a long way through a large file: say so meanwhile.
+  ClearBox(2, 2, kColumns - 1, 2);
+  WriteAt(3, 2, kTextAttr, ("Searching for " + v.searchText).view().substr(0, kColumns - 4));
+  ConsolePresent();
   FoundText found = FindText(v.window, from, v.searchText.view());
   if (!found.found) {
     ShowMessage(("Not found: " + v.searchText).view().substr(0, 78));

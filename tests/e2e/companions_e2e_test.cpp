@@ -118,6 +118,18 @@ TEST_F(CompanionsE2eTest, DirPagesAHundredFilesWithMore) {
   EXPECT_TRUE(zarn->waitFor(showsNavigation)) << zarn->screenText();
 }
 
+TEST_F(CompanionsE2eTest, DirOfAFewFilesWaitsAtTheEndSoTheListingIsSeen) {
+  file("src/only.txt", "x");
+  start();
+  ASSERT_TRUE(zarn->type("d"));
+  ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) {
+    std::string s = p.screenText();
+    return s.find("ONLY     TXT") != std::string::npos && s.find("-- End --") != std::string::npos;
+  })) << zarn->screenText();
+  ASSERT_TRUE(zarn->type("x"));
+  EXPECT_TRUE(zarn->waitFor(showsNavigation)) << zarn->screenText();
+}
+
 TEST_F(CompanionsE2eTest, EditLetterListsLinesInEdlinAndQuitLeavesTheFileAsItWas) {
   const std::string text = "alpha\r\nbeta\r\ngamma\r\n\x1A";
   file("src/notes.txt", text);
