@@ -1,5 +1,5 @@
-// OGLE FILE...: shows each named file in turn, as a page of lines or of hex
-// bytes, until Esc or Q; a file that cannot be read is reported and skipped.
+// OGLE FILE...: shows each named file (wildcards as DOS matches them) in turn, as a page of lines
+// or of hex bytes, until Esc or Q; a file that cannot be read is reported and skipped.
 #include <string>
 #include <vector>
 
@@ -9,6 +9,7 @@
 #include "platform/console/console.h"
 #include "platform/dos/code_page.h"
 #include "platform/dos/environment.h"
+#include "platform/dos/find.h"
 #include "platform/dos/session.h"
 
 namespace {
@@ -29,6 +30,27 @@ std::vector<std::string> namesOf(std::string_view tail) {
   return names;
 }
 
+// A name with * or ? stands for the files it matches, in the directory's
+// order; one that matches nothing is kept, so that it is reported.
+std::vector<std::string> expandWildcards(const std::vector<std::string>& names) {
+  std::vector<std::string> files;
+  for (const std::string& name : names) {
+    if (name.find_first_of("*?") == std::string::npos) {
+      files.push_back(name);
+      continue;
+    }
+    size_t cut = name.find_last_of("\\:");
+    std::string directory = cut == std::string::npos ? "" : name.substr(0, cut + 1);
+    size_t before = files.size();
+    DosFindRecord found{};
+    for (DosError e = DosFindFirst(name, 0, &found); e == kDosOk; e = DosFindNext(&found))
+      files.push_back(directory + found.name);
+    if (files.size() == before)
+      files.push_back(name);
+  }
+  return files;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,7 +61,7 @@ int main(int argc, char** argv) {
   bool exact = true;
   std::string tail =
       DosSessionBootedHere() ? Cp437FromUtf8(DosCommandTail(), &exact) : DosCommandTail();
-  std::vector<std::string> names = namesOf(tail);
+  std::vector<std::string> names = expandWildcards(namesOf(tail));
   int exitCode = 0;
   if (names.empty()) {
     ShowError("Required parameter missing: OGLE file...");

@@ -177,14 +177,15 @@ TEST_F(CompanionsE2eTest, EdlinEndWritesCrLfLinesAndCtrlZAndKeepsTheOldFileAsBak
   EXPECT_EQ(contentOf(root / "src" / "notes.bak"), "one\ntwo\n");
 }
 
-TEST_F(CompanionsE2eTest, OgleShowsSeveralFilesInTurnAndReportsOneItCannotRead) {
+TEST_F(CompanionsE2eTest, OgleShowsSeveralFilesAndWildcardsInTurnAndReportsOneItCannotRead) {
   file("src/one.txt", "first file\r\n");
+  file("src/other.txt", "second file\r\n");
   file("src/bin.dat", std::string("\x7f"
                                   "ELF\0\0",
                                   6));
   PtyOptions options;
-  options.argv = {std::string(std::getenv("ZARN_DIST")) + "/OGLE.EXE", "ONE.TXT", "GONE.TXT",
-                  "BIN.DAT"};
+  options.argv = {std::string(std::getenv("ZARN_DIST")) + "/OGLE.EXE", "O*.TXT", "GONE.TXT",
+                  "BIN.DA?"};
   options.setEnv = {{"ZARN_DRIVES", "C=" + root.string()}, {"ZARN_VIDEO", "colour"}};
   options.unsetEnv = {"ZARN_SESSION_FD"};
   options.workingDirectory = (root / "src").string();
@@ -192,6 +193,10 @@ TEST_F(CompanionsE2eTest, OgleShowsSeveralFilesInTurnAndReportsOneItCannotRead) 
   ASSERT_TRUE(ogle.started()) << ogle.error();
   ASSERT_TRUE(ogle.waitFor([](const PtyProgram& p) {
     return rowHas(p, 1, "ONE.TXT") && p.rowText(4).starts_with("first file");
+  })) << ogle.screenText();
+  ASSERT_TRUE(ogle.type("q"));
+  ASSERT_TRUE(ogle.waitFor([](const PtyProgram& p) {
+    return rowHas(p, 1, "OTHER.TXT") && p.rowText(4).starts_with("second file");
   })) << ogle.screenText();
   ASSERT_TRUE(ogle.type("q"));
   ASSERT_TRUE(ogle.waitFor([](const PtyProgram& p) {
