@@ -30,6 +30,7 @@ void startZarn(int argc, char** argv) {
   session.imageDataBytes = sizeof shippedConfig;
   session.imageParagraphs =
       static_cast<uint16_t>((sizeof shippedConfig + 15) / 16 + kExtraParagraphs);
+  session.showsStartNotice = true;
   DosSessionStart(session);
   takeCdFileSetting();
   HeapInit(kHeapBytes);
@@ -39,6 +40,7 @@ void startZarn(int argc, char** argv) {
   takeStartFolderWhenNotInstalled();
   runTitle();
   startNavigatorState();
+  navigator.startNotice = Text<78>(DosStartNotice());
 }
 
 void runScreensUntilCommand() {

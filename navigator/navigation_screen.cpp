@@ -284,6 +284,10 @@ void runNavigationScreen() {
       ShowMessage("Too many entries: only 256 directories and 4784 files are listed.");
       pass.listingCut = false;
     }
+    if (!navigator.startNotice.empty()) {
+      ShowMessage(navigator.startNotice.view());
+      navigator.startNotice.clear();
+    }
     if (pass.unreadable) {
       ShowError("Directory can not be read.");
       pass.unreadable = false;

@@ -39,6 +39,9 @@ struct NavigatorState {
   // The directory whose cut listing was reported last: the listing is read
   // again after every command, and the notice need not stop each of them.
   Text<65> cutListingReported;
+  // Shown over the first navigation screen, then cleared: the session could
+  // not start where ZARN was started (DosStartNotice).
+  Text<78> startNotice;
 };
 
 extern NavigatorState navigator;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct DosSessionOptions {
   // Paragraphs the program's image takes in conventional memory at start-up.
@@ -20,11 +21,19 @@ struct DosSessionOptions {
   // Initialised data copied into the start of the image block (may be null).
   const void* imageData = nullptr;
   uint32_t imageDataBytes = 0;
+  // A boot that cannot start in the host working directory (removed, or on
+  // no drive) starts in a drive's root and says so: on standard error, unless
+  // the program shows DosStartNotice itself (a full-screen program, whose
+  // screen a line on the terminal would break into).
+  bool showsStartNotice = false;
 };
 
 // Boots or attaches; on a broken environment it stops the program with a
 // message. A boot runs C:\AUTOEXEC.BAT first (see DosHandBackEnvironment).
 void DosSessionStart(const DosSessionOptions& options);
+// "Started in C:\ because the start directory can not be reached." after
+// such a boot, "" otherwise.
+std::string DosStartNotice();
 // Segment of this program's image block in conventional memory (0 if none).
 uint16_t DosProgramSegment();
 // True when this process booted the session (it was started from a Unix shell).

@@ -230,9 +230,8 @@ void DosSessionStart(const DosSessionOptions& options) {
     fflush(stderr);
   }
   DosAttachDrives();
-  if (session.bootedHere && DosStartedElsewhere()) {
-    fprintf(stderr, "Started in %c:\\ because the start directory can not be reached.\r\n",
-            'A' + session.shared->currentDrive);
+  if (!options.showsStartNotice && !DosStartNotice().empty()) {
+    fprintf(stderr, "%s\r\n", DosStartNotice().c_str());
     fflush(stderr);
   }
   DosInitEnvironment();
@@ -258,6 +257,13 @@ uint32_t DosCurrentOwner() {
 bool DosOwnerAlive(uint32_t owner) {
   // A process of another user still exists (EPERM); only ESRCH means gone.
   return kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH;
+}
+
+std::string DosStartNotice() {
+  if (!session.bootedHere || !DosStartedElsewhere())
+    return {};
+  return std::string("Started in ") + static_cast<char>('A' + session.shared->currentDrive) +
+         ":\\ because the start directory can not be reached.";
 }
 
 uint16_t DosProgramSegment() {

@@ -270,6 +270,27 @@ TEST_F(FaultsE2eTest, AnUnreachableStartDirectoryStartsInTheRootOfC) {
   }
 }
 
+// ZARN started from a removed directory lists the root of C: and says why on
+// its own screen, once.
+TEST_F(FaultsE2eTest, ZarnStartedFromARemovedDirectoryListsTheRootOfC) {
+  std::vector<std::string> programs = namesIn(dist());
+  PtyOptions options = distZarnOptions((root / "c").string(), root.string());
+  options.argv = {"/bin/sh", "-c",
+                  "mkdir gone && cd gone && rmdir ../gone && exec '" + dist() + "/ZARN.EXE'"};
+  program = std::make_unique<PtyProgram>(options);
+  ASSERT_TRUE(program->started()) << program->error();
+  ASSERT_TRUE(dismissTitle(*program)) << program->screenText();
+  ASSERT_TRUE(
+      program->waitForText("Started in C:\\ because the start directory can not be reached."))
+      << program->screenText();
+  ASSERT_TRUE(program->type(" "));
+  ASSERT_TRUE(program->waitFor([](const PtyProgram& p) {
+    return p.rowText(22).find("<Tab>") == 1 && p.rowText(1).starts_with("C:\\ ") &&
+           p.screenText().find("Started in") == std::string::npos;
+  })) << program->screenText();
+  EXPECT_EQ(namesIn(dist()), programs);
+}
+
 // Runs COMMAND.COM /C line as a child that keeps descriptor `keep` (the
 // session it is handed), with ZARN_SESSION_FD naming it; standard output and
 // error together.
