@@ -56,14 +56,22 @@ TEST_F(BootE2eTest, CommandProcessorStartedFromAShellRunsAutoexecFirstUnlessTold
     ASSERT_TRUE(shell.waitForText("C:\\>")) << shell.screenText();
     EXPECT_EQ(shell.screenText().find("booted here") != std::string::npos, runs)
         << shell.screenText();
-    ASSERT_TRUE(shell.type("set\r"));
+    // The environment goes to a file: a long host environment would scroll
+    // the lines looked for off the screen.
+    fs::remove(root / "set.txt");
+    ASSERT_TRUE(shell.type("set >set.txt\r"));
     ASSERT_TRUE(shell.waitFor([](const PtyProgram& p) {
-      return p.screenText().find("COMSPEC=") != std::string::npos &&
-             p.screenText().rfind("C:\\>") > p.screenText().find("COMSPEC=");
+      const std::string text = p.screenText();
+      // The line as read at a prompt, then the prompt after it: a batch
+      // file's echoed lines show prompts too, and typed-ahead keys show
+      // before they are read.
+      const auto read = text.find("C:\\>set >set.txt");
+      return read != std::string::npos && text.find("C:\\>", read + 1) != std::string::npos;
     })) << shell.screenText();
-    EXPECT_EQ(shell.screenText().find("ZTEST=1") != std::string::npos, runs) << shell.screenText();
-    EXPECT_EQ(shell.screenText().find("PATH=C:\\BIN") != std::string::npos, runs)
-        << shell.screenText();
+    const std::string set = slurp(root / "set.txt");
+    EXPECT_NE(set.find("COMSPEC="), std::string::npos) << set;
+    EXPECT_EQ(set.find("ZTEST=1\r\n") != std::string::npos, runs) << set;
+    EXPECT_EQ(set.find("PATH=C:\\BIN") != std::string::npos, runs) << set;
     ASSERT_TRUE(shell.type("exit\r"));
     EXPECT_TRUE(shell.waitExit().has_value());
   }
