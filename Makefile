@@ -6,9 +6,10 @@ BUILD := build
 SANITIZE_BUILD := build/sanitize
 PREFIX ?= /usr/local
 FUZZ_BUILD := build/fuzz
+TSAN_BUILD := build/tsan
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build sanitize-build fuzz-build fuzz test run bench clean format install uninstall package screenshots
+.PHONY: all deps build sanitize-build tsan-build fuzz-build fuzz test run bench clean format install uninstall package screenshots
 
 all: build
 
@@ -23,6 +24,12 @@ sanitize-build: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
+# ThreadSanitizer over the find that reads large directories on threads:
+# only the test binary of its tests is built.
+tsan-build: deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_TSAN=ON >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target platform_dos_test
+
 # The libFuzzer targets, built by clang in a folder of their own.
 fuzz-build: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_FUZZ=ON >/dev/null
@@ -33,10 +40,12 @@ fuzz: fuzz-build
 	@bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Every test, first in the normal build, then under AddressSanitizer and UBSan,
-# then every fuzz target over its seed corpus once.
-test: build sanitize-build fuzz-build
+# the find's tests under ThreadSanitizer, then every fuzz target over its seed
+# corpus once. The builds treat warnings as errors; the format check is a test.
+test: build sanitize-build tsan-build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -R '^Find[A-Za-z]*Test\.'
 	bash tests/fuzz/run.sh $(FUZZ_BUILD) 0
 
 run: build

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     options.workingDirectory = argv[2];
     return measure("less", options, argv[4], false);
   }
-  std::fprintf(stderr, "usage: viewer_compare ogle OGLE.EXE DIR FILE LAST-LINE\n"
-                       "       viewer_compare less DIR FILE LAST-LINE\n");
+  std::fprintf(stderr,
+               "usage: viewer_compare ogle OGLE.EXE DIR FILE LAST-LINE\n"
+               "       viewer_compare less DIR FILE LAST-LINE\n");
   return 2;
 }

@@ -92,28 +92,28 @@ TEST_F(CommandScreen, KeysOfTheCommandLine) {
     setList(navigator.historyList, c.history);
     navigator.screenMode = 1;
     navigator.pendingCommand.clear();
-    std::vector<ScreenImage> waits = screensAtWaits(runCommandScreen, c.bursts);
+    std::vector<ScreenImage> seen = screensAtWaits(runCommandScreen, c.bursts);
     EXPECT_EQ(navigator.pendingCommand.view(), c.pending);
     EXPECT_EQ(navigator.screenMode, c.screenMode);
-    std::vector<std::string> boxes;
-    for (const ScreenImage& s : waits)
-      boxes.push_back(boxText(s));
-    EXPECT_EQ(boxes, c.boxes);
+    std::vector<std::string> boxTexts;
+    for (const ScreenImage& s : seen)
+      boxTexts.push_back(boxText(s));
+    EXPECT_EQ(boxTexts, c.boxes);
   }
 }
 
 TEST_F(CommandScreen, StoredCommandsShowTheirLabels) {
-  std::vector<ScreenImage> waits =
+  std::vector<ScreenImage> shown =
       screensAtWaits(runCommandScreen, {typed("abc") + std::vector{altFunctionKey(3)},
                                         {BiosKey{0x18, 0x2D}, functionKey(3)},
                                         {functionKey(5)},
                                         {kEnter}});
-  ASSERT_EQ(waits.size(), 3u);
-  EXPECT_EQ(trimmed(RowText(waits[0], 25, 1, 80)), "Stored to  f3");
-  EXPECT_EQ(AttrAt(waits[0], 1, 25), 0x87);
-  EXPECT_EQ(trimmed(RowText(waits[1], 25, 1, 80)), " f3");
-  EXPECT_EQ(trimmed(RowText(waits[1], 2, 2, 79)), "abc");
-  EXPECT_EQ(trimmed(RowText(waits[2], 25, 1, 80)), " f5");
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(trimmed(RowText(shown[0], 25, 1, 80)), "Stored to  f3");
+  EXPECT_EQ(AttrAt(shown[0], 1, 25), 0x87);
+  EXPECT_EQ(trimmed(RowText(shown[1], 25, 1, 80)), " f3");
+  EXPECT_EQ(trimmed(RowText(shown[1], 2, 2, 79)), "abc");
+  EXPECT_EQ(trimmed(RowText(shown[2], 25, 1, 80)), " f5");
   EXPECT_EQ(navigator.storedCommands[2].view(), "abc");
   EXPECT_EQ(navigator.pendingCommand.view(), "");  // F5 held nothing
 
@@ -132,10 +132,10 @@ TEST_F(CommandScreen, HeaderListAndCleanedOutputArea) {
   setList(navigator.historyList, {"first", "second"});
   FillScreen();
   ScreenImage filled = TakeScreen();
-  std::vector<ScreenImage> waits =
+  std::vector<ScreenImage> shown =
       screensAtWaits(runCommandScreen, {{}, {kDown}, {kDown}, {kEnter}});
-  ASSERT_EQ(waits.size(), 3u);
-  const ScreenImage& header = waits[0];
+  ASSERT_EQ(shown.size(), 3u);
+  const ScreenImage& header = shown[0];
   EXPECT_EQ(RowText(header, 1, 1, 1), "\xDA");
   EXPECT_NE(RowText(header, 1, 2, 20).find("C:\\WORK\\"), std::string::npos);
   EXPECT_EQ(RowText(header, 3, 2, 10), "C:\\MARKS\\");
@@ -143,7 +143,7 @@ TEST_F(CommandScreen, HeaderListAndCleanedOutputArea) {
   EXPECT_EQ(RowText(header, 1, 68, 79), "\xC4\xC4\xC4\xC4\xC4\xC4README");
   EXPECT_EQ(RowText(header, 10, 1, 80), RowText(filled, 10, 1, 80));  // output kept
 
-  const ScreenImage& list = waits[1];
+  const ScreenImage& list = shown[1];
   EXPECT_NE(RowText(list, 4, 1, 80).find("Previous Commands"), std::string::npos);
   EXPECT_EQ(RowText(list, 4, 1, 1), "\xC9");
   EXPECT_EQ(trimmed(RowText(list, 5, 2, 79)), "first");

@@ -79,9 +79,9 @@ TEST_F(DirectoryPanesTest, PagesAndWindowsFollowTheHighlight) {
 }
 
 TEST_F(DirectoryPanesTest, KeyBoxAndSafetyStatusAsShipped) {
-  std::vector<ScreenImage> screens = runPass({"{Ins}", "{Ins}"});
-  ASSERT_EQ(screens.size(), 3u);
-  const ScreenImage& s = screens[1];
+  std::vector<ScreenImage> shown = runPass({"{Ins}", "{Ins}"});
+  ASSERT_EQ(shown.size(), 3u);
+  const ScreenImage& s = shown[1];
   EXPECT_EQ(RowText(s, 21, 1, 5), "\xDAKEY\xC4");
   EXPECT_EQ(RowText(s, 3, 1, 12),
             "\xDA"
@@ -95,9 +95,9 @@ TEST_F(DirectoryPanesTest, KeyBoxAndSafetyStatusAsShipped) {
   EXPECT_EQ(AttrAt(s, 2, 23), 0x07);
   EXPECT_EQ(RowText(s, 1, 67, 80), "Del Safety OFF");
   EXPECT_EQ(AttrAt(s, 67, 1), 0x09);
-  EXPECT_EQ(RowText(screens[0], 1, 67, 80), " Del Safety ON");
-  EXPECT_EQ(RowText(screens[2], 1, 67, 80), " Del Safety ON");
-  EXPECT_EQ(AttrAt(screens[2], 68, 1), 0x09);
+  EXPECT_EQ(RowText(shown[0], 1, 67, 80), " Del Safety ON");
+  EXPECT_EQ(RowText(shown[2], 1, 67, 80), " Del Safety ON");
+  EXPECT_EQ(AttrAt(shown[2], 68, 1), 0x09);
 }
 
 }  // namespace

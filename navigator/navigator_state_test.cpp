@@ -106,14 +106,14 @@ TEST_F(NavigatorStateTest, ChangeDirectoryRemembersTheDirectoryLeftGoingUp) {
     const char* directory;
     const char* selection;
   };
-  const Step steps[] = {
+  const Step moves[] = {
       {"..", "C:\\WORK\\", "C:\\WORK\\TMP"},
       {"TMP", "C:\\WORK\\TMP\\", ""},
       {"\\", "C:\\", ""},
       {"D:\\DATA", "D:\\DATA\\", ""},
       {"C:", "C:\\", ""},
   };
-  for (const Step& s : steps) {
+  for (const Step& s : moves) {
     EXPECT_TRUE(changeDirectory(s.target)) << s.target;
     EXPECT_EQ(navigator.currentDirectory.str(), s.directory) << s.target;
     EXPECT_EQ(currentSelection().str(), s.selection) << s.target;

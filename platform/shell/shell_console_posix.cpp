@@ -51,9 +51,9 @@ int outputColumn = 0;
 // A terminal in its usual mode shows "^C" for the key; one whose echo is
 // off (while PAUSE waits for a key) shows nothing.
 bool terminalEchoesBreak() {
-  termios modes{};
-  return tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ECHO) != 0 &&
-         (modes.c_lflag & ECHOCTL) != 0;
+  termios current{};
+  return tcgetattr(STDIN_FILENO, &current) == 0 && (current.c_lflag & ECHO) != 0 &&
+         (current.c_lflag & ECHOCTL) != 0;
 }
 
 void onContinue(int) {

@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Ends, TerminalStateE2eTest,
                                            Case{"FatalError", kUserModes, End::kAbort, 25},
                                            // A terminal that stays one row short of the screen.
                                            Case{"ExitAt24Rows", kUserModes, End::kExit, 24}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Case>& instance) {
+                           return std::string(instance.param.name);
                          });
 
 // While the notice asks for a larger terminal, keys wait: nobody can see
