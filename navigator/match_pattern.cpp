@@ -29,8 +29,16 @@ bool editMatchPattern(NavigationPass& pass) {
   // here would be deleted and run by their names in this one.
   const CharSet accepted{{0x21, 0x2E}, {0x30, 0x39}, {0x3B, 0x5B}, {0x5D, 0xFF}};
   const CharSet exits{kEnter, kEsc};
-  EditLine(text, navigator.lastKey, accepted, exits, CharSet(), false, false, 2, 24,
-           static_cast<int16_t>(text.length() + 1), 0, 12, 0x70, 0x00, ReadKeyPair);
+  EditLine(text, navigator.lastKey,
+           {.acceptChars = accepted,
+            .exitChars = exits,
+            .column = 2,
+            .row = 24,
+            .startPos = static_cast<int16_t>(text.length() + 1),
+            .width = 12,
+            .editAttr = 0x70,
+            .doneAttr = 0x00,
+            .readKey = ReadKeyPair});
   navigator.matchPattern = text;
   drawKeyBox();
   if (navigator.lastKey.code == kEsc) {

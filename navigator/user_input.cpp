@@ -53,9 +53,17 @@ void editCommandLine(Text<78>& line, uint8_t row, const CharSet& extraScans) {
       exitScans.add(static_cast<uint8_t>(s));
   }
   LongText text(line);
-  EditLine(text, navigator.lastKey, kTypedChars, kEndChars, exitScans, false, false, 2, row,
-           static_cast<int16_t>(text.length() + 1), 0, kFieldWidth, kEditAttr, kDoneAttr,
-           readCommandKey);
+  EditLine(text, navigator.lastKey,
+           {.acceptChars = kTypedChars,
+            .exitChars = kEndChars,
+            .exitScans = exitScans,
+            .column = 2,
+            .row = row,
+            .startPos = static_cast<int16_t>(text.length() + 1),
+            .width = kFieldWidth,
+            .editAttr = kEditAttr,
+            .doneAttr = kDoneAttr,
+            .readKey = readCommandKey});
   for (int i = 1; i < text.length(); ++i) {
     if (text.at(i) == '^' && text.at(i + 1) >= 'a' && text.at(i + 1) <= 'z') {
       text.setAt(i + 1, static_cast<char>(text.at(i + 1) - 'a' + 'A'));
@@ -70,8 +78,17 @@ Text<78> askUserInput(int n) {
   ClearBox(1, 21, 80, 25);
   DrawFrame(1, 23, 80, 25, "\xC9", kPromptFrameAttr, ("User Input " + formatNumber(n)).view());
   LongText text;
-  EditLine(text, navigator.lastKey, kTypedChars, kEndChars, CharSet{{32, 126}}, false, false, 2, 24,
-           1, 0, kFieldWidth, kEditAttr, kDoneAttr, ReadKeyPair);
+  EditLine(text, navigator.lastKey,
+           {.acceptChars = kTypedChars,
+            .exitChars = kEndChars,
+            .exitScans = CharSet{{32, 126}},
+            .column = 2,
+            .row = 24,
+            .startPos = 1,
+            .width = kFieldWidth,
+            .editAttr = kEditAttr,
+            .doneAttr = kDoneAttr,
+            .readKey = ReadKeyPair});
   RestoreRect(saved, 1, 21, 80, 25);
   navigator.lastUserInput = text;
   return navigator.lastUserInput;

@@ -285,8 +285,17 @@ bool askSearchText(Viewer& v) {
   DrawFrame(1, 23, 80, 25, "\xC9", 0x87, "Find (F7 or Enter: search, Esc: cancel)");
   KeyPair exitKey;
   SetCursorShape(CursorNormal);
-  EditLine(v.searchText, exitKey, CharSet{{0x20, 0xFF}}, CharSet{kEnter, kEsc}, CharSet{kScanF7},
-           false, false, 2, 24, 255, 0, 78, 0x70, 0x07, &ReadKeyPair);
+  EditLine(v.searchText, exitKey,
+           {.acceptChars = CharSet{{0x20, 0xFF}},
+            .exitChars = CharSet{kEnter, kEsc},
+            .exitScans = CharSet{kScanF7},
+            .column = 2,
+            .row = 24,
+            .startPos = 255,
+            .width = 78,
+            .editAttr = 0x70,
+            .doneAttr = 0x07,
+            .readKey = &ReadKeyPair});
   SetCursorShape(CursorHidden);
   RestoreRect(saved, 1, 21, 80, 25);
   return exitKey.code != kEsc && !v.searchText.empty();

@@ -146,9 +146,17 @@ void editSelected() {
   customizer.editText = fieldText(customizer.edited, field);
   KeyPair exitKey;
   SetCursorShape(CursorNormal);
-  EditLine(customizer.editText, exitKey, CharSet{{0x20, 0x7E}, {0x80, 0xFE}},
-           CharSet{kEnter, kEscape}, CharSet{kUp, kDown}, false, false, 2, kFieldRow,
-           kHelpLineLength + 1, 0, field.maxLength, kSelectedAttr, kTextAttr, readEditKey);
+  EditLine(customizer.editText, exitKey,
+           {.acceptChars = CharSet{{0x20, 0x7E}, {0x80, 0xFE}},
+            .exitChars = CharSet{kEnter, kEscape},
+            .exitScans = CharSet{kUp, kDown},
+            .column = 2,
+            .row = kFieldRow,
+            .startPos = kHelpLineLength + 1,
+            .width = field.maxLength,
+            .editAttr = kSelectedAttr,
+            .doneAttr = kTextAttr,
+            .readKey = readEditKey});
   SetCursorShape(CursorHidden);
   customizer.editingField = -1;
   if (exitKey.code == kEscape) {

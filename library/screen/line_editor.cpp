@@ -229,44 +229,42 @@ bool ExtendedKey(Edit& e, KeyPair key) {
 
 }  // namespace
 
-void EditLine(LongText& text, KeyPair& exitKey, const CharSet& acceptChars,
-              const CharSet& exitChars, const CharSet& exitScans, bool exitAtEdges,
-              bool exitWhenFull, uint8_t column, uint8_t row, int16_t startPos, int16_t minLength,
-              int16_t width, uint8_t editAttr, uint8_t doneAttr, ReadKeyFunction readKey) {
-  int w = std::abs(static_cast<int>(width));
+void EditLine(LongText& text, KeyPair& exitKey, const LineEditOptions& options) {
+  int w = std::abs(static_cast<int>(options.width));
   Edit e{.text = text,
          .exitKey = exitKey,
-         .acceptChars = acceptChars,
-         .exitChars = exitChars,
-         .exitScans = exitScans,
-         .exitAtEdges = exitAtEdges,
-         .exitWhenFull = exitWhenFull,
-         .column = column,
-         .row = row,
+         .acceptChars = options.acceptChars,
+         .exitChars = options.exitChars,
+         .exitScans = options.exitScans,
+         .exitAtEdges = options.exitAtEdges,
+         .exitWhenFull = options.exitWhenFull,
+         .column = options.column,
+         .row = options.row,
          .w = w,
-         .rightAligned = width < 0,
-         .editAttr = editAttr,
+         .rightAligned = options.width < 0,
+         .editAttr = options.editAttr,
          .blank = LongText(std::string(std::min(w, LongText::kMax), ' '))};
   exitKey = KeyPair{0, 0};
-  e.pos = text.length() >= startPos ? std::max<int>(startPos, 1) : text.length() + 1;
+  e.pos =
+      text.length() >= options.startPos ? std::max<int>(options.startPos, 1) : text.length() + 1;
   Wipe(e);
   Redraw(e);
   for (;;) {
-    KeyPair key = readKey();
+    KeyPair key = options.readKey();
     bool finish = key.code != 0 ? CharacterKey(e, key) : ExtendedKey(e, key);
     // An exit key acts first and then ends the edit.
-    if (!finish && KeyInSets(key, exitChars, exitScans))
+    if (!finish && KeyInSets(key, options.exitChars, options.exitScans))
       finish = ExitWith(e, key);
     if (finish) {
-      if (text.length() >= minLength)
+      if (text.length() >= options.minLength)
         break;
       Beep();
       continue;
     }
     Redraw(e);
   }
-  WriteAt(column, row, doneAttr, e.blank.view());
-  WriteAt(static_cast<uint8_t>(TextColumn(e)), row, doneAttr, text.view());
+  WriteAt(options.column, options.row, options.doneAttr, e.blank.view());
+  WriteAt(static_cast<uint8_t>(TextColumn(e)), options.row, options.doneAttr, text.view());
 }
 
 bool KeyInSets(const KeyPair& key, const CharSet& charSet, const CharSet& scanSet) {

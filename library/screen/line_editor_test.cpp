@@ -31,8 +31,20 @@ struct Field {
 KeyPair Edit(LongText& text, const Field& f, uint8_t column = 2, uint8_t row = 24,
              ReadKeyFunction readKey = ReadKeyPair) {
   KeyPair exitKey{0xEE, 0xEE};
-  EditLine(text, exitKey, kTyped, kEnterEsc, f.exitScans, f.exitAtEdges, f.exitWhenFull, column,
-           row, f.startPos, f.minLength, f.width, kEditAttr, kDoneAttr, readKey);
+  EditLine(text, exitKey,
+           {.acceptChars = kTyped,
+            .exitChars = kEnterEsc,
+            .exitScans = f.exitScans,
+            .exitAtEdges = f.exitAtEdges,
+            .exitWhenFull = f.exitWhenFull,
+            .column = column,
+            .row = row,
+            .startPos = f.startPos,
+            .minLength = f.minLength,
+            .width = f.width,
+            .editAttr = kEditAttr,
+            .doneAttr = kDoneAttr,
+            .readKey = readKey});
   return exitKey;
 }
 
