@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 #include "library/dos/dos_services.h"
@@ -116,19 +117,35 @@ TEST_F(Builtins, LinesThatAreNotBuiltInsGoOnAsWritten) {
   EXPECT_EQ(ListCount(navigator.markList), 0);
 }
 
-TEST_F(Builtins, EnterOnAutoexecAsksFirst) {
-  // Enter on the listed file pends its extension's template "^B".
-  expansion.runLine = runSegment;
-  currentSelection();
-  ListSet(navigator.driveSelections, 3, "autoexec.bat");
-  navigator.pendingCommand = commandForExtension("autoexec.bat");
-  std::string title;
-  onKeysExhausted = [&] {
-    title = RowText(23, 2, 47);
-    PushKeys("n");
-  };
-  executePendingCommand();
-  EXPECT_EQ(title, "Did you really intend to execute AUTOEXEC.BAT?");
+// The command processor is the load-and-execute probe, which leaves PROBE.OUT
+// with the tail it was given: the file is there exactly when the line ran.
+TEST_F(Builtins, EnterOnAutoexecAsksFirstAndRunsItOnlyOnYes) {
+  fs::copy_file(fs::path(EXEC_PROBE_DIRECTORY) / "PROBE.EXE", driveC / "PROBE.EXE");
+  const Text<128> savedProcessor = commandProcessorPath;
+  commandProcessorPath = "C:\\PROBE.EXE";
+  for (const char* answer : {"n", "y"}) {
+    SCOPED_TRACE(answer);
+    fs::remove(driveC / "PROBE.OUT");
+    // Enter on the listed file pends its extension's template "^B".
+    expansion.runLine = runSegment;
+    currentSelection();
+    ListSet(navigator.driveSelections, 3, "autoexec.bat");
+    navigator.pendingCommand = commandForExtension("autoexec.bat");
+    std::vector<std::string> titles;
+    onKeysExhausted = [&] {
+      titles.push_back(RowText(23, 2, 47));
+      PushKeys(titles.size() == 1 ? answer : " ");
+    };
+    executePendingCommand();
+    onKeysExhausted = nullptr;
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles[0], "Did you really intend to execute AUTOEXEC.BAT?");
+    std::ifstream probe(driveC / "PROBE.OUT");
+    std::string tail;
+    std::getline(probe, tail);
+    EXPECT_EQ(tail, *answer == 'y' ? "tail=/C autoexec.bat" : "");
+  }
+  commandProcessorPath = savedProcessor;
 }
 
 TEST_F(Builtins, ExitIsRefusedOnlyWhenStartedAsShell) {
