@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "navigator/navigator_test_fixture.h"
 
@@ -20,72 +21,29 @@ std::string readProgramFile() {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct ShippedField {
-  int offset;
-  int maximum;
-  std::string text;
-};
-
-std::vector<ShippedField> shippedFields() {
-  std::vector<ShippedField> fields;
-  const char* labels[] = {" f1", " f2", " f3", " f4", " f5", " f6", " f7", " f8", " f9", "f10"};
-  for (int k = 0; k < 10; ++k)
-    fields.push_back({4 * k, 3, labels[k]});
-  fields.push_back({90, 10, "<<<INST>>>"});
-  fields.push_back({109, 65, "C:\\ZARN\\"});
-  std::map<char, std::string> letters = {
-      {'A', "a:"},
-      {'B', "b:"},
-      {'C', "c:"},
-      {'D', "dir | scro >nul"},
-      {'E', "edlin ^B"},
-      {'G', "popd"},
-      {'H', "ogle ^P\\#read.me ` ogle ^P\\zarn.doc"},
-      {'K', "copy ^M ` unmark *.*"},
-      {'L', "ogle ^B"},
-      {'N', "md ^I ` cd ^J"},
-      {'R', "pushd"},
-  };
-  for (char c = 'A'; c <= 'Z'; ++c)
-    fields.push_back({175 + 79 * (c - 'A'), 78, letters[c]});
-  fields.push_back(
-      {2229, 78, "<Tab> toggle modes    <A>..<C> select drive   <ENTER> select file or directory"});
-  fields.push_back(
-      {2308, 78,
-       "<Del>ete <Ins> safety  <\\> root <.> go rootward  <*> File Match Pattern  <D>ir"});
-  fields.push_back(
-      {2387, 78, "<E>dlin   <G>o back to dir   <H>elp  <K>opy  <L>ook  <N>ew dir  <R>emember dir"});
-  const char* extensions[] = {"BAS", "BAT", "COM", "EXE"};
-  const char* commands[] = {"basica ^B", "^B", "^B", "^B"};
-  for (int i = 0; i < 16; ++i) {
-    fields.push_back({2466 + 4 * i, 3, i < 4 ? extensions[i] : ""});
-    fields.push_back({2530 + 76 * i, 75, i < 4 ? commands[i] : ""});
-  }
-  fields.push_back({3746, 78, "ogle ^B"});
-  return fields;
-}
-
-TEST(ShippedProgramFile, HoldsTheBlockOnceWithEveryShippedValueAtItsOffset) {
+// ZARN.EXE holds the record this test links, byte for byte, except the
+// block's own file offset, which the build stamps into the program file.
+TEST(ShippedProgramFile, HoldsTheShippedRecordOnceWithItsOffsetStamped) {
   std::string file = readProgramFile();
   const std::string marker = "\x0A<<<INST>>>";
   size_t found = file.find(marker);
   ASSERT_NE(found, std::string::npos);
   EXPECT_EQ(file.find(marker, found + 1), std::string::npos) << "the marker occurs twice";
-  ASSERT_GE(found, 90u);
-  const size_t block = found - 90;
-  ASSERT_LE(block + 3825, file.size());
+  ASSERT_GE(found, offsetof(ConfigBlock, configMarker));
+  const size_t block = found - offsetof(ConfigBlock, configMarker);
+  ASSERT_LE(block + sizeof(ConfigBlock), file.size());
 
-  for (const ShippedField& f : shippedFields()) {
-    SCOPED_TRACE("field at offset " + std::to_string(f.offset));
-    const char* field = file.data() + block + f.offset;
-    EXPECT_EQ(static_cast<uint8_t>(field[0]), f.text.size());
-    EXPECT_EQ(std::string(field + 1, f.text.size()), f.text);
-    EXPECT_EQ(std::string(field + 1 + f.text.size(), f.maximum - f.text.size()),
-              std::string(f.maximum - f.text.size(), '\0'));
-  }
-  EXPECT_EQ(static_cast<uint8_t>(file[block + 40]), 49) << "configNotice fills its field";
+  const std::string_view inFile(file.data() + block, sizeof(ConfigBlock));
+  const std::string_view shipped(reinterpret_cast<const char*>(&shippedConfig),
+                                 sizeof(ConfigBlock));
+  constexpr size_t kStamp = offsetof(ConfigBlock, blockOffset);
+  constexpr size_t kAfterStamp = kStamp + sizeof(int32_t);
+  EXPECT_EQ(inFile.substr(0, kStamp), shipped.substr(0, kStamp));
+  EXPECT_EQ(inFile.substr(kAfterStamp), shipped.substr(kAfterStamp));
+  EXPECT_EQ(static_cast<uint8_t>(file[block + offsetof(ConfigBlock, configNotice)]), 49)
+      << "configNotice fills its field";
   int32_t blockOffset;
-  std::memcpy(&blockOffset, file.data() + block + 101, 4);
+  std::memcpy(&blockOffset, file.data() + block + kStamp, 4);
   EXPECT_EQ(blockOffset, static_cast<int32_t>(found + 11));
 }
 
