@@ -180,10 +180,11 @@ TEST_F(ChildTerminalE2e, ViEditsAndReturnsToTheParentsScreen) {
   ASSERT_TRUE(p.started()) << p.error();
   ASSERT_TRUE(p.waitForText("a line for the editor")) << p.screenText();
   EXPECT_FALSE(HeaderIntact(p)) << "the editor has the whole screen";
-  p.pause(std::chrono::milliseconds(200));
+  // The message naming the file is the editor's last word before it reads keys.
+  ASSERT_TRUE(p.waitForText("notes.txt")) << p.screenText();
   EXPECT_TRUE(p.type("iedited: "));
   EXPECT_TRUE(p.type("\x1B"));  // a lone Esc back to command mode
-  p.pause(std::chrono::milliseconds(200));
+  ASSERT_TRUE(p.waitForText("edited: a line for the editor")) << p.screenText();
   EXPECT_TRUE(p.type(":wq\r"));
   ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
   std::ifstream saved(root / "notes.txt");
@@ -227,7 +228,6 @@ TEST_F(ChildTerminalE2e, CatSeesEveryAltKeyAsTheTerminalSentIt) {
   PtyProgram p(Driver("Z:\\BIN\\SH", (root / "catv.sh").string()));
   ASSERT_TRUE(p.started()) << p.error();
   ASSERT_TRUE(p.waitForText("ready")) << p.screenText();
-  p.pause(std::chrono::milliseconds(200));
   EXPECT_TRUE(p.type(std::string(kAltKeys) + "\r"));
   EXPECT_TRUE(p.waitForText(kAltKeysShown)) << p.screenText();
   EXPECT_TRUE(p.type("\x04"));
@@ -291,7 +291,9 @@ TEST_F(ChildTerminalE2e, ViGetsAMouseClickAtTheCellClicked) {
   ASSERT_TRUE(p.waitForText("third line")) << p.screenText();
   ASSERT_TRUE(p.waitFor(MouseReporting)) << p.terminalState();
   EXPECT_TRUE(p.type("\x1B[<0;3;3M\x1B[<0;3;3m"));
-  p.pause(std::chrono::milliseconds(200));
+  ASSERT_TRUE(p.waitFor([](const PtyProgram& s) {
+    return s.cursor() == std::pair{3, 3};
+  })) << p.screenText();
   EXPECT_TRUE(p.type("iX\x1B:wq\r"));
   ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
   EXPECT_EQ(FileText(root / "mouse.txt"), "first line\nsecond line\nthXird line\n");
@@ -340,9 +342,10 @@ TEST_F(ChildTerminalE2e, ALargePasteArrivesWhole) {
 }
 
 TEST_F(ChildTerminalE2e, CtrlCEndsTheChildAndNotTheParent) {
-  PtyProgram p(Driver("Z:\\BIN\\SLEEP", "30"));
+  std::ofstream(root / "wait.sh") << "echo ready\nexec sleep 30\n";
+  PtyProgram p(Driver("Z:\\BIN\\SH", (root / "wait.sh").string()));
   ASSERT_TRUE(p.started()) << p.error();
-  p.pause(std::chrono::milliseconds(300));
+  ASSERT_TRUE(p.waitForText("ready")) << p.screenText();
   EXPECT_TRUE(p.type("\x03"));
   ASSERT_TRUE(p.waitForText("done 0/130")) << p.screenText();
   EXPECT_TRUE(p.type("x"));
@@ -350,10 +353,10 @@ TEST_F(ChildTerminalE2e, CtrlCEndsTheChildAndNotTheParent) {
 }
 
 TEST_F(ChildTerminalE2e, CtrlZReachesTheChildAsACharacter) {
-  std::ofstream(root / "byte.sh") << "head -c1 | od -An -tx1\n";
+  std::ofstream(root / "byte.sh") << "echo ready\nhead -c1 | od -An -tx1\n";
   PtyProgram p(Driver("Z:\\BIN\\SH", (root / "byte.sh").string()));
   ASSERT_TRUE(p.started()) << p.error();
-  p.pause(std::chrono::milliseconds(300));
+  ASSERT_TRUE(p.waitForText("ready")) << p.screenText();
   EXPECT_TRUE(p.type("\x1A\r"));
   ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
   EXPECT_TRUE(p.screenText().find(" 1a") != std::string::npos) << p.screenText();
@@ -364,13 +367,13 @@ TEST_F(ChildTerminalE2e, CtrlZReachesTheChildAsACharacter) {
 // Keys typed faster than a child reads them (here it reads none at all)
 // must not stop the parent from showing the child's output and seeing it end.
 TEST_F(ChildTerminalE2e, AChildThatReadsNoKeysStillEndsAndIsShown) {
-  std::ofstream(root / "deaf.sh") << "stty raw -echo\nsleep 1\necho awake\n";
+  std::ofstream(root / "deaf.sh") << "stty raw -echo\nprintf 'ready\\r\\n'\nsleep 1\necho awake\n";
   PtyProgram p(Driver("Z:\\BIN\\SH", (root / "deaf.sh").string()));
   ASSERT_TRUE(p.started()) << p.error();
-  p.pause(std::chrono::milliseconds(200));
+  ASSERT_TRUE(p.waitForText("ready")) << p.screenText();
   EXPECT_TRUE(p.type(std::string(256 * 1024, 'k')));
   ASSERT_TRUE(p.waitForText("done 0/0")) << p.screenText();
-  EXPECT_EQ(p.rowText(4), Padded("awake")) << p.screenText();
+  EXPECT_EQ(p.rowText(5), Padded("awake")) << p.screenText();
   EXPECT_TRUE(p.type("x"));
   EXPECT_EQ(p.waitExit(), 0);
 }
