@@ -121,10 +121,11 @@ TEST(PtyHarness, TeardownLeavesNoProcessBehind) {
   EXPECT_TRUE(becomesGone(sleeperPid));
 
   {
-    PtyProgram p(shell("sleep 1000"));
+    PtyProgram p(shell("printf 'ready;'; exec sleep 1000"));
     ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.waitForText("ready;")) << p.screenText();
     shellPid = p.pid();
-    EXPECT_FALSE(p.waitExit(std::chrono::milliseconds(50)).has_value());
+    EXPECT_FALSE(processGone(shellPid)) << "the child still runs at the teardown";
   }
   EXPECT_TRUE(becomesGone(shellPid));
 }
