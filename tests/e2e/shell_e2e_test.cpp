@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/pty_harness.h"
@@ -39,10 +41,19 @@ std::string commandProcessor() {
   return std::string(dist != nullptr ? dist : "build/dist") + "/COMMAND.COM";
 }
 
-// Reads both pipes until the child closes them, the child killed after the time-out.
-void drain(pid_t pid, int outFd, int errFd, RunResult* result) {
+// Feeds `input` to the child's standard input while it reads both output
+// pipes until the child closes them, so a child that writes much before it
+// has read all its input never stalls the test; the child is killed after
+// the time-out.
+void exchange(pid_t pid, int inFd, std::string_view input, int outFd, int errFd,
+              RunResult* result) {
   auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
-  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  fcntl(inFd, F_SETFL, fcntl(inFd, F_GETFL) | O_NONBLOCK);
+  pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {inFd, POLLOUT, 0}};
+  if (input.empty()) {
+    close(inFd);
+    fds[2].fd = -1;
+  }
   std::string* sinks[2] = {&result->out, &result->err};
   int open = 2;
   while (open > 0) {
@@ -52,7 +63,7 @@ void drain(pid_t pid, int outFd, int errFd, RunResult* result) {
       kill(pid, SIGKILL);
       break;
     }
-    if (poll(fds, 2, static_cast<int>(left.count())) <= 0)
+    if (poll(fds, 3, static_cast<int>(left.count())) <= 0)
       continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0)
@@ -66,14 +77,26 @@ void drain(pid_t pid, int outFd, int errFd, RunResult* result) {
         --open;
       }
     }
+    if (fds[2].fd >= 0 && fds[2].revents != 0) {
+      ssize_t n = write(fds[2].fd, input.data(), input.size());
+      if (n > 0)
+        input.remove_prefix(static_cast<size_t>(n));
+      // The child may stop reading early: its input then ends there.
+      if (input.empty() || (n < 0 && errno != EAGAIN)) {
+        close(fds[2].fd);
+        fds[2].fd = -1;
+      }
+    }
   }
+  if (fds[2].fd >= 0)
+    close(fds[2].fd);
 }
 
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zarn_shell_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (fs::temp_directory_path() / "zarn_shell_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     fs::create_directory(driveA());
     fs::create_directory(driveC());
@@ -128,11 +151,7 @@ class ShellTest : public ::testing::Test {
     close(out[1]);
     close(err[1]);
     signal(SIGPIPE, SIG_IGN);
-    if (!input.empty()) {
-      [[maybe_unused]] ssize_t put = write(in[1], input.data(), input.size());
-    }
-    close(in[1]);
-    drain(pid, out[0], err[0], &result);
+    exchange(pid, in[1], input, out[0], err[0], &result);
     close(out[0]);
     close(err[0]);
     int status = 0;
