@@ -109,8 +109,9 @@ BENCHMARK(BM_EnterDirectory)
     ->UseManualTime();
 
 void MakeDirectories() {
-  char pattern[] = "/tmp/zarn-alias-bench-XXXXXX";
-  root = mkdtemp(pattern);
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "zarn-alias-bench-XXXXXX").string();
+  root = mkdtemp(pattern.data());
   for (Directory& directory : directories) {
     directory.path = root + (directory.pattern[3] == 'L' ? "/long" : "/short");
     mkdir(directory.path.c_str(), 0755);

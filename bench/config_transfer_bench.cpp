@@ -66,8 +66,9 @@ BENCHMARK(BM_SearchPositionByPosition)->Unit(benchmark::kMillisecond)->UseRealTi
 }  // namespace
 
 int main(int argc, char** argv) {
-  char pattern[] = "/tmp/zarn-config-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr)
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "zarn-config-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr)
     return 1;
   fs::path drive = pattern;
   fs::copy_file(fs::path(ZARN_DIST_DIR) / "ZARN.EXE", drive / "zarn.exe");

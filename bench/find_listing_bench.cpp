@@ -90,8 +90,9 @@ void BM_LsLU(benchmark::State& state) {
 BENCHMARK(BM_LsLU)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void MakeDirectories() {
-  char pattern[] = "/tmp/zarn-find-bench-XXXXXX";
-  root = mkdtemp(pattern);
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "zarn-find-bench-XXXXXX").string();
+  root = mkdtemp(pattern.data());
   for (Listing& listing : listings) {
     listing.directory = root + "/" + listing.subdirectory;
     mkdir(listing.directory.c_str(), 0755);

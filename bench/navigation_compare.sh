@@ -20,7 +20,7 @@ if ! command -v nnn >/dev/null; then
   installed_here=true
 fi
 
-work=$(mktemp -d /tmp/zarn-compare-XXXXXX)
+work=$(mktemp -d -t zarn-compare-XXXXXX)
 cleanup() {
   rm -rf "$work"
   if $installed_here; then apt-get remove -y -qq nnn >/dev/null || true; fi

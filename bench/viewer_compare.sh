@@ -16,7 +16,7 @@ ogle=$(cd "$build/dist" && pwd)/OGLE.EXE
 [ -x "$ogle" ] || { echo "build OGLE.EXE first"; exit 2; }
 command -v less >/dev/null || { echo "less is missing: run scripts/install-deps.sh"; exit 2; }
 
-work=$(mktemp -d /tmp/zarn-viewer-XXXXXX)
+work=$(mktemp -d -t zarn-viewer-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # 2^24 lines of 64 bytes: 1 GiB, the last line numbered so it shows once.

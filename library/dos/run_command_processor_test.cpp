@@ -18,8 +18,9 @@ namespace {
 class RunCommandProcessorTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/run_command_processor_XXXXXX";
-    root = mkdtemp(pattern);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "run_command_processor_XXXXXX").string();
+    root = mkdtemp(pattern.data());
     const char* dist = std::getenv("ZARN_DIST");
     std::string drives = std::string("C=") + EXEC_PROBE_DIRECTORY + ";T=" + root.string() +
                          (dist != nullptr ? std::string(";D=") + dist : "");

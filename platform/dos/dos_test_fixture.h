@@ -16,8 +16,8 @@ class DosSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedCwd_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/zarn-dos-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "zarn-dos-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = std::filesystem::canonical(pattern);
   }
   void TearDown() override {

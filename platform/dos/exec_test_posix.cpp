@@ -33,8 +33,8 @@ struct Report {
 class ExecTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/exec_test_XXXXXX";
-    root = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "exec_test_XXXXXX").string();
+    root = mkdtemp(pattern.data());
     fs::create_directory(root / "work");
     std::string drives = std::string("C=") + EXEC_PROBE_DIRECTORY + ";T=" + root.string();
     setenv("ZARN_DRIVES", drives.c_str(), 1);

@@ -115,8 +115,9 @@ class TmuxWindow {
 class ChildTerminalE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/child_terminal_e2e_XXXXXX";
-    root = mkdtemp(pattern);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "child_terminal_e2e_XXXXXX").string();
+    root = mkdtemp(pattern.data());
   }
   void TearDown() override { fs::remove_all(root); }
 

@@ -215,8 +215,8 @@ std::string fileText(const std::filesystem::path& path) {
 struct ScratchDir {
   std::filesystem::path path;
   ScratchDir() {
-    char pattern[] = "/tmp/keys_e2e_XXXXXX";
-    path = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "keys_e2e_XXXXXX").string();
+    path = mkdtemp(pattern.data());
   }
   ~ScratchDir() { std::filesystem::remove_all(path); }
 };
