@@ -47,7 +47,7 @@ constexpr ConfigBlock makeInstallerBlock() {
 
 // "C:" for the current drive.
 LongText currentDriveText() {
-  char drive[2] = {currentDriveLetter(), ':'};
+  char drive[2] = {CurrentDriveLetter(), ':'};
   return LongText(std::string_view(drive, 2));
 }
 
@@ -67,7 +67,7 @@ void abortAtUsersRequest() {
 }
 
 void takeSearchPath() {
-  LongText path = getEnvironment("PATH");
+  LongText path = GetEnvironment("PATH");
   while (!path.empty() && ListCount(installer.candidateList) < kMostSearchPathEntries) {
     LongText entry = NextToken(CharSet{';'}, path);
     ListAppend(installer.candidateList, entry.view());
@@ -129,7 +129,7 @@ DosError compareFiles(std::string_view a, std::string_view b) {
 
 void backUpAutoexec(TextReader& backup) {
   // COPY puts AUTOEXEC.BAK in place whole or not at all.
-  runThroughCommandProcessor("COPY AUTOEXEC.BAT AUTOEXEC.BAK >NUL");
+  RunThroughCommandProcessor("COPY AUTOEXEC.BAT AUTOEXEC.BAK >NUL");
   // A backup that differs or was never made (COPY failed, or no command
   // processor ran it) is one failure to the user; other DOS errors keep
   // their own code and meaning.
@@ -213,9 +213,9 @@ void enterInstallationDirectory(std::string_view directory) {
   // search does not find: the directory would seem missing and making it
   // would fail although it is there.
   std::string_view withoutBackslash = directory;
-  if (!isRootPath(directory) && directory.ends_with('\\'))
+  if (!IsRootPath(directory) && directory.ends_with('\\'))
     withoutBackslash.remove_suffix(1);
-  if (!directoryExists(withoutBackslash))
+  if (!DirectoryExists(withoutBackslash))
     check(DosMakeDirectory(withoutBackslash));
   // An empty entry (the blank row) means the root, where INSTALL stands already.
   if (directory.empty())
@@ -253,7 +253,7 @@ LongText folderOf(std::string_view program) {
   if (last == 0)
     return LongText();
   LongText folder(program.substr(0, last));
-  if (folder.length() > 1 && !isRootPath(folder.view()))
+  if (folder.length() > 1 && !IsRootPath(folder.view()))
     folder.truncate(folder.length() - 1);
   return folder;
 }
@@ -261,7 +261,7 @@ LongText folderOf(std::string_view program) {
 void mapDistributionFolder() {
   if (DosDriveMapped('A'))
     return;
-  LongText folder = folderOf(commandProcessorPath.view());
+  LongText folder = folderOf(CommandProcessorPath.view());
   installer.diskIsDistributionFolder =
       !folder.empty() && DosSubstDrive('A', folder.view()) == kDosOk;
 }
@@ -296,7 +296,7 @@ int runInstaller() {
   mapDistributionFolder();
   CrtClearScreen();
   installer.defaultDirectory = currentDriveText() + "\\ZARN";
-  installer.autoexecExists = fileExists("\\AUTOEXEC.BAT");
+  installer.autoexecExists = FileExists("\\AUTOEXEC.BAT");
   installer.defaultOnPath = false;
   ListCreate(installer.candidateList, 10);
   if (installer.autoexecExists) {
@@ -309,7 +309,7 @@ int runInstaller() {
   uint8_t autoexecDrive = DosGetCurrentDrive();
   LongText directory = ListGet(installer.candidateList, installer.chosenIndex);
   enterInstallationDirectory(directory.view());
-  runThroughCommandProcessor("COPY A:*.*");
+  RunThroughCommandProcessor("COPY A:*.*");
   checkTheCopy();
   transferConfiguration(directory.view());
   // AUTOEXEC.BAT names the installation directory only once the product is
@@ -319,6 +319,6 @@ int runInstaller() {
   rewriteAutoexec();
   enterInstallationDirectory(directory.view());
   waitForDisketteRemoval();
-  runThroughCommandProcessor("REBOOT");
+  RunThroughCommandProcessor("REBOOT");
   return 0;
 }

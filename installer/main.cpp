@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   HeapInit(kHeapBytes);
   ListError = 0;
   InitVideo();
-  readCommandProcessorPath();
+  ReadCommandProcessorPath();
   int exitCode = runInstaller();
   ConsoleStop();
   return exitCode;

@@ -45,13 +45,13 @@ bool isMarked(std::string_view name) {
 }
 
 void markCommand(std::string_view upper) {
-  Text<65> here = directoryOfDrive(currentDriveLetter());
+  Text<65> here = DirectoryOfDrive(CurrentDriveLetter());
   if (ListCount(navigator.markList) > 0 && ListGet(navigator.markList, 1).view() != here.view()) {
     clearMarks();
     ListAppend(navigator.markList, here.view());
   }
   SearchRecord& found = navigator.findRecord;
-  for (FindFirst(patternOf(upper), kOrdinaryFiles, found); lastDosError == 0; FindNext(found)) {
+  for (FindFirst(patternOf(upper), kOrdinaryFiles, found); LastDosError == 0; FindNext(found)) {
     LongText name = LowerCase(found.name.view());
     if (name.view() == ".." || isMarked(name.view()))
       continue;
@@ -90,7 +90,7 @@ void pushdCommand() {
     ShowError("Insufficient room to save current path.");
     return;
   }
-  Text<65> here = directoryOfDrive(currentDriveLetter());
+  Text<65> here = DirectoryOfDrive(CurrentDriveLetter());
   if (here.at(here.length() - 1) != ':')
     here.truncate(here.length() - 1);
   ListAppend(navigator.dirStack, here.view());
@@ -110,8 +110,8 @@ void popdCommand() {
   if (error == kDosOk) {
     DosSelectDrive(static_cast<uint8_t>(path.at(1) - 'A'));
     ListDelete(navigator.dirStack, top);
-    navigator.currentDrive = currentDriveLetter();
-    navigator.currentDirectory = directoryOfDrive(navigator.currentDrive);
+    navigator.currentDrive = CurrentDriveLetter();
+    navigator.currentDirectory = DirectoryOfDrive(navigator.currentDrive);
   } else if (error >= kCriticalErrorBase) {
     ShowError(Text<78>("Cannot enter " + path + " now; it stays saved.").view());
   } else {
@@ -121,7 +121,7 @@ void popdCommand() {
 }
 
 void runCommandLine(std::string_view line) {
-  if (!runThroughCommandProcessor(line))
+  if (!RunThroughCommandProcessor(line))
     navigator.commandFailed = true;
 }
 
@@ -189,7 +189,7 @@ void tabToNextScreen() {
 // The batch file is the one found at start-up, in the root of the drive that
 // was current then, whichever drive the user is on now.
 void runAutomenu() {
-  runThroughCommandProcessor(std::string(1, navigator.automenuDrive) + ":\\AUTOMENU.BAT");
+  RunThroughCommandProcessor(std::string(1, navigator.automenuDrive) + ":\\AUTOMENU.BAT");
   navigator.pendingCommand.clear();
   navigator.screenMode = 0;
 }

@@ -17,7 +17,7 @@ namespace {
 using Builtins = CommandsTest;
 
 std::string here() {
-  return directoryOfDrive(currentDriveLetter()).str();
+  return DirectoryOfDrive(CurrentDriveLetter()).str();
 }
 
 TEST_F(Builtins, MarkAddsEachMatchingFileOnceForTheCurrentDirectory) {
@@ -121,8 +121,8 @@ TEST_F(Builtins, LinesThatAreNotBuiltInsGoOnAsWritten) {
 // with the tail it was given: the file is there exactly when the line ran.
 TEST_F(Builtins, EnterOnAutoexecAsksFirstAndRunsItOnlyOnYes) {
   fs::copy_file(fs::path(EXEC_PROBE_DIRECTORY) / "PROBE.EXE", driveC / "PROBE.EXE");
-  const Text<128> savedProcessor = commandProcessorPath;
-  commandProcessorPath = "C:\\PROBE.EXE";
+  const Text<128> savedProcessor = CommandProcessorPath;
+  CommandProcessorPath = "C:\\PROBE.EXE";
   for (const char* answer : {"n", "y"}) {
     SCOPED_TRACE(answer);
     fs::remove(driveC / "PROBE.OUT");
@@ -145,7 +145,7 @@ TEST_F(Builtins, EnterOnAutoexecAsksFirstAndRunsItOnlyOnYes) {
     std::getline(probe, tail);
     EXPECT_EQ(tail, *answer == 'y' ? "tail=/C autoexec.bat" : "");
   }
-  commandProcessorPath = savedProcessor;
+  CommandProcessorPath = savedProcessor;
 }
 
 TEST_F(Builtins, ExitIsRefusedOnlyWhenStartedAsShell) {

@@ -39,7 +39,7 @@ void takeCdFileSetting() {
 bool writeCdFile() {
   if (cdFile.empty())
     return true;
-  std::string host = DosHostPath(directoryOfDrive(currentDriveLetter()).view());
+  std::string host = DosHostPath(DirectoryOfDrive(CurrentDriveLetter()).view());
   if (!host.empty() && DosWriteHostFile(cdFile, host) == kDosOk)
     return true;
   ShowError("Cannot write the current directory into ZARN_CD_FILE.");

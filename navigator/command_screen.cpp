@@ -59,7 +59,7 @@ void showOnCommandRow(std::string_view command) {
 }
 
 void drawHeader() {
-  DrawFrame(1, 1, 80, 3, kSingleFrame, kFrameAttr, directoryOfDrive(currentDriveLetter()).view());
+  DrawFrame(1, 1, 80, 3, kSingleFrame, kFrameAttr, DirectoryOfDrive(CurrentDriveLetter()).view());
   if (ListCount(navigator.markList) > 1) {
     WriteAt(2, 3, kMarksAttr, ListGet(navigator.markList, 1).view());
   } else {

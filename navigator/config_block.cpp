@@ -103,11 +103,11 @@ FarPointer configMarkerAddress() {
 void takeStartFolderWhenNotInstalled() {
   constexpr std::string_view kProgramFile = "ZARN.EXE";
   ConfigBlock& block = config();
-  if (fileExists((block.installDirectory.text() + kProgramFile).view()))
+  if (FileExists((block.installDirectory.text() + kProgramFile).view()))
     return;
   std::string folder = DosProgramDirectory();
   if (folder.empty() || folder.size() > sizeof block.installDirectory.chars ||
-      !fileExists((LongText(folder) + kProgramFile).view()))
+      !FileExists((LongText(folder) + kProgramFile).view()))
     return;
   block.installDirectory.set(folder);
 }

@@ -24,7 +24,7 @@ constexpr uint16_t kNoMoreFiles = 18;
 
 // After a search loop: any other end means the directory could not be read.
 void noteSearchEnd(NavigationPass& pass) {
-  if (lastDosError != kNoMoreFiles && lastDosError != kFileNotFound)
+  if (LastDosError != kNoMoreFiles && LastDosError != kFileNotFound)
     pass.unreadable = true;
 }
 
@@ -55,7 +55,7 @@ bool addFile(NavigationPass& pass, std::string_view name) {
 // One search of the files; false when the listing became full.
 bool searchFiles(NavigationPass& pass, std::string_view pattern) {
   SearchRecord& found = navigator.findRecord;
-  for (FindFirst(pattern, kSearchFiles, found); lastDosError == 0; FindNext(found)) {
+  for (FindFirst(pattern, kSearchFiles, found); LastDosError == 0; FindNext(found)) {
     if (found.name != "." && !addFile(pass, found.name.view()))
       return false;
   }
@@ -80,7 +80,7 @@ bool markedHere(bool here, std::string_view name) {
 void readDirectories(NavigationPass& pass) {
   navigator.lastDirIndex = -1;
   SearchRecord& found = navigator.findRecord;
-  for (FindFirst("*.*", kSearchDirectories, found); lastDosError == 0; FindNext(found)) {
+  for (FindFirst("*.*", kSearchDirectories, found); LastDosError == 0; FindNext(found)) {
     if (found.name == "." || found.attr != kSearchDirectories)
       continue;
     if (!addDirectory(pass, found.name.view()))
@@ -114,7 +114,7 @@ void readListing(NavigationPass& pass) {
   navigator.lastFileIndex = kFirstFileIndex - 1;
   // A full part drops its further names (addDirectory and addFile refuse them).
   SearchRecord& found = navigator.findRecord;
-  for (FindFirst("*.*", kSearchDirectories, found); lastDosError == 0; FindNext(found)) {
+  for (FindFirst("*.*", kSearchDirectories, found); LastDosError == 0; FindNext(found)) {
     if (found.name == ".")
       continue;
     if (found.attr == kSearchDirectories) {

@@ -33,7 +33,7 @@ void dropMark(std::string_view name) {
 // The listed file or directory is deleted only while its name still means
 // it; otherwise the refusal is the one for a file that cannot be deleted.
 void deleteFileEntry(NavigationPass& pass, std::string_view name) {
-  if (!entryStillListed(pass, pass.cursorIndex) || deleteFile(name) != 0) {
+  if (!entryStillListed(pass, pass.cursorIndex) || DeleteFile(name) != 0) {
     drawItem(pass, pass.highlightColours);
     ShowError("File can not be deleted.  Probably read-only.");
     return;

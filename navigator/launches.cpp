@@ -17,7 +17,7 @@ constexpr std::string_view kCustomizerFile = "ZARNCUST.EXE";
 constexpr std::string_view kCustomizerProgram = "ZARNCUST ";
 
 bool installed(const Text<65>& directory, std::string_view file) {
-  if (fileExists((directory + file).view()))
+  if (FileExists((directory + file).view()))
     return true;
   navigator.pendingCommand.clear();
   ShowError((file + LongText(" was not found installed in ") + directory).view());
@@ -31,7 +31,7 @@ void runTitle() {
   line += kTitleVersion;
   line += " ";
   line += kTitleYear;
-  runThroughCommandProcessor(line.view());
+  RunThroughCommandProcessor(line.view());
 }
 
 void launchCustomizer() {

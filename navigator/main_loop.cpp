@@ -36,7 +36,7 @@ void startZarn(int argc, char** argv) {
   HeapInit(kHeapBytes);
   ListError = 0;
   InitVideo();
-  readCommandProcessorPath();
+  ReadCommandProcessorPath();
   takeStartFolderWhenNotInstalled();
   runTitle();
   startNavigatorState();

@@ -205,7 +205,7 @@ void drawStatusRows() {
 // The directory listed was removed from outside: DOS has moved the current
 // directory to its nearest parent that is still there.
 bool listedDirectoryGone() {
-  return !(directoryOfDrive(navigator.currentDrive) == navigator.currentDirectory);
+  return !(DirectoryOfDrive(navigator.currentDrive) == navigator.currentDirectory);
 }
 
 PassStep keyLoop(NavigationPass& pass, KeyPair& actionKey) {
@@ -264,8 +264,8 @@ void runNavigationScreen() {
     runWithoutListing();
     return;
   }
-  navigator.currentDrive = currentDriveLetter();
-  navigator.currentDirectory = directoryOfDrive(navigator.currentDrive);
+  navigator.currentDrive = CurrentDriveLetter();
+  navigator.currentDirectory = DirectoryOfDrive(navigator.currentDrive);
   pass.directoryDepth = directoryDepth(navigator.currentDirectory.view());
   CrtClearScreen();
   SetCursorShape(CursorHidden);

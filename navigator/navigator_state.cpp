@@ -52,8 +52,8 @@ void setListingEntry(NavigationPass& pass, int16_t index, std::string_view name)
 
 void startNavigatorState() {
   navigator.lastUserInput.clear();
-  navigator.currentDrive = currentDriveLetter();
-  navigator.currentDirectory = directoryOfDrive(navigator.currentDrive);
+  navigator.currentDrive = CurrentDriveLetter();
+  navigator.currentDirectory = DirectoryOfDrive(navigator.currentDrive);
   navigator.returnDirectory.clear();
   navigator.screenMode = 0;
   navigator.deleteSafety = true;
@@ -67,7 +67,7 @@ void startNavigatorState() {
   for (Text<78>& stored : navigator.storedCommands)
     stored.clear();
   navigator.automenuDrive = navigator.currentDrive;
-  navigator.automenuPresent = pathExists("\\AUTOMENU.BAT");
+  navigator.automenuPresent = PathExists("\\AUTOMENU.BAT");
 }
 
 bool fillDriveSelections() {
@@ -154,8 +154,8 @@ bool enterDirectory(std::string_view path) {
   }
   if (error != kDosOk)
     DosSelectDrive(startDrive);
-  navigator.currentDrive = currentDriveLetter();
-  navigator.currentDirectory = directoryOfDrive(navigator.currentDrive);
+  navigator.currentDrive = CurrentDriveLetter();
+  navigator.currentDirectory = DirectoryOfDrive(navigator.currentDrive);
   if (error != kDosOk) {
     ShowError("Directory can not be entered.");
     return false;

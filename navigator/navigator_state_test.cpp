@@ -133,7 +133,7 @@ TEST_F(NavigatorStateTest, RefusedChangeIsShownAndLeavesEverythingAsItWas) {
     EXPECT_FALSE(changeDirectory(target)) << target;
     EXPECT_EQ(box.substr(0, 29), "Directory can not be entered.") << target;
     EXPECT_EQ(navigator.currentDirectory.str(), "C:\\WORK\\") << target;
-    EXPECT_EQ(directoryOfDrive(currentDriveLetter()).str(), "C:\\WORK\\") << target;
+    EXPECT_EQ(DirectoryOfDrive(CurrentDriveLetter()).str(), "C:\\WORK\\") << target;
     EXPECT_EQ(currentSelection().str(), "a.txt") << target;
   }
 }

@@ -142,12 +142,12 @@ class NavigatorTest : public HeadlessScreen {
 
   static void enter(std::string_view dosPath) {
     ASSERT_EQ(DosChangeDirectory(dosPath), kDosOk) << dosPath;
-    navigator.currentDirectory = directoryOfDrive(currentDriveLetter());
+    navigator.currentDirectory = DirectoryOfDrive(CurrentDriveLetter());
   }
 
   // The name the next pass puts the highlight on.
   static void remember(std::string_view name) {
-    navigator.currentDrive = currentDriveLetter();
+    navigator.currentDrive = CurrentDriveLetter();
     fillDriveSelections();
     ListSet(navigator.driveSelections, static_cast<uint16_t>(navigator.currentDrive - 64), name);
   }

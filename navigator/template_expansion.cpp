@@ -120,7 +120,7 @@ void showAndRun(std::string_view line) {
 void tidyMarks() {
   for (uint16_t i = ListCount(navigator.markList); i >= 2; --i) {
     LongText full = ListGet(navigator.markList, 1) + ListGet(navigator.markList, i);
-    if (!pathExists(full.view()) || !StillNamesFile(full.view(), markIdentity(full.view())))
+    if (!PathExists(full.view()) || !StillNamesFile(full.view(), markIdentity(full.view())))
       ListDelete(navigator.markList, i);
   }
   if (ListCount(navigator.markList) == 1)

@@ -10,7 +10,7 @@ namespace {
 // The search state is kept whatever the outcome; the entry only when found.
 void fromDos(const DosFindRecord& dos, SearchRecord& record) {
   std::memcpy(record.fill, dos.reserved, sizeof record.fill);
-  if (lastDosError != kDosOk)
+  if (LastDosError != kDosOk)
     return;
   record.attr = dos.attribute;
   record.time = uint32_t{dos.date} << 16 | dos.time;
@@ -38,13 +38,13 @@ static_assert(sizeof(SearchRecord::fill) == sizeof(DosFindRecord::reserved));
 
 void FindFirst(std::string_view pattern, uint8_t attributeMask, SearchRecord& record) {
   DosFindRecord dos{};
-  lastDosError = DosFindFirst(pattern, attributeMask, &dos);
+  LastDosError = DosFindFirst(pattern, attributeMask, &dos);
   fromDos(dos, record);
 }
 
 void FindNext(SearchRecord& record) {
   DosFindRecord dos = toDos(record);
-  lastDosError = DosFindNext(&dos);
+  LastDosError = DosFindNext(&dos);
   fromDos(dos, record);
 }
 

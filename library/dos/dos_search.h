@@ -1,5 +1,5 @@
 // The directory search as the programs use it: find first / find next over a
-// search record; the outcome of every call is left in lastDosError (0 found,
+// search record; the outcome of every call is left in LastDosError (0 found,
 // 18 no more entries, any other code a failure that also ends the search).
 #pragma once
 

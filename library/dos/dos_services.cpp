@@ -9,8 +9,8 @@
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
 
-Text<128> commandProcessorPath;
-uint16_t lastDosError = 0;
+Text<128> CommandProcessorPath;
+uint16_t LastDosError = 0;
 
 namespace {
 
@@ -40,16 +40,16 @@ const char* environmentEntry(int n) {
 
 bool searchFinds(std::string_view path, uint8_t mask, SearchRecord& found) {
   FindFirst(path, mask, found);
-  return lastDosError == kDosOk;
+  return LastDosError == kDosOk;
 }
 
 }  // namespace
 
-void readCommandProcessorPath() {
-  commandProcessorPath = getEnvironment("COMSPEC");
+void ReadCommandProcessorPath() {
+  CommandProcessorPath = GetEnvironment("COMSPEC");
 }
 
-LongText getEnvironment(std::string_view name) {
+LongText GetEnvironment(std::string_view name) {
   // A stored string is at most 255 characters, so it cannot hold such a name and "=".
   if (name.size() >= LongText::kMax)
     return LongText();
@@ -62,23 +62,23 @@ LongText getEnvironment(std::string_view name) {
   return LongText();
 }
 
-int environmentCount() {
+int EnvironmentCount() {
   int count = 0;
   for (const char* p = firstEntry(); p != nullptr; p = nextEntry(p))
     ++count;
   return count;
 }
 
-LongText environmentString(int n) {
+LongText EnvironmentString(int n) {
   const char* entry = environmentEntry(n);
   return entry == nullptr ? LongText() : LongText(entry);
 }
 
-char currentDriveLetter() {
+char CurrentDriveLetter() {
   return static_cast<char>('A' + DosGetCurrentDrive());
 }
 
-Text<65> directoryOfDrive(char letter) {
+Text<65> DirectoryOfDrive(char letter) {
   char upper = UpperCase(std::string_view(&letter, 1)).at(1);
   LongText directory = LongText(std::string_view(&upper, 1)) + ":\\";
   std::string path;
@@ -89,29 +89,29 @@ Text<65> directoryOfDrive(char letter) {
   return ReplaceAll("\\\\", "\\", directory.view());
 }
 
-uint16_t deleteFile(std::string_view name) {
+uint16_t DeleteFile(std::string_view name) {
   return DosDeleteFile(name);
 }
 
-bool isRootPath(std::string_view path) {
+bool IsRootPath(std::string_view path) {
   if (!path.empty() && path.back() == '\\')
     path.remove_suffix(1);
   return path.empty() || (path.size() == 2 && path[1] == ':');
 }
 
-bool pathExists(std::string_view path) {
+bool PathExists(std::string_view path) {
   SearchRecord found;
-  return isRootPath(path) || searchFinds(path, kAnyEntry, found);
+  return IsRootPath(path) || searchFinds(path, kAnyEntry, found);
 }
 
-bool fileExists(std::string_view path) {
+bool FileExists(std::string_view path) {
   SearchRecord found;
   return searchFinds(path, kOrdinaryFiles, found);
 }
 
-bool directoryExists(std::string_view path) {
+bool DirectoryExists(std::string_view path) {
   SearchRecord found;
-  if (isRootPath(path))
+  if (IsRootPath(path))
     return true;
   return searchFinds(path, kAttrDirectory, found) && (found.attr & kAttrDirectory) != 0;
 }

@@ -8,21 +8,22 @@
 
 #include "library/support/text.h"
 
-extern Text<128> commandProcessorPath;
+extern Text<128> CommandProcessorPath;
 // The last DOS error of a directory search or program execution (0 = success).
-extern uint16_t lastDosError;
+extern uint16_t LastDosError;
 
 // Runs COMSPEC with "/C " and the line; true when it ran and ended with exit
 // code 0 (its last command succeeded).
-bool runThroughCommandProcessor(std::string_view commandLine);
-void readCommandProcessorPath();
-LongText getEnvironment(std::string_view name);
-int environmentCount();
-LongText environmentString(int n);
-char currentDriveLetter();
-Text<65> directoryOfDrive(char letter);
-uint16_t deleteFile(std::string_view name);
-bool isRootPath(std::string_view path);
-bool pathExists(std::string_view path);
-bool fileExists(std::string_view path);
-bool directoryExists(std::string_view path);
+bool RunThroughCommandProcessor(std::string_view commandLine);
+void ReadCommandProcessorPath();
+LongText GetEnvironment(std::string_view name);
+int EnvironmentCount();
+LongText EnvironmentString(int n);
+// The session's current drive letter, A to Z.
+char CurrentDriveLetter();
+Text<65> DirectoryOfDrive(char letter);
+uint16_t DeleteFile(std::string_view name);
+bool IsRootPath(std::string_view path);
+bool PathExists(std::string_view path);
+bool FileExists(std::string_view path);
+bool DirectoryExists(std::string_view path);

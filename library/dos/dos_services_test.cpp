@@ -64,8 +64,8 @@ fs::path DosServicesTest::c_;
 fs::path DosServicesTest::d_;
 
 int indexOf(std::string_view prefix) {
-  for (int n = 1; n <= environmentCount(); ++n)
-    if (environmentString(n).view().starts_with(prefix))
+  for (int n = 1; n <= EnvironmentCount(); ++n)
+    if (EnvironmentString(n).view().starts_with(prefix))
       return n;
   return 0;
 }
@@ -76,24 +76,24 @@ TEST_F(DosServicesTest, EnvironmentIsSearchedWithoutRegardToCaseAndTheFirstMatch
   ASSERT_GT(mixed, 0);
   ASSERT_GT(upper, 0);
   const char* first = mixed < upper ? "First Value" : "second";
-  EXPECT_EQ(getEnvironment("zarn_probe"), first);
-  EXPECT_EQ(getEnvironment("ZARN_PROBE"), first);
-  EXPECT_EQ(getEnvironment("ZARN_PROB"), "") << "the name must be followed by =";
-  EXPECT_EQ(getEnvironment("NO_SUCH_VARIABLE_HERE"), "");
-  EXPECT_EQ(getEnvironment(""), "");
+  EXPECT_EQ(GetEnvironment("zarn_probe"), first);
+  EXPECT_EQ(GetEnvironment("ZARN_PROBE"), first);
+  EXPECT_EQ(GetEnvironment("ZARN_PROB"), "") << "the name must be followed by =";
+  EXPECT_EQ(GetEnvironment("NO_SUCH_VARIABLE_HERE"), "");
+  EXPECT_EQ(GetEnvironment(""), "");
 
-  int count = environmentCount();
-  EXPECT_FALSE(environmentString(count).empty());
-  EXPECT_TRUE(environmentString(count + 1).empty());
-  EXPECT_TRUE(environmentString(0).empty());
+  int count = EnvironmentCount();
+  EXPECT_FALSE(EnvironmentString(count).empty());
+  EXPECT_TRUE(EnvironmentString(count + 1).empty());
+  EXPECT_TRUE(EnvironmentString(0).empty());
 
-  readCommandProcessorPath();
-  EXPECT_FALSE(commandProcessorPath.empty());
-  EXPECT_EQ(commandProcessorPath, getEnvironment("comspec"));
+  ReadCommandProcessorPath();
+  EXPECT_FALSE(CommandProcessorPath.empty());
+  EXPECT_EQ(CommandProcessorPath, GetEnvironment("comspec"));
 }
 
 TEST_F(DosServicesTest, DirectoryOfDriveEndsInOneBackslash) {
-  EXPECT_EQ(currentDriveLetter(), 'C');
+  EXPECT_EQ(CurrentDriveLetter(), 'C');
   ASSERT_EQ(DosChangeDirectory("D:\\DEEP"), kDosOk);  // D: is not the current drive
   struct Case {
     char letter;
@@ -102,11 +102,11 @@ TEST_F(DosServicesTest, DirectoryOfDriveEndsInOneBackslash) {
   const Case atRoot[] = {{'C', "C:\\"},       {'c', "C:\\"}, {'D', "D:\\DEEP\\"},
                          {'d', "D:\\DEEP\\"}, {'Q', "Q:\\"}, {'1', "1:\\"}};
   for (const Case& k : atRoot)
-    EXPECT_EQ(directoryOfDrive(k.letter), k.expected) << k.letter;
+    EXPECT_EQ(DirectoryOfDrive(k.letter), k.expected) << k.letter;
 
   ASSERT_EQ(DosChangeDirectory("C:\\SUB\\INNER"), kDosOk);
-  EXPECT_EQ(directoryOfDrive('C'), "C:\\SUB\\INNER\\");
-  EXPECT_EQ(currentDriveLetter(), 'C');
+  EXPECT_EQ(DirectoryOfDrive('C'), "C:\\SUB\\INNER\\");
+  EXPECT_EQ(CurrentDriveLetter(), 'C');
   ASSERT_EQ(DosChangeDirectory("C:\\"), kDosOk);
 }
 
@@ -119,7 +119,7 @@ TEST_F(DosServicesTest, RootPaths) {
                         {"c:\\", true}, {"C:\\WORK", false}, {"C:\\\\", false},   {"WORK", false},
                         {"AB", false},  {"ABC:", false},     {"\\WORK\\", false}, {":\\", false}};
   for (const Case& c : cases)
-    EXPECT_EQ(isRootPath(c.path), c.root) << '"' << c.path << '"';
+    EXPECT_EQ(IsRootPath(c.path), c.root) << '"' << c.path << '"';
 }
 
 TEST_F(DosServicesTest, ExistenceTestsByEntryKind) {
@@ -143,9 +143,9 @@ TEST_F(DosServicesTest, ExistenceTestsByEntryKind) {
       {"", true, false, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(pathExists(c.path), c.path_) << c.path;
-    EXPECT_EQ(fileExists(c.path), c.file) << c.path;
-    EXPECT_EQ(directoryExists(c.path), c.directory) << c.path;
+    EXPECT_EQ(PathExists(c.path), c.path_) << c.path;
+    EXPECT_EQ(FileExists(c.path), c.file) << c.path;
+    EXPECT_EQ(DirectoryExists(c.path), c.directory) << c.path;
   }
 }
 
@@ -155,17 +155,17 @@ TEST_F(DosServicesTest, DeleteFileReportsTheDosCode) {
   fs::permissions(c_ / "LOCKED.TXT",
                   fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  EXPECT_EQ(deleteFile("C:\\GONE.TXT"), 0);
+  EXPECT_EQ(DeleteFile("C:\\GONE.TXT"), 0);
   EXPECT_FALSE(fs::exists(c_ / "GONE.TXT"));
-  EXPECT_EQ(deleteFile("C:\\GONE.TXT"), 2);
-  EXPECT_EQ(deleteFile("C:\\LOCKED.TXT"), 5);
+  EXPECT_EQ(DeleteFile("C:\\GONE.TXT"), 2);
+  EXPECT_EQ(DeleteFile("C:\\LOCKED.TXT"), 5);
   EXPECT_TRUE(fs::exists(c_ / "LOCKED.TXT"));
 }
 
 TEST_F(DosServicesTest, FindNextContinuesTheSearchOfFindFirst) {
   SearchRecord r;
   std::vector<std::string> names;
-  for (FindFirst("C:\\SUB\\*.*", kAttrDirectory, r); lastDosError == 0; FindNext(r)) {
+  for (FindFirst("C:\\SUB\\*.*", kAttrDirectory, r); LastDosError == 0; FindNext(r)) {
     names.push_back(r.name.str());
     if (r.name == "B.TXT") {
       EXPECT_EQ(r.size, 3u);
@@ -177,7 +177,7 @@ TEST_F(DosServicesTest, FindNextContinuesTheSearchOfFindFirst) {
     }
     ASSERT_LT(names.size(), 10u);
   }
-  EXPECT_EQ(lastDosError, 18);
+  EXPECT_EQ(LastDosError, 18);
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", "A.TXT", "B.TXT", "INNER"}));
 
   FindFirst("C:\\SUB\\*.*", 0, r);
@@ -185,10 +185,10 @@ TEST_F(DosServicesTest, FindNextContinuesTheSearchOfFindFirst) {
   FindNext(r);
   EXPECT_EQ(r.name, "B.TXT");
   FindNext(r);
-  EXPECT_EQ(lastDosError, 18) << "directories are not ordinary files";
+  EXPECT_EQ(LastDosError, 18) << "directories are not ordinary files";
 
   FindFirst("C:\\SUB\\*.BAK", 0, r);
-  EXPECT_NE(lastDosError, 0);
+  EXPECT_NE(LastDosError, 0);
 }
 
 }  // namespace

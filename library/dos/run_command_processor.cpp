@@ -5,10 +5,10 @@
 // The parameter block of load-and-execute holds a program path of 63
 // characters and a tail of 126 (load and execute takes the tail without its
 // closing carriage return). The child inherits our environment.
-bool runThroughCommandProcessor(std::string_view commandLine) {
+bool RunThroughCommandProcessor(std::string_view commandLine) {
   Text<126> tail = "/C ";
   tail += commandLine;
-  Text<63> program = commandProcessorPath;
-  lastDosError = DosExec(program.view(), tail.view());
-  return lastDosError == 0 && DosChildReturnCode() == 0;
+  Text<63> program = CommandProcessorPath;
+  LastDosError = DosExec(program.view(), tail.view());
+  return LastDosError == 0 && DosChildReturnCode() == 0;
 }

@@ -1,4 +1,4 @@
-// runThroughCommandProcessor with a probe as the command processor: the probe
+// RunThroughCommandProcessor with a probe as the command processor: the probe
 // writes the tail it was handed to PROBE.OUT in the current directory.
 #include <gtest/gtest.h>
 
@@ -60,11 +60,11 @@ TEST_F(RunCommandProcessorTest, LineReachesTheProcessorAfterSlashCCutTo126) {
       {"", "/C "},
       {line130, "/C " + line130.substr(0, 123)},
   };
-  commandProcessorPath = "C:\\PROBE.EXE";
+  CommandProcessorPath = "C:\\PROBE.EXE";
   for (const Case& c : cases) {
-    lastDosError = 99;
-    runThroughCommandProcessor(c.line);
-    EXPECT_EQ(lastDosError, 0);
+    LastDosError = 99;
+    RunThroughCommandProcessor(c.line);
+    EXPECT_EQ(LastDosError, 0);
     EXPECT_EQ(ReceivedTail(), c.tail);
     fs::remove(root / "PROBE.OUT");
   }
@@ -77,11 +77,11 @@ TEST_F(RunCommandProcessorTest, CommandProcessorEchoesTheCutLine) {
   if (dist == nullptr || !fs::exists(fs::path(dist) / "COMMAND.COM")) {
     GTEST_SKIP() << "COMMAND.COM has not been built";
   }
-  commandProcessorPath = "D:\\COMMAND.COM";
+  CommandProcessorPath = "D:\\COMMAND.COM";
   const std::string redirected = ">T:\\ECHO.OUT echo ";
   std::string line = redirected + std::string(130 - redirected.size(), 'x');
-  runThroughCommandProcessor(line);
-  EXPECT_EQ(lastDosError, 0);
+  RunThroughCommandProcessor(line);
+  EXPECT_EQ(LastDosError, 0);
   std::ifstream in(root / "echo.out");
   std::string echoed;
   std::getline(in, echoed);
@@ -96,12 +96,12 @@ TEST_F(RunCommandProcessorTest, TheResultSaysWhetherTheLastCommandSucceeded) {
   if (dist == nullptr || !fs::exists(fs::path(dist) / "COMMAND.COM")) {
     GTEST_SKIP() << "COMMAND.COM has not been built";
   }
-  commandProcessorPath = "D:\\COMMAND.COM";
-  EXPECT_TRUE(runThroughCommandProcessor("cd T:\\"));
-  EXPECT_FALSE(runThroughCommandProcessor("cd T:\\NOSUCH"));
-  EXPECT_FALSE(runThroughCommandProcessor("T:\\NOSUCH.EXE"));
-  commandProcessorPath = "C:\\MISSING.COM";
-  EXPECT_FALSE(runThroughCommandProcessor("ver"));
+  CommandProcessorPath = "D:\\COMMAND.COM";
+  EXPECT_TRUE(RunThroughCommandProcessor("cd T:\\"));
+  EXPECT_FALSE(RunThroughCommandProcessor("cd T:\\NOSUCH"));
+  EXPECT_FALSE(RunThroughCommandProcessor("T:\\NOSUCH.EXE"));
+  CommandProcessorPath = "C:\\MISSING.COM";
+  EXPECT_FALSE(RunThroughCommandProcessor("ver"));
 }
 
 TEST_F(RunCommandProcessorTest, ProgramPathIsCutTo63Characters) {
@@ -111,17 +111,17 @@ TEST_F(RunCommandProcessorTest, ProgramPathIsCutTo63Characters) {
   }
   path += "PROBE.EXE";  // 63 characters
   ASSERT_EQ(path.size(), 63u);
-  commandProcessorPath = path + "JUNK";
-  runThroughCommandProcessor("ver");
-  EXPECT_EQ(lastDosError, 0);
+  CommandProcessorPath = path + "JUNK";
+  RunThroughCommandProcessor("ver");
+  EXPECT_EQ(LastDosError, 0);
   EXPECT_EQ(ReceivedTail(), "/C ver");
 }
 
 TEST_F(RunCommandProcessorTest, LoadFailureIsRecordedSilently) {
   for (const char* path : {"", "C:\\MISSING.COM"}) {
-    commandProcessorPath = path;
-    runThroughCommandProcessor("ver");
-    EXPECT_EQ(lastDosError, 2) << path;
+    CommandProcessorPath = path;
+    RunThroughCommandProcessor("ver");
+    EXPECT_EQ(LastDosError, 2) << path;
     EXPECT_EQ(ReceivedTail(), "(not run)");
   }
 }

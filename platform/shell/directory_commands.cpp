@@ -31,7 +31,7 @@ bool changeDrive(char letter) {
   if (!driveUsable(std::string{drive, ':'}))
     return false;
   DosSelectDrive(static_cast<uint8_t>(drive - 'A'));
-  if (currentDriveLetter() != drive) {
+  if (shellCurrentDrive() != drive) {
     writeMessage(kMsgInvalidDrive);
     return false;
   }
@@ -41,7 +41,7 @@ bool changeDrive(char letter) {
 bool runChangeDirectory(std::string_view tail) {
   std::vector<std::string> words = splitArguments(tail);
   if (words.empty()) {
-    writeOutputLine(currentDirectoryOf(currentDriveLetter()));
+    writeOutputLine(currentDirectoryOf(shellCurrentDrive()));
     return true;
   }
   const std::string& path = words[0];

@@ -16,12 +16,12 @@ namespace {
 
 char driveLetterOf(std::string_view path) {
   char drive = driveOfPath(path);
-  return drive != 0 ? drive : currentDriveLetter();
+  return drive != 0 ? drive : shellCurrentDrive();
 }
 
 }  // namespace
 
-char currentDriveLetter() {
+char shellCurrentDrive() {
   return static_cast<char>('A' + DosGetCurrentDrive());
 }
 
@@ -37,7 +37,7 @@ std::string currentDirectoryOf(char drive) {
 std::string fullPathOf(std::string_view path) {
   char drive = driveOfPath(path);
   if (drive == 0)
-    drive = currentDriveLetter();
+    drive = shellCurrentDrive();
   std::string current = currentDirectoryOf(drive);
   std::string_view below = current.size() > 3 ? std::string_view(current).substr(3) : "";
   return fullDosPath(path, drive, below);
@@ -79,9 +79,9 @@ bool reportCriticalError(DosError error, std::string_view path, bool writing) {
 
 std::string promptText() {
   PromptFacts facts;
-  facts.directory = currentDirectoryOf(currentDriveLetter());
+  facts.directory = currentDirectoryOf(shellCurrentDrive());
   if (facts.directory.empty())
-    facts.directory = std::string{currentDriveLetter(), ':'};
+    facts.directory = std::string{shellCurrentDrive(), ':'};
   if (!shellVariableSet("PROMPT"))
     return formatPrompt("$P$G", facts);
   std::time_t now = std::time(nullptr);

@@ -10,7 +10,8 @@
 
 #include "platform/dos/errors.h"
 
-char currentDriveLetter();
+// The session's current drive letter (A to Z) as the commands see it.
+char shellCurrentDrive();
 // "C:\WORK", or "C:\" at the root; empty when the drive is not mapped.
 std::string currentDirectoryOf(char drive);
 // The full upper-case form of a typed path on its drive (the current drive
