@@ -2,7 +2,7 @@
 # Whole-program comparison: ZARN and nnn entering the same directory of
 # 100,000 files in one run (time from Enter to the first file shown, and peak
 # resident memory), and the bytes a highlight move within a page sends to the
-# terminal. nnn (Debian's package) is installed for this run only.
+# terminal. nnn comes from scripts/install-deps.sh; nothing is installed here.
 #
 #   bench/navigation_compare.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -14,18 +14,10 @@ zarn=$(cd "$build/dist" && pwd)/ZARN.EXE
 [ -x "$zarn" ] || { echo "build ZARN.EXE first"; exit 2; }
 [ -x "$build/dist/ZARNINIT.EXE" ] || { echo "build ZARNINIT.EXE first (its title comes up at ZARN's start)"; exit 2; }
 
-installed_here=false
-if ! command -v nnn >/dev/null; then
-  apt-get install -y -qq nnn >/dev/null
-  installed_here=true
-fi
+command -v nnn >/dev/null || { echo "nnn is missing: run scripts/install-deps.sh"; exit 2; }
 
 work=$(mktemp -d -t zarn-compare-XXXXXX)
-cleanup() {
-  rm -rf "$work"
-  if $installed_here; then apt-get remove -y -qq nnn >/dev/null || true; fi
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 
 mkdir -p "$work/parent/big" "$work/small"
 (cd "$work/parent/big" && seq -f 'f%06g.txt' 0 99999 | xargs touch)

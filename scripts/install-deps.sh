@@ -16,7 +16,7 @@ packages=(
   hershey-fonts-data console-data
   clang-format
   groff-base dpkg-dev file
-  vim-tiny tmux less
+  vim-tiny tmux less nnn strace
   xvfb xterm xdotool
   clang libclang-rt-14-dev
 )

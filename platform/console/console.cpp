@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/console/child_terminal_offer.h"
 #include "platform/console/console_host.h"
 #include "platform/console/key_decoder.h"
 #include "platform/console/pc_keyboard.h"
@@ -38,7 +39,9 @@ struct ConsoleState {
   bool headless = true;
   bool extendedKeys = false;
   uint8_t startMode = kColourMode;
-  KeyTable keyTable = BuildKeyTable(nullptr);
+  // Built at the start, or on first use without one: not at every
+  // program's load, most of which never read a key.
+  KeyTable keyTable;
   std::deque<QueuedKey> keys;
   std::string input;  // bytes not yet decoded
   Clock::time_point lastInput{};
@@ -46,6 +49,17 @@ struct ConsoleState {
 };
 
 ConsoleState console;
+
+const ChildTerminalOffer kChildTerminal{ChildTerminalAdjustEnvironment, ChildTerminalRun};
+
+const KeyTable& Keys() {
+  if (console.keyTable.sequences.empty()) {
+    bool meta = console.keyTable.metaSetsEighthBit;
+    console.keyTable = BuildKeyTable(nullptr);
+    console.keyTable.metaSetsEighthBit = meta;
+  }
+  return console.keyTable;
+}
 
 bool EnvironmentIs(const char* name, const char* value) {
   const char* v = std::getenv(name);
@@ -85,7 +99,7 @@ bool WantExtendedKeys(const ConsoleOptions& options) {
 
 void DecodeInput(bool final) {
   while (!console.input.empty()) {
-    DecodedKey d = DecodeKey(console.keyTable, console.input, final);
+    DecodedKey d = DecodeKey(Keys(), console.input, final);
     if (d.length == 0) {
       return;
     }
@@ -184,6 +198,7 @@ void ConsoleStart(const ConsoleOptions& options) {
     }
   }
   console.started = true;
+  OfferChildTerminal(console.headless ? nullptr : &kChildTerminal);
   BiosSetVideoMode(console.startMode);
 }
 
@@ -198,6 +213,7 @@ void ConsoleStop() {
   // Back to the state before start-up: keys can only come from a script.
   console.headless = true;
   console.started = false;
+  OfferChildTerminal(nullptr);
 }
 
 void ConsolePresent() {
@@ -237,7 +253,7 @@ bool ConsoleHoldsPartialKey() {
 size_t ConsoleReadInput(uint8_t* buffer, size_t capacity, int timeoutMs) {
   std::string pending;
   for (const QueuedKey& k : console.keys) {
-    pending += k.bytes.empty() ? EncodeKey(console.keyTable, k.key) : k.bytes;
+    pending += k.bytes.empty() ? EncodeKey(Keys(), k.key) : k.bytes;
   }
   console.keys.clear();
   pending += console.input;
@@ -267,7 +283,7 @@ bool ConsoleReadChildInput(std::string* bytes, DecodedKey* decoded) {
     return false;
   }
   bool final = console.headless || MillisecondsSince(console.lastInput) >= kEscDelayMs;
-  *decoded = DecodeKey(console.keyTable, console.input, final);
+  *decoded = DecodeKey(Keys(), console.input, final);
   if (decoded->length == 0) {
     return false;
   }

@@ -7,6 +7,14 @@
 #include "platform/console/console_host.h"
 #include "platform/console/key_decoder.h"
 
+const char* HostKeyCapability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) {
+    return nullptr;
+  }
+  return value;
+}
+
 KeyTable KeyTableForTerminalType(const char* name) {
   TERMINAL* saved = cur_term;
   int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);

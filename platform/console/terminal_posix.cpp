@@ -522,14 +522,6 @@ void HostSetExtendedKeys(bool on) {
   PrepareSequences();
 }
 
-const char* HostKeyCapability(const char* name) {
-  char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) {
-    return nullptr;
-  }
-  return value;
-}
-
 bool HostScreenCell(int terminalRow, int terminalColumn, int* row, int* column) {
   return PresenterScreenCell(terminalRow, terminalColumn, row, column);
 }

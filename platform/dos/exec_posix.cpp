@@ -19,8 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/child_terminal.h"
-#include "platform/console/console.h"
+#include "platform/console/child_terminal_offer.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/memory.h"
@@ -266,8 +265,9 @@ int RunInherited(ChildTerminalStart start, void* context, int* pid, int* waitSta
   return 0;
 }
 
-bool UseChildTerminal() {
-  return ConsolePresenting() && isatty(STDOUT_FILENO);
+const ChildTerminalOffer* UseChildTerminal() {
+  const ChildTerminalOffer* offer = ChildTerminalOffered();
+  return offer != nullptr && isatty(STDOUT_FILENO) ? offer : nullptr;
 }
 
 void PointAt(std::vector<std::string>& strings, std::vector<char*>& pointers) {
@@ -287,9 +287,9 @@ DosError Run(Launch& launch) {
   if (launch.directory.empty() || access(launch.directory.c_str(), X_OK) != 0) {
     return kDosPathNotFound;
   }
-  bool inTerminal = UseChildTerminal();
-  if (inTerminal) {
-    ChildTerminalAdjustEnvironment(launch.environment);
+  const ChildTerminalOffer* inTerminal = UseChildTerminal();
+  if (inTerminal != nullptr) {
+    inTerminal->adjustEnvironment(launch.environment);
   }
   PointAt(launch.arguments, launch.argv);
   PointAt(launch.environment, launch.envp);
@@ -303,8 +303,8 @@ DosError Run(Launch& launch) {
   int waitStatus = 0;
   int pid = 0;
   SavedSignals saved = IgnoreInterrupts();
-  int error =
-      (inTerminal ? ChildTerminalRun : RunInherited)(StartChild, &launch, &pid, &waitStatus);
+  int error = (inTerminal != nullptr ? inTerminal->run : RunInherited)(StartChild, &launch, &pid,
+                                                                       &waitStatus);
   RestoreSignals(saved);
   close(pipeEnds[1]);
   if (error == 0) {

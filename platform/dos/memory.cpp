@@ -146,7 +146,6 @@ void SetLargest(uint16_t* largest, uint16_t value) {
 }  // namespace
 
 void DosInitConventionalMemory(SharedSession& session) {
-  memset(session.memory, 0, sizeof session.memory);
   uint8_t* p = session.memory + uint32_t{kFirstMcb} * 16;
   Mcb all{kLast, kFree, static_cast<uint16_t>(kArenaEnd - kFirstMcb - 1)};
   p[0] = static_cast<uint8_t>(all.type);

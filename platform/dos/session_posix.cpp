@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -172,7 +171,10 @@ void Boot() {
   SharedSession* shared = MapSession(fd);
   if (shared == nullptr)
     DosFatal("cannot map the DOS session");
-  new (shared) SharedSession();
+  // A fresh memfd reads as zeros, every field's initial value but the
+  // current drive's: constructing the record would write all of its pages
+  // (most of a megabyte of conventional memory), where a boot needs a few.
+  shared->currentDrive = 2;
   InitMutex(&shared->mutex);
   shared->bytes = sizeof(SharedSession);
   shared->layoutVersion = kLayoutVersion;

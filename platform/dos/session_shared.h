@@ -79,4 +79,5 @@ class SessionLock {
 [[noreturn]] void DosFatal(const char* message);
 
 // Boot-time set-up and per-process reset of the units that keep state.
+// `session` is fresh from the memfd: its memory reads as zeros already.
 void DosInitConventionalMemory(SharedSession& session);
