@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "library/support/heap.h"
 #include "navigator/config_block.h"
 #include "navigator/main_loop.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "library/config/config_transfer.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "platform/console/console.h"
 #include "platform/console/crt.h"
 

@@ -12,7 +12,7 @@
 #include "installer/text_file.h"
 #include "library/config/config_transfer.h"
 #include "library/dos/dos_services.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "library/support/string_utils.h"
 #include "platform/console/console.h"
 #include "platform/console/crt.h"

@@ -3,7 +3,7 @@
 // session, heap and list status, video, the command processor's path.
 #include "installer/install_flow.h"
 #include "library/dos/dos_services.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "library/support/heap.h"
 #include "library/support/string_list.h"
 #include "platform/console/console.h"

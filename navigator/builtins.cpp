@@ -9,7 +9,6 @@
 #include "library/support/heap.h"
 #include "library/support/string_utils.h"
 #include "navigator/cd_file.h"
-#include "navigator/commands.h"
 #include "navigator/navigator_state.h"
 #include "navigator/number_format.h"
 #include "platform/console/console.h"

@@ -23,3 +23,5 @@ void runSegment(std::string_view line);
 // moves on to the \AUTOMENU.BAT run when it existed at start-up, else to the
 // navigation screen.
 void tabToNextScreen();
+// The \AUTOMENU.BAT run of the Tab cycle (screenMode 2).
+void runAutomenu();

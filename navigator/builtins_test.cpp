@@ -7,8 +7,8 @@
 
 #include "library/dos/dos_services.h"
 #include "library/support/dos_memory.h"
-#include "navigator/commands.h"
 #include "navigator/commands_test_fixture.h"
+#include "navigator/executor.h"
 #include "navigator/number_format.h"
 #include "platform/dos/environment.h"
 

@@ -2,10 +2,9 @@
 
 #include "library/dos/dos_services.h"
 #include "library/screen/message_box.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "library/support/string_utils.h"
 #include "navigator/builtins.h"
-#include "navigator/commands.h"
 #include "navigator/config_block.h"
 #include "navigator/navigator_state.h"
 #include "navigator/user_input.h"

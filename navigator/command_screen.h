@@ -5,11 +5,13 @@
 // edge, and the command line on row 2. Rows 4-25 keep the output of the
 // commands run from here until the next one runs. The screen ends when a
 // command is pending (Enter, Ins, Enter in the list) or on Tab; the line typed
-// so far lives only while the screen runs. Implements runCommandScreen of
-// commands.h.
+// so far lives only while the screen runs.
 #pragma once
 
 #include "library/support/text.h"
+
+// The command line screen (screenMode 1).
+void runCommandScreen();
 
 // The ten stored commands under F1-F10: recall into a line, store a line.
 // Both show the key's label on row 25.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "navigator/commands.h"
 #include "navigator/commands_test_fixture.h"
 #include "platform/console/crt.h"
 

@@ -4,7 +4,7 @@
 
 #include "library/dos/dos_search.h"
 #include "library/dos/dos_services.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "library/support/string_utils.h"
 #include "navigator/config_block.h"
 #include "navigator/listing_identity.h"

@@ -1,6 +1,6 @@
 #include "navigator/executor.h"
 
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "library/support/string_utils.h"
 #include "navigator/builtins.h"
 #include "navigator/history.h"

@@ -6,7 +6,9 @@
 // the navigation screen that failed (some line ended with a non-zero exit code
 // of the command processor) and left output on the screen keeps that screen
 // with "Press any key to return to ZARN" on row 25 until a key; one that
-// succeeded returns at once. Implements executePendingCommand of commands.h.
+// succeeded returns at once.
 #pragma once
 
-#include "navigator/commands.h"
+// Runs navigator.pendingCommand: whole-line built-ins, history, expansion and
+// every segment in order.
+void executePendingCommand();

@@ -2,7 +2,7 @@
 
 #include "library/dos/dos_services.h"
 #include "library/screen/message_box.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "navigator/directory_panes.h"
 #include "navigator/listing_identity.h"
 #include "platform/console/keyboard.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "navigator/commands.h"
 #include "navigator/commands_test_fixture.h"
+#include "navigator/executor.h"
 
 namespace {
 

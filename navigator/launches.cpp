@@ -2,7 +2,6 @@
 
 #include "library/dos/dos_services.h"
 #include "library/screen/message_box.h"
-#include "navigator/commands.h"
 #include "navigator/config_block.h"
 #include "navigator/navigator_state.h"
 #include "navigator/number_format.h"

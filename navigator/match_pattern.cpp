@@ -1,7 +1,7 @@
 #include "navigator/match_pattern.h"
 
 #include "library/screen/line_editor.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "navigator/directory_panes.h"
 
 namespace {

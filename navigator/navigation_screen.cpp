@@ -5,11 +5,11 @@
 
 #include "library/dos/dos_services.h"
 #include "library/screen/message_box.h"
-#include "library/screen/video.h"
-#include "navigator/commands.h"
+#include "library/screen/text_windows.h"
 #include "navigator/config_block.h"
 #include "navigator/directory_panes.h"
 #include "navigator/file_operations.h"
+#include "navigator/launches.h"
 #include "navigator/listing_identity.h"
 #include "navigator/marks.h"
 #include "navigator/match_pattern.h"

@@ -6,7 +6,7 @@
 #include "library/dos/dos_search.h"
 #include "library/dos/dos_services.h"
 #include "library/screen/message_box.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "navigator/config_block.h"
 #include "navigator/listing_identity.h"
 #include "navigator/navigator_state.h"

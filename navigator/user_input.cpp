@@ -1,7 +1,7 @@
 #include "navigator/user_input.h"
 
 #include "library/screen/line_editor.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "navigator/navigator_state.h"
 #include "navigator/number_format.h"
 

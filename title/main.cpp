@@ -1,5 +1,5 @@
 // ZARNINIT, the title program: ZARNINIT <version> <year>.
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "platform/console/console.h"
 #include "platform/dos/environment.h"
 #include "title/title.h"

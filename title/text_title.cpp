@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "library/support/string_utils.h"
 #include "library/support/text.h"
 #include "platform/graphics/rom_font.h"

@@ -1,6 +1,6 @@
 #include "title/title.h"
 
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "platform/console/crt.h"
 #include "platform/graphics/graphics.h"
 #include "title/graphic_title.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "platform/console/console.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/rom_font.h"
 #include "title/graphic_title.h"

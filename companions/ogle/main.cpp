@@ -5,7 +5,7 @@
 
 #include "companions/ogle/viewer.h"
 #include "library/screen/message_box.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "platform/console/console.h"
 #include "platform/dos/code_page.h"
 #include "platform/dos/environment.h"

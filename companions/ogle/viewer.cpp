@@ -8,7 +8,7 @@
 #include "companions/ogle/text_lines.h"
 #include "library/screen/line_editor.h"
 #include "library/screen/message_box.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "library/support/text.h"
 #include "platform/console/console.h"
 

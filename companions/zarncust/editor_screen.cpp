@@ -7,7 +7,7 @@
 #include "companions/zarncust/customizer.h"
 #include "library/screen/line_editor.h"
 #include "library/screen/message_box.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "platform/console/crt.h"
 
 namespace {

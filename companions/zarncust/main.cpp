@@ -3,7 +3,7 @@
 #include <string>
 
 #include "companions/zarncust/customizer.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "platform/console/console.h"
 #include "platform/console/crt.h"
 #include "platform/dos/environment.h"

@@ -2,7 +2,7 @@
 // new AUTOEXEC.BAT's PATH take effect; on this system that happens when a
 // new session starts, so REBOOT says so, waits for a key and ends. It never
 // restarts the host.
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "platform/console/console.h"
 #include "platform/console/crt.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 
 namespace {
 

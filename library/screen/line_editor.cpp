@@ -8,7 +8,7 @@
 #include <string>
 
 #include "library/screen/message_box.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "platform/console/crt.h"
 
 namespace {

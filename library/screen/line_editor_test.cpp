@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "library/screen/screen_test_fixture.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "platform/console/crt.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "library/support/min_max.h"
 #include "library/support/string_utils.h"
 #include "library/support/text.h"

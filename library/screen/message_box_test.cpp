@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "library/screen/screen_test_fixture.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "platform/console/speaker.h"
 
 namespace {

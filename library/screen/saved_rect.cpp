@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "library/screen/video.h"
-#include "platform/console/video.h"
+#include "library/screen/text_windows.h"
+#include "platform/console/video_memory.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "library/screen/key_pair.h"
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "platform/console/console.h"
 #include "platform/console/speaker.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 
 using ScreenImage = std::array<uint8_t, kVideoBytes>;
 

@@ -14,7 +14,7 @@
 #include "platform/console/console_host.h"
 #include "platform/console/cp437.h"
 #include "platform/console/pc_keyboard.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/console/console.h"
 #include "platform/console/console_host.h"
 #include "platform/console/key_decoder.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 
 namespace {
 

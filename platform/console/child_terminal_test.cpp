@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/console/key_decoder.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/console/key_decoder.h"
 #include "platform/console/pc_keyboard.h"
 #include "platform/console/speaker.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/console/crt.h"
 #include "platform/console/speaker.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "platform/console/crt.h"
 
 #include "platform/console/console_host.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 
 namespace {
 

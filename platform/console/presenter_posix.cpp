@@ -22,7 +22,7 @@
 #include "platform/console/cp437.h"
 #include "platform/console/sgr_compactor.h"
 #include "platform/console/stop_signals_posix.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 #include "platform/console/write_all_posix.h"
 
 namespace {
@@ -176,7 +176,7 @@ int FirstShownRow(const Shown& now) {
   return now.cursorRow == kScreenRows - 1 ? 1 : 0;
 }
 
-// Characters beyond code page 437 a child wrote (video.h's table), drawn
+// Characters beyond code page 437 a child wrote (video_memory.h's table), drawn
 // over their cells; a wide one covers the cell after it as well.
 void PaintExtraGlyphs(const Shown& now, int row, int terminalRow) {
   for (int c = 0; c < kScreenColumns; ++c) {

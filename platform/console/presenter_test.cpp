@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/console/presenter.h"
 #include "platform/console/stop_signals_posix.h"
 #include "platform/console/terminal_modes.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 #include "platform/console/write_all_posix.h"
 
 namespace {

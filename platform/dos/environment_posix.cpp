@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dos/dos_paths.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/files.h"
+#include "platform/dos/path_resolution.h"
 #include "platform/dos/session.h"
 #include "platform/dos/session_internal.h"
 #include "platform/dos/session_shared.h"

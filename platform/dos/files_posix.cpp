@@ -17,10 +17,10 @@
 
 #include "platform/dos/devices.h"
 #include "platform/dos/directory_table.h"
-#include "platform/dos/dos_paths.h"
 #include "platform/dos/file_info.h"
 #include "platform/dos/find.h"
 #include "platform/dos/host_errors.h"
+#include "platform/dos/path_resolution.h"
 #include "platform/dos/session_internal.h"
 
 namespace {

@@ -31,8 +31,8 @@
 
 #include "platform/dos/directory_table.h"
 #include "platform/dos/dos_names.h"
-#include "platform/dos/dos_paths.h"
 #include "platform/dos/file_info.h"
+#include "platform/dos/path_resolution.h"
 #include "platform/dos/session_internal.h"
 
 namespace {

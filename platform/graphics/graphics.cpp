@@ -7,7 +7,7 @@
 
 #include "platform/console/console.h"
 #include "platform/console/picture.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 #include "platform/graphics/graphics_state.h"
 
 GraphState graph;

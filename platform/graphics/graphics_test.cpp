@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/console/console.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 #include "platform/graphics/rom_font.h"
 
 namespace {

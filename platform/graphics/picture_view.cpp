@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 #include "platform/graphics/graph_picture.h"
 #include "platform/graphics/graphics_state.h"
 

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "platform/console/picture.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 #include "platform/graphics/graph_picture.h"
 #include "platform/graphics/graphics_state.h"
 

@@ -1,8 +1,8 @@
 // X:, CD, MD and RD.
 #include "platform/dos/drives.h"
 #include "platform/shell/command_line.h"
-#include "platform/shell/dos_paths.h"
 #include "platform/shell/internal_commands.h"
+#include "platform/shell/path_parts.h"
 #include "platform/shell/shell_console.h"
 #include "platform/shell/shell_messages.h"
 #include "platform/shell/shell_paths.h"

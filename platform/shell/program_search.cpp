@@ -5,8 +5,8 @@
 #include "platform/dos/environment.h"
 #include "platform/dos/find.h"
 #include "platform/shell/command_line.h"
-#include "platform/shell/dos_paths.h"
 #include "platform/shell/host_queries.h"
+#include "platform/shell/path_parts.h"
 #include "platform/shell/shell_environment.h"
 #include "platform/shell/shell_paths.h"
 

@@ -7,7 +7,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
-#include "platform/shell/dos_paths.h"
+#include "platform/shell/path_parts.h"
 #include "platform/shell/redirection.h"
 #include "platform/shell/shell_console.h"
 #include "platform/shell/shell_messages.h"

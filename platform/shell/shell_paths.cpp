@@ -6,7 +6,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
 #include "platform/shell/critical_error.h"
-#include "platform/shell/dos_paths.h"
+#include "platform/shell/path_parts.h"
 #include "platform/shell/prompt_format.h"
 #include "platform/shell/shell_console.h"
 #include "platform/shell/shell_environment.h"

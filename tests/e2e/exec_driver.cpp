@@ -10,7 +10,7 @@
 #include "platform/console/console.h"
 #include "platform/console/crt.h"
 #include "platform/console/keyboard.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/session.h"
 

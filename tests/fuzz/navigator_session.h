@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "library/support/heap.h"
 #include "navigator/config_block.h"
 #include "navigator/navigator_state.h"

@@ -4,7 +4,7 @@
 // Esc twice in a row ends it.
 #include <cstdio>
 
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 #include "library/support/text.h"
 #include "platform/console/console.h"
 

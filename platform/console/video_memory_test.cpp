@@ -1,4 +1,4 @@
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 
 #include <gtest/gtest.h>
 

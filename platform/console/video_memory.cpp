@@ -1,5 +1,5 @@
 // Video memory and the video BIOS services over it.
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 
 #include <algorithm>
 #include <cstring>

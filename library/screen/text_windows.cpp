@@ -1,9 +1,9 @@
 // Video mode, cursor shape, scrolling, direct text output and key reading over
 // the console's BIOS services and video memory.
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 
 #include "platform/console/keyboard.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 
 FarPointer VideoBase{kColourSegment, 0};
 uint16_t CursorHidden = 0x2000;

@@ -1,4 +1,4 @@
-#include "platform/shell/dos_paths.h"
+#include "platform/shell/path_parts.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/dos/dos_paths.h"
+#include "platform/dos/path_resolution.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "library/screen/video.h"
+#include "library/screen/text_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "library/screen/screen_test_fixture.h"
-#include "platform/console/video.h"
+#include "platform/console/video_memory.h"
 
 namespace {
 
