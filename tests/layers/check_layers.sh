@@ -3,7 +3,8 @@
 #   - the platform includes nothing of the shared units or the programs;
 #   - the shared units include nothing of the programs;
 #   - programs and shared units reach the host only through the platform,
-#     so they include no POSIX, curses or libvterm header.
+#     so they include no POSIX, curses or libvterm header;
+#   - a platform header meant for its own folder is included by no other.
 # Tests and their fixtures may use the host directly to set up a scene.
 set -uo pipefail
 root=${1:?usage: check_layers.sh SOURCE_ROOT}
@@ -40,6 +41,23 @@ report "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"($programs)/" \
 report "^[[:space:]]*#[[:space:]]*include[[:space:]]+<($host_headers)\.h>" \
   "a program or shared unit calls the host directly" \
   $(existing navigator installer title tools companions library)
+
+# A platform header whose opening comment keeps it to its own folder
+# ("internal to platform/dos", "Inside the console", "Not for use outside")
+# is included by that folder only; tests and benchmarks may look inside.
+internal_marker='internal to[[:space:]]*$|internal to platform/|Not for use outside|^// Inside the '
+for header in $(find platform -name '*.h' | sort); do
+  head -3 "$header" | grep -qE "$internal_marker" || continue
+  folder=$(dirname "$header")
+  # shellcheck disable=SC2046
+  hits=$(sources $(existing navigator installer title tools companions library platform) |
+    grep -v "^$folder/" | xargs -r grep -nF "#include \"$header\"" || true)
+  if [ -n "$hits" ]; then
+    echo "a header internal to $folder is included from outside it:"
+    echo "$hits"
+    status=1
+  fi
+done
 
 [ $status -eq 0 ] && echo "layers: every include stays on its side"
 exit $status
