@@ -273,9 +273,10 @@ void WriteString(const std::string& bytes) {
   WriteAll(terminal.outFd, bytes.data(), bytes.size());
 }
 
-// The replies are taken out of the input; what else came is kept for the
-// keyboard. Without an answer, the modes stay unknown.
-void AskModes() {
+// The terminal answers the questions in the order of the bytes it gets, so
+// what is written after them cannot change what they find: the set-up goes on
+// while the answers travel. False when nothing was asked.
+bool AskModes() {
   terminal.found = FoundModes();
   terminal.typedAhead.clear();
   winsize size{};
@@ -286,11 +287,16 @@ void AskModes() {
   // their text on the shell's screen; the modes there stay unknown.
   const char* term = std::getenv("TERM");
   if (term != nullptr && std::strncmp(term, "linux", 5) == 0) {
-    return;
+    return false;
   }
   WriteString(TerminalModesQuery());
+  return true;
+}
+
+// The replies are taken out of the input; what else came is kept for the
+// keyboard. Without an answer, the modes stay unknown.
+void AwaitReplies(std::chrono::steady_clock::time_point deadline) {
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
   std::string input;
   while (!terminal.found.answered) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -377,10 +383,16 @@ uint8_t HostOpen(ConsoleMode mode) {
   // Asked before anything is changed, in raw mode: the replies must not be
   // echoed, nor wait for a line.
   EnterRawMode();
-  AskModes();
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
+  bool asked = AskModes();
   uint8_t videoMode = PresenterOpen(stdout, stdin, nullptr, mode, 0, 0);
   if (videoMode == 0) {
     videoMode = PresenterOpen(stdout, stdin, "xterm", mode, 0, 0);
+  }
+  // Also when the presenter failed: no answer may reach the shell.
+  if (asked) {
+    AwaitReplies(deadline);
   }
   if (videoMode == 0) {
     tcsetattr(terminal.inFd, TCSANOW, &terminal.original);
