@@ -18,6 +18,13 @@ function(zarn_program target filename)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  # The C++ library's parts a program uses go into it: loading and relocating
+  # the whole shared library (and the maths library it pulls in) cost each
+  # start more than the program's own set-up, and its touched pages most of
+  # a small program's memory. The sanitizer builds need the shared one.
+  if(NOT ZARN_SANITIZE AND NOT ZARN_FUZZ AND NOT ZARN_TSAN)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${filename} SUFFIX ""
     RUNTIME_OUTPUT_DIRECTORY ${ZARN_DIST_DIR})

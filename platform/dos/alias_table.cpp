@@ -15,10 +15,12 @@ namespace {
 // only their first 2^bits slots, doubled (and rebuilt from the records) as
 // the records grow: a page of the session object costs memory and a fault
 // the first time it is touched, and slots spread over the whole room would
-// touch every page of it for the first large directory.
+// touch every page of it for the first large directory. They start at a
+// page each: a boot remembers the few aliases on its PATH, each of which
+// would otherwise fault in a page of its own in every index.
 constexpr uint32_t kSlots = 2 * kAliasRecords;
 static_assert((kSlots & (kSlots - 1)) == 0);
-constexpr uint32_t kFirstBits = 18;
+constexpr uint32_t kFirstBits = 9;
 
 struct AliasRecord {
   uint64_t device;
