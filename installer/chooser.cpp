@@ -174,7 +174,7 @@ void chooseFromList(uint8_t& chosen, uint8_t initialIndex, StringList& list, uin
   c.left = left;
   c.top = top;
   c.exitAtEdge = exitAtEdge;
-  SetCursorShape(CursorHidden);
+  HideCursor();
   setUp(c, frameStyle, title);
   c.bar = initialIndex == 0 ? 1 : initialIndex;
   scrollToBar(c);
@@ -212,6 +212,6 @@ void chooseFromList(uint8_t& chosen, uint8_t initialIndex, StringList& list, uin
   }
 
   drawEntries(c, false);
-  SetCursorShape(CursorNormal);
+  ShowCursor();
   chosen = c.chosen;
 }

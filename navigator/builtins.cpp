@@ -181,7 +181,8 @@ void runSegment(std::string_view line) {
 
 void tabToNextScreen() {
   CrtClearScreen();
-  navigator.screenMode = navigator.automenuPresent ? 2 : 0;
+  navigator.screenMode =
+      navigator.automenuPresent ? ScreenMode::kAutomenu : ScreenMode::kNavigation;
   navigator.pendingCommand.clear();
 }
 
@@ -190,5 +191,5 @@ void tabToNextScreen() {
 void runAutomenu() {
   RunThroughCommandProcessor(std::string(1, navigator.automenuDrive) + ":\\AUTOMENU.BAT");
   navigator.pendingCommand.clear();
-  navigator.screenMode = 0;
+  navigator.screenMode = ScreenMode::kNavigation;
 }

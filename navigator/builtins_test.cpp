@@ -170,10 +170,10 @@ TEST_F(Builtins, ExitIsRefusedOnlyWhenStartedAsShell) {
   // navigator stays on its screen and the line is not recorded.
   std::vector<char*> shellArgv = {const_cast<char*>("ZARN.EXE"), const_cast<char*>("Shell")};
   DosSetArguments(static_cast<int>(shellArgv.size()), shellArgv.data());
-  navigator.screenMode = 1;
+  navigator.screenMode = ScreenMode::kCommandLine;
   navigator.pendingCommand = "exit";
   executePendingCommand();
-  EXPECT_EQ(navigator.screenMode, 1);
+  EXPECT_EQ(navigator.screenMode, ScreenMode::kCommandLine);
   EXPECT_EQ(ListCount(navigator.historyList), 0);
   // A child that runs this test alone, so that its exit leaves our session
   // and temporary drive alone.
@@ -189,7 +189,7 @@ TEST_F(Builtins, ExitIsRefusedOnlyWhenStartedAsShell) {
 TEST_F(Builtins, MemShowsTheFreeMemoryInCommaGroups) {
   for (const char* command : {"mem", "Memory", "MEM"}) {
     navigator.pendingCommand = command;
-    navigator.screenMode = 1;
+    navigator.screenMode = ScreenMode::kCommandLine;
     std::vector<std::string> shown = boxesDuring(executePendingCommand);
     ASSERT_EQ(shown.size(), 1u) << command;
     EXPECT_EQ(shown[0], (formatNumber(DosMaxAvail()) + " bytes free memory.").str());
@@ -207,10 +207,10 @@ TEST_F(Builtins, MemShowsTheFreeMemoryInCommaGroups) {
 TEST_F(Builtins, TabLeadsToTheAutomenuRunOnlyWhenItWasThere) {
   for (bool present : {false, true}) {
     navigator.automenuPresent = present;
-    navigator.screenMode = 1;
+    navigator.screenMode = ScreenMode::kCommandLine;
     navigator.pendingCommand = "x";
     tabToNextScreen();
-    EXPECT_EQ(navigator.screenMode, present ? 2 : 0);
+    EXPECT_EQ(navigator.screenMode, present ? ScreenMode::kAutomenu : ScreenMode::kNavigation);
     EXPECT_TRUE(navigator.pendingCommand.empty());
   }
 }

@@ -32,7 +32,7 @@ TEST_F(CommandScreen, KeysOfTheCommandLine) {
     std::vector<std::string> history;
     std::vector<std::vector<BiosKey>> bursts;
     std::string pending;
-    uint8_t screenMode = 1;
+    ScreenMode screenMode = ScreenMode::kCommandLine;
     std::vector<std::string> boxes = {};  // text rows of the boxes at the waits
   };
   const Case cases[] = {
@@ -50,7 +50,7 @@ TEST_F(CommandScreen, KeysOfTheCommandLine) {
        {},
        {typed("a") + std::vector{kTab}},
        "",
-       0},
+       ScreenMode::kNavigation},
       {"Ins runs the latest command again",
        {"latest", "older"},
        {typed("typed") + std::vector{kIns}},
@@ -59,13 +59,13 @@ TEST_F(CommandScreen, KeysOfTheCommandLine) {
        {},
        {typed("ab") + std::vector{kIns}, typed(" ") + std::vector{kEnter}},
        "ab",
-       1,
+       ScreenMode::kCommandLine,
        {"There are no commands saved yet."}},
       {"Down without history complains",
        {},
        {typed("ab") + std::vector{kDown}, typed(" ") + std::vector{kEnter}},
        "ab",
-       1,
+       ScreenMode::kCommandLine,
        {"There are no previous commands stored."}},
       {"Enter in the list runs the entry",
        {"one", "two", "three"},
@@ -84,12 +84,16 @@ TEST_F(CommandScreen, KeysOfTheCommandLine) {
        {"one"},
        {std::vector{kDown} + typed("!") + std::vector{kEnter}},
        "one!"},
-      {"Tab in the list leaves for the next screen", {"one"}, {{kDown, kTab}}, "", 0},
+      {"Tab in the list leaves for the next screen",
+       {"one"},
+       {{kDown, kTab}},
+       "",
+       ScreenMode::kNavigation},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     setList(navigator.historyList, c.history);
-    navigator.screenMode = 1;
+    navigator.screenMode = ScreenMode::kCommandLine;
     navigator.pendingCommand.clear();
     std::vector<ScreenImage> seen = screensAtWaits(runCommandScreen, c.bursts);
     EXPECT_EQ(navigator.pendingCommand.view(), c.pending);

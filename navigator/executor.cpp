@@ -50,7 +50,7 @@ bool screenHoldsOutput() {
 void awaitReturnKey() {
   if (!rowIsBlank(25))
     ScrollBox(1, 1, 80, 25, 1, kBlankAttribute);
-  SetCursorShape(CursorHidden);
+  HideCursor();
   WriteAt(1, 25, kPromptAttribute, kReturnPrompt);
   ReadKeyPair();
 }
@@ -66,10 +66,10 @@ void executePendingCommand() {
       return;
     }
   }
-  if (navigator.screenMode == 1)
+  if (navigator.screenMode == ScreenMode::kCommandLine)
     recordHistory(command.view());
   // The command line screen keeps the output under its header anyway.
-  const bool fromNavigation = navigator.screenMode == 0;
+  const bool fromNavigation = navigator.screenMode == ScreenMode::kNavigation;
   navigator.commandFailed = false;
   expandTemplate(command.view());
   if (fromNavigation && navigator.commandFailed && screenHoldsOutput())

@@ -31,15 +31,15 @@ TEST_F(History, KeepsTwentyDistinctCommandsMostRecentFirst) {
 
 TEST_F(History, OnlyCommandsOfTheCommandLineScreenAreRecorded) {
   struct Case {
-    uint8_t screenMode;
+    ScreenMode screenMode;
     const char* command;
     bool recorded;
   };
   const Case cases[] = {
-      {0, "dir", false},
-      {1, "dir ^B", true},
-      {1, "mem ", true},
-      {1, "Exit ", true},
+      {ScreenMode::kNavigation, "dir", false},
+      {ScreenMode::kCommandLine, "dir ^B", true},
+      {ScreenMode::kCommandLine, "mem ", true},
+      {ScreenMode::kCommandLine, "Exit ", true},
   };
   for (const Case& c : cases) {
     setList(navigator.historyList, {});

@@ -1,5 +1,10 @@
 #include "navigator/main_loop.h"
 
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
 #include "library/dos/dos_services.h"
 #include "library/screen/text_windows.h"
 #include "library/support/heap.h"
@@ -20,8 +25,16 @@ namespace {
 
 using Screen = void (*)();
 
-// Indexed by screenMode.
+// Indexed by ScreenMode, in its order.
 constexpr Screen kScreens[] = {runNavigationScreen, runCommandScreen, runAutomenu};
+
+// A mode outside the table means the state was overwritten: going on would
+// run some other screen on a record nobody can trust any more.
+[[noreturn]] void brokenScreenMode(ScreenMode mode) {
+  ConsoleStop();
+  std::fprintf(stderr, "ZARN: screen mode %u is no screen\n", static_cast<unsigned>(mode));
+  std::abort();
+}
 
 }  // namespace
 
@@ -49,7 +62,10 @@ void startZarn(int argc, char** argv) {
 void runScreensUntilCommand() {
   navigator.pendingCommand.clear();
   do {
-    kScreens[navigator.screenMode < 3 ? navigator.screenMode : 0]();
+    const auto mode = static_cast<size_t>(navigator.screenMode);
+    if (mode >= std::size(kScreens))
+      brokenScreenMode(navigator.screenMode);
+    kScreens[mode]();
   } while (navigator.pendingCommand.empty());
 }
 

@@ -13,6 +13,7 @@ constexpr uint32_t kHeapBytes = 8176;
 // argv[1], when given, is kept for EXIT.
 void startZarn(int argc, char** argv);
 // Runs the screen of screenMode until one of them leaves a command pending
-// (pendingCommand is emptied first).
+// (pendingCommand is emptied first). A screenMode that names no screen is a
+// broken invariant: the program stops with a message.
 void runScreensUntilCommand();
 [[noreturn]] void runMainLoop();

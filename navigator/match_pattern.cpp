@@ -21,7 +21,7 @@ constexpr PatternRewrite kRewrites[] = {{"", "*.*"}, {"!", "*.!"}, {".!", "*.!"}
 bool editMatchPattern(NavigationPass& pass) {
   pass.savedPattern = navigator.matchPattern;
   ClearBox(1, 21, 80, 25);
-  SetCursorShape(CursorNormal);
+  ShowCursor();
   DrawFrame(1, 23, 14, 25, "\xC9", 0x87, "Edit PATTERN");
   LongText text(navigator.matchPattern);
   // No blank, and nothing of a drive or path ('/', ':', '\'): the pattern
@@ -50,7 +50,7 @@ bool editMatchPattern(NavigationPass& pass) {
     }
   }
   if (navigator.matchPattern == pass.savedPattern) {
-    SetCursorShape(CursorHidden);
+    HideCursor();
     return false;
   }
   return true;

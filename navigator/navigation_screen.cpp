@@ -53,7 +53,7 @@ PassStep enterItem(NavigationPass& pass) {
 
 PassStep commandScreen(NavigationPass&) {
   CrtClearScreen();
-  navigator.screenMode = 1;
+  navigator.screenMode = ScreenMode::kCommandLine;
   navigator.pendingCommand.clear();
   return PassStep::kEnd;
 }
@@ -246,7 +246,7 @@ void buildView(NavigationPass& pass) {
 void runWithoutListing() {
   CrtClearScreen();
   ShowError("Not enough memory for the directory listing.");
-  navigator.screenMode = 1;
+  navigator.screenMode = ScreenMode::kCommandLine;
   navigator.pendingCommand.clear();
 }
 
@@ -268,7 +268,7 @@ void runNavigationScreen() {
   navigator.currentDirectory = DirectoryOfDrive(navigator.currentDrive);
   pass.directoryDepth = directoryDepth(navigator.currentDirectory.view());
   CrtClearScreen();
-  SetCursorShape(CursorHidden);
+  HideCursor();
   WriteAt(1, 1, 0x0A, navigator.currentDirectory.view());
   readListing(pass);
   fillDriveSelections();
@@ -297,7 +297,7 @@ void runNavigationScreen() {
 
   if (!navigator.pendingCommand.empty() || actionKey.code == kTab)
     rememberSelection(pass);
-  SetCursorShape(CursorNormal);
+  ShowCursor();
   DosFree(pass.listingBuffer);
   CrtClearScreen();
 }

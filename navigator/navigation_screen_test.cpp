@@ -196,7 +196,7 @@ TEST_F(NavigationScreenTest, TheCutListingNoticeStandsOverACompleteStatusRow) {
 TEST_F(NavigationScreenTest, TabGoesToTheCommandScreenRememberingTheHighlight) {
   makeFiles({"a.txt", "b.txt"});
   runPass({"{Down}{Tab}"});
-  EXPECT_EQ(navigator.screenMode, 1);
+  EXPECT_EQ(navigator.screenMode, ScreenMode::kCommandLine);
   EXPECT_EQ(currentSelection().str(), "b.txt");
   ScreenImage back = runPass({}).front();
   EXPECT_EQ(highlightAt(back), std::make_pair(17, 5));
@@ -211,7 +211,7 @@ TEST_F(NavigationScreenTest, ListingBufferIsGivenBackAndItsLackIsSurvived) {
   FarPointer hog;
   DosAlloc(hog, DosMaxAvail() - 16);
   ASSERT_FALSE(hog.isNull());
-  navigator.screenMode = 0;
+  navigator.screenMode = ScreenMode::kNavigation;
   std::string box;
   onKeysExhausted = [&box] {
     box = RowText(24, 2, 45);
@@ -220,7 +220,7 @@ TEST_F(NavigationScreenTest, ListingBufferIsGivenBackAndItsLackIsSurvived) {
   runNavigationScreen();
   DosFree(hog);
   EXPECT_EQ(box, "Not enough memory for the directory listing.");
-  EXPECT_EQ(navigator.screenMode, 1);
+  EXPECT_EQ(navigator.screenMode, ScreenMode::kCommandLine);
   EXPECT_TRUE(navigator.pendingCommand.empty());
 }
 

@@ -55,7 +55,7 @@ void startNavigatorState() {
   navigator.currentDrive = CurrentDriveLetter();
   navigator.currentDirectory = DirectoryOfDrive(navigator.currentDrive);
   navigator.returnDirectory.clear();
-  navigator.screenMode = 0;
+  navigator.screenMode = ScreenMode::kNavigation;
   navigator.deleteSafety = true;
   navigator.matchPattern = "*.*";
   navigator.lastDirIndex = -1;

@@ -13,6 +13,9 @@
 #include "library/support/string_list.h"
 #include "library/support/text.h"
 
+// Which screen the main loop runs next.
+enum class ScreenMode : uint8_t { kNavigation, kCommandLine, kAutomenu };
+
 struct NavigatorState {
   char currentDrive = 'C';
   Text<65> currentDirectory;
@@ -23,7 +26,7 @@ struct NavigatorState {
   bool deleteSafety = true;
   bool automenuPresent = false;
   char automenuDrive = 'C';  // the drive current at start-up, whose root was looked at
-  uint8_t screenMode = 0;    // 0 navigation, 1 command line, 2 run \AUTOMENU.BAT
+  ScreenMode screenMode = ScreenMode::kNavigation;
   Text<65> returnDirectory;
   Text<78> pendingCommand;
   Text<78> lastUserInput;

@@ -58,7 +58,7 @@ void drawBigText(uint8_t x, uint8_t y, uint8_t on, uint8_t off, std::string_view
 }
 
 void drawTextTitle(std::string_view version, std::string_view year) {
-  SetCursorShape(CursorHidden);
+  HideCursor();
   ClearBox(1, 1, 80, 25);
   for (size_t i = 0; i < kStoredLines.size(); ++i) {
     WriteAt(1, static_cast<uint8_t>(i + 1), kBright,

@@ -284,7 +284,7 @@ bool askSearchText(Viewer& v) {
   ClearBox(1, 23, 80, 25);
   DrawFrame(1, 23, 80, 25, "\xC9", 0x87, "Find (F7 or Enter: search, Esc: cancel)");
   KeyPair exitKey;
-  SetCursorShape(CursorNormal);
+  ShowCursor();
   EditLine(v.searchText, exitKey,
            {.acceptChars = CharSet{{0x20, 0xFF}},
             .exitChars = CharSet{kEnter, kEsc},
@@ -296,7 +296,7 @@ bool askSearchText(Viewer& v) {
             .editAttr = 0x70,
             .doneAttr = 0x07,
             .readKey = &ReadKeyPair});
-  SetCursorShape(CursorHidden);
+  HideCursor();
   RestoreRect(saved, 1, 21, 80, 25);
   return exitKey.code != kEsc && !v.searchText.empty();
 }
@@ -434,7 +434,7 @@ int viewFile(std::string_view path) {
     return error;
   }
   v.hex = looksBinary(v.window);
-  SetCursorShape(CursorHidden);
+  HideCursor();
   Action action = Action::kNone;
   while (action != Action::kQuit) {
     draw(v);
@@ -443,6 +443,6 @@ int viewFile(std::string_view path) {
     act(v, action);
   }
   WindowClose(v.window);
-  SetCursorShape(CursorNormal);
+  ShowCursor();
   return kDosOk;
 }

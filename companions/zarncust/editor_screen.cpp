@@ -145,7 +145,7 @@ void editSelected() {
   customizer.editingField = customizer.selected;
   customizer.editText = fieldText(customizer.edited, field);
   KeyPair exitKey;
-  SetCursorShape(CursorNormal);
+  ShowCursor();
   EditLine(customizer.editText, exitKey,
            {.acceptChars = CharSet{{0x20, 0x7E}, {0x80, 0xFE}},
             .exitChars = CharSet{kEnter, kEscape},
@@ -157,7 +157,7 @@ void editSelected() {
             .editAttr = kSelectedAttr,
             .doneAttr = kTextAttr,
             .readKey = readEditKey});
-  SetCursorShape(CursorHidden);
+  HideCursor();
   customizer.editingField = -1;
   if (exitKey.code == kEscape) {
     drawField();
@@ -241,7 +241,7 @@ bool act(KeyPair key) {
 }  // namespace
 
 void runEditorScreen() {
-  SetCursorShape(CursorHidden);
+  HideCursor();
   ClearBox(1, 1, 80, 25);
   drawScreen();
   while (!act(ReadKeyPair())) {

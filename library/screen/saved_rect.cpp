@@ -9,37 +9,26 @@ namespace {
 
 constexpr int kRowBytes = kScreenColumns * 2;
 
-// Copies bytes / 2 whole words. A CGA with SnowCheck would wait for the
-// retrace around every word; the host has no display status port, so the copy
-// is made at once, and memmove leaves overlapping areas as copying word by
-// word in the safe direction would.
-void CopyWords(const uint8_t* source, uint8_t* destination, uint16_t bytes) {
-  std::memmove(destination, source, bytes / 2 * 2);
-}
-
 uint8_t* ScreenRow(uint8_t x1, int row) {
-  return VideoSegmentAddress(VideoBase.segment) + VideoBase.offset + (row - 1) * kRowBytes +
-         (x1 - 1) * 2;
+  return VideoMemory() + (row - 1) * kRowBytes + (x1 - 1) * 2;
 }
 
 }  // namespace
 
-void CopyToScreen(const uint8_t* source, uint8_t* destination, uint16_t bytes) {
-  CopyWords(source, destination, bytes);
-}
-
-void CopyFromScreen(const uint8_t* source, uint8_t* destination, uint16_t bytes) {
-  CopyWords(source, destination, bytes);
+// The host has no display status port to wait on, so the copy is made at
+// once; memmove leaves overlapping areas as the word-by-word copy would.
+void CopyScreenWords(const uint8_t* source, uint8_t* destination, uint16_t bytes) {
+  std::memmove(destination, source, bytes / 2 * 2);
 }
 
 void SaveRect(uint8_t* buffer, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
   uint16_t width = static_cast<uint16_t>((x2 - x1 + 1) * 2);
   for (int r = y1; r <= y2; ++r)
-    CopyFromScreen(ScreenRow(x1, r), buffer + (r - y1) * width, width);
+    CopyScreenWords(ScreenRow(x1, r), buffer + (r - y1) * width, width);
 }
 
 void RestoreRect(const uint8_t* buffer, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
   uint16_t width = static_cast<uint16_t>((x2 - x1 + 1) * 2);
   for (int r = y1; r <= y2; ++r)
-    CopyToScreen(buffer + (r - y1) * width, ScreenRow(x1, r), width);
+    CopyScreenWords(buffer + (r - y1) * width, ScreenRow(x1, r), width);
 }

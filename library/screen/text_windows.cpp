@@ -5,28 +5,29 @@
 #include "platform/console/keyboard.h"
 #include "platform/console/video_memory.h"
 
-FarPointer VideoBase{kColourSegment, 0};
-uint16_t CursorHidden = 0x2000;
-uint16_t CursorNormal = 0x0607;
-bool SnowCheck = false;
+namespace {
 
-uint8_t* VideoSegmentAddress(uint16_t /*segment*/) {
-  return VideoMemory();
-}
+struct VideoState {
+  uint16_t normalCursor = 0x0607;
+};
+VideoState video;
+
+}  // namespace
 
 void InitVideo() {
-  bool mono = BiosGetVideoMode() == kMonochromeMode;
-  CursorHidden = 0x2000;
-  CursorNormal = mono ? 0x0B0C : 0x0607;
-  VideoBase = FarPointer{mono ? kMonoSegment : kColourSegment, 0};
+  video.normalCursor = BiosGetVideoMode() == kMonochromeMode ? 0x0B0C : 0x0607;
 }
 
 uint8_t GetVideoMode() {
   return BiosGetVideoMode();
 }
 
-void SetCursorShape(uint16_t shape) {
-  BiosSetCursorShape(shape);
+void ShowCursor() {
+  BiosSetCursorShape(video.normalCursor);
+}
+
+void HideCursor() {
+  BiosSetCursorShape(kCursorHidden);
 }
 
 void ScrollBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, int16_t lines, uint8_t attr) {
@@ -45,12 +46,9 @@ void ClearBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
 void WriteAt(uint8_t x, uint8_t y, uint8_t attr, std::string_view text) {
   if (text.empty())
     return;
-  // The mode is read afresh each time, so a program that switched modes after
-  // start-up still writes where the adapter shows it. On a colour adapter the
-  // PC waits for a horizontal retrace before each cell to avoid snow; the
-  // host display has no retrace to wait for, so both modes store at once.
-  uint16_t segment = BiosDataVideoMode() == kMonochromeMode ? kMonoSegment : kColourSegment;
-  uint8_t* screen = VideoSegmentAddress(segment);
+  // Both adapters' memory is the console's one screen, and the host display
+  // has no retrace to wait for, so every cell is stored at once.
+  uint8_t* screen = VideoMemory();
   int offset = ((y - 1) * kScreenColumns + (x - 1)) * 2;
   for (char c : text) {
     if (offset >= 0 && offset < kVideoBytes) {

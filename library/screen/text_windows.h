@@ -10,26 +10,13 @@
 #include <string_view>
 
 #include "library/screen/key_pair.h"
-#include "library/support/dos_memory.h"
 
-// Set once by InitVideo.
-extern FarPointer VideoBase;
-extern uint16_t CursorHidden;
-extern uint16_t CursorNormal;
-// Set by the console start-up: copies wait for the retrace (a real CGA only).
-// No host display has a CGA's status port, so it stays false here.
-extern bool SnowCheck;
-
-constexpr uint16_t kMonoSegment = 0xB000;
-constexpr uint16_t kColourSegment = 0xB800;
-
-// Host address of the text video memory that the programs address at segment
-// 0xB000 or 0xB800: the console keeps one screen for both adapters.
-uint8_t* VideoSegmentAddress(uint16_t segment);
-
+// Takes the normal cursor shape of the adapter the video mode names.
 void InitVideo();
 uint8_t GetVideoMode();
-void SetCursorShape(uint16_t shape);
+// The cursor in the shape InitVideo took, or hidden.
+void ShowCursor();
+void HideCursor();
 void ScrollBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, int16_t lines, uint8_t attr);
 void ClearBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
 // Writes straight into video memory without moving the cursor; a text that
@@ -38,10 +25,9 @@ void ClearBox(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
 void WriteAt(uint8_t x, uint8_t y, uint8_t attr, std::string_view text);
 void SaveRect(uint8_t* buffer, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
 void RestoreRect(const uint8_t* buffer, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
-// Copy bytes / 2 words, forwards when the source lies above the destination
-// and backwards otherwise, so overlapping areas come out right.
-void CopyToScreen(const uint8_t* source, uint8_t* destination, uint16_t bytes);
-void CopyFromScreen(const uint8_t* source, uint8_t* destination, uint16_t bytes);
+// Copies bytes / 2 words between video memory and a buffer, either way;
+// overlapping areas come out as copying word by word in the safe direction.
+void CopyScreenWords(const uint8_t* source, uint8_t* destination, uint16_t bytes);
 // style: four characters are the corners TL, TR, BR, BL (edges follow from
 // their arms); any other length picks a whole set by its first character.
 // Needs x2 >= x1 + 1 and y2 >= y1 + 1; the interior is not touched.

@@ -106,10 +106,7 @@ TEST(ScreenCopy, OverlappingCopiesComeOutIntact) {
   for (const Case& c : cases) {
     std::string s = "abcdefgh";
     auto* p = reinterpret_cast<uint8_t*>(s.data());
-    CopyToScreen(p + c.from, p + c.to, c.bytes);
-    EXPECT_EQ(s, c.expected) << c.from << "->" << c.to;
-    s = "abcdefgh";
-    CopyFromScreen(p + c.from, p + c.to, c.bytes);
+    CopyScreenWords(p + c.from, p + c.to, c.bytes);
     EXPECT_EQ(s, c.expected) << c.from << "->" << c.to;
   }
 }
@@ -117,16 +114,16 @@ TEST(ScreenCopy, OverlappingCopiesComeOutIntact) {
 TEST_F(ScreenVideo, InitVideoFollowsTheMode) {
   struct Case {
     uint8_t mode;
-    uint16_t segment, cursorNormal;
+    uint16_t cursorNormal;
   };
-  for (Case c : {Case{7, 0xB000, 0x0B0C}, Case{3, 0xB800, 0x0607}}) {
+  for (Case c : {Case{7, 0x0B0C}, Case{3, 0x0607}}) {
     BiosSetVideoMode(c.mode);
     InitVideo();
     EXPECT_EQ(GetVideoMode(), c.mode);
-    EXPECT_EQ(VideoBase.segment, c.segment);
-    EXPECT_EQ(VideoBase.offset, 0);
-    EXPECT_EQ(CursorNormal, c.cursorNormal);
-    EXPECT_EQ(CursorHidden, 0x2000);
+    ShowCursor();
+    EXPECT_EQ(BiosGetCursorShape(), c.cursorNormal);
+    HideCursor();
+    EXPECT_EQ(BiosGetCursorShape(), 0x2000);
     // Both adapters' memory is the one screen the console shows.
     WriteAt(1, 1, 0x07, "m");
     EXPECT_EQ(CharAt(1, 1), 'm');

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint16_t kCursorHidden = 0x2000;
 constexpr char kEscape = 0x1B;
 
 // Glyphs 437 lacks that programs commonly draw, with the 437 glyph a PC showed.

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr uint16_t kCursorOff = 0x2000;
-
 // PC colour numbers (blue 1, green 2, cyan 3, red 4, ...) to curses' ones
 // (red 1, green 2, yellow 3, blue 4, ...).
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -219,7 +217,7 @@ void PaintCells(const Shown& now) {
     mvwadd_wchnstr(stdscr, r - first, 0, row, kScreenColumns);
     PaintExtraGlyphs(now, r, r - first);
   }
-  bool hidden = (now.cursorShape & kCursorOff) != 0 || now.cursorRow >= kScreenRows ||
+  bool hidden = (now.cursorShape & kCursorHidden) != 0 || now.cursorRow >= kScreenRows ||
                 now.cursorRow < first || now.cursorColumn >= kScreenColumns;
   curs_set(hidden ? 0 : 1);
   // A hidden cursor may stay wherever the last change left it.

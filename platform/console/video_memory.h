@@ -26,6 +26,7 @@ uint8_t BiosGetVideoMode();
 void BiosSetVideoMode(uint8_t mode);
 // Int 10h function 01h: high byte start line, low byte end line; bit 5 of the
 // start line hides the cursor.
+constexpr uint16_t kCursorHidden = 0x2000;
 void BiosSetCursorShape(uint16_t shape);
 uint16_t BiosGetCursorShape();
 // Int 10h functions 02h and 03h, page 0.

@@ -14,8 +14,6 @@ GraphState graph;
 
 namespace {
 
-constexpr uint16_t kCursorHidden = 0x2000;
-
 // Aspect ratios follow from showing the whole frame on a 4:3 screen.
 constexpr GraphMode kCgaModes[] = {
     {320, 200, 4, 5, 6, 4, {0, 2, 4, 6}},    {320, 200, 4, 5, 6, 4, {0, 3, 5, 7}},

@@ -47,7 +47,7 @@ void showKey(KeyPair key) {
 int main() {
   ConsoleStart(ConsoleOptions{});
   InitVideo();
-  SetCursorShape(CursorHidden);
+  HideCursor();
   ClearBox(1, 1, 80, 25);
   DrawFrame(1, 1, 80, 25, "\xDA", kFrameAttr, "Keys");
   for (;;) {
