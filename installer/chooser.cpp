@@ -7,6 +7,7 @@
 #include "library/screen/text_windows.h"
 #include "library/support/min_max.h"
 #include "library/support/string_utils.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -31,10 +32,6 @@ struct Chooser {
   std::array<uint8_t, 256> hotkeys{};
   bool hotkeysUsable = true;
 };
-
-uint8_t upperLetter(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
-}
 
 bool isEmptyEntry(Chooser& c, uint16_t index) {
   return ListGet(*c.list, index).empty();
@@ -134,7 +131,7 @@ void setUp(Chooser& c, std::string_view frameStyle, std::string_view title) {
     c.width = IntMax(c.width, static_cast<int16_t>(entry.length()));
     if (entry.empty())
       continue;
-    uint8_t first = upperLetter(entry.byteAt(1));
+    uint8_t first = AsciiUpper(entry.byteAt(1));
     if (c.hotkeys[first] != 0)
       c.hotkeysUsable = false;
     else
@@ -182,7 +179,7 @@ void chooseFromList(uint8_t& chosen, uint8_t initialIndex, StringList& list, uin
   for (;;) {
     drawEntries(c, true);
     key = readKeyProc();
-    key.code = upperLetter(key.code);
+    key.code = AsciiUpper(key.code);
     if (c.hotkeysUsable && c.hotkeys[key.code] != 0) {
       c.chosen = c.hotkeys[key.code];
       key.code = kEnter;

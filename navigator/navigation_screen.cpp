@@ -15,6 +15,7 @@
 #include "navigator/match_pattern.h"
 #include "navigator/movement.h"
 #include "platform/console/crt.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -187,10 +188,6 @@ PassStep dispatch(NavigationPass& pass) {
   return PassStep::kContinue;
 }
 
-char upperCode(uint8_t c) {
-  return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-}
-
 // Reads and acts on keys until an action asks for the rebuild point or the end
 // of the pass; `actionKey` is the key that did.
 // The pattern line and the safety status, redrawn before every key since a
@@ -218,7 +215,7 @@ PassStep keyLoop(NavigationPass& pass, KeyPair& actionKey) {
       ShowError("Directory no longer exists.");
       return PassStep::kEnd;
     }
-    navigator.lastKey.code = static_cast<uint8_t>(upperCode(navigator.lastKey.code));
+    navigator.lastKey.code = AsciiUpper(navigator.lastKey.code);
     actionKey = navigator.lastKey;
     drawItem(pass, pass.normalColours);
     PassStep step = dispatch(pass);

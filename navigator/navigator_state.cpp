@@ -7,6 +7,7 @@
 #include "library/screen/message_box.h"
 #include "navigator/listing_identity.h"
 #include "platform/dos/drives.h"
+#include "platform/text/ascii.h"
 
 NavigatorState navigator;
 
@@ -26,12 +27,8 @@ uint16_t driveEntry() {
   return static_cast<uint16_t>(navigator.currentDrive - 64);
 }
 
-char upperLetter(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool startsWithDrive(std::string_view path) {
-  char letter = path.empty() ? 0 : upperLetter(path[0]);
+  char letter = path.empty() ? 0 : AsciiUpper(path[0]);
   return path.size() >= 2 && path[1] == ':' && letter >= 'A' && letter <= 'Z';
 }
 
@@ -139,7 +136,7 @@ bool enterDirectory(std::string_view path) {
   uint8_t startDrive = DosGetCurrentDrive();
   DosError error = kDosOk;
   if (startsWithDrive(path)) {
-    uint8_t drive = static_cast<uint8_t>(upperLetter(path[0]) - 'A');
+    uint8_t drive = static_cast<uint8_t>(AsciiUpper(path[0]) - 'A');
     DosSelectDrive(drive);
     std::string ignored;
     if (DosGetCurrentDrive() != drive) {

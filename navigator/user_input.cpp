@@ -4,6 +4,7 @@
 #include "library/screen/text_windows.h"
 #include "navigator/navigator_state.h"
 #include "navigator/number_format.h"
+#include "platform/text/ascii.h"
 
 UserInputState userInput;
 
@@ -65,9 +66,8 @@ void editCommandLine(Text<78>& line, uint8_t row, const CharSet& extraScans) {
             .doneAttr = kDoneAttr,
             .readKey = readCommandKey});
   for (int i = 1; i < text.length(); ++i) {
-    if (text.at(i) == '^' && text.at(i + 1) >= 'a' && text.at(i + 1) <= 'z') {
-      text.setAt(i + 1, static_cast<char>(text.at(i + 1) - 'a' + 'A'));
-    }
+    if (text.at(i) == '^')
+      text.setAt(i + 1, AsciiUpper(text.at(i + 1)));
   }
   line = text;
 }

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/dos/code_page.h"
+
 namespace {
 
 constexpr uint8_t kLf = 0x0A, kCr = 0x0D, kTab = 0x09;
 constexpr uint32_t kTabWidth = 8;
-
-// Code page 437's accented letters that have both cases.
-constexpr uint8_t kCasePairs[][2] = {{0x87, 0x80}, {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E},
-                                     {0x86, 0x8F}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
 
 // Offset of the last LF in [low, high), or -1.
 int64_t lastNewlineBefore(FileWindow& window, uint32_t low, uint32_t high) {
@@ -20,23 +18,7 @@ int64_t lastNewlineBefore(FileWindow& window, uint32_t low, uint32_t high) {
   return -1;
 }
 
-// The search compares every byte of the file it passes, so folding is one look-up.
-struct FoldTable {
-  uint8_t upper[256];
-  FoldTable() {
-    for (int c = 0; c < 256; ++c)
-      upper[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
-    for (const auto& pair : kCasePairs)
-      upper[pair[0]] = pair[1];
-  }
-};
-const FoldTable kFold;
-
 }  // namespace
-
-uint8_t FoldCase(uint8_t c) {
-  return kFold.upper[c];
-}
 
 TextLine LineAt(FileWindow& window, uint32_t start) {
   TextLine line{start, start, start, false};
@@ -94,7 +76,7 @@ FoundText FindText(FileWindow& window, uint32_t from, std::string_view text) {
     return result;
   std::string folded;
   for (char c : text)
-    folded += static_cast<char>(FoldCase(static_cast<uint8_t>(c)));
+    folded += static_cast<char>(Cp437Upper(static_cast<uint8_t>(c)));
   uint8_t first = static_cast<uint8_t>(folded[0]);
   uint32_t p = from;
   while (p < window.size && window.size - p >= folded.size()) {
@@ -103,11 +85,11 @@ FoundText FindText(FileWindow& window, uint32_t from, std::string_view text) {
       break;
     for (size_t i = 0; i < span.size(); ++i) {
       uint8_t c = static_cast<uint8_t>(span[i]);
-      if (FoldCase(c) == first) {
+      if (Cp437Upper(c) == first) {
         uint32_t at = p + static_cast<uint32_t>(i);
         size_t k = 1;
         while (k < folded.size() && at + k < window.size &&
-               FoldCase(WindowByte(window, at + static_cast<uint32_t>(k))) ==
+               Cp437Upper(WindowByte(window, at + static_cast<uint32_t>(k))) ==
                    static_cast<uint8_t>(folded[k]))
           ++k;
         if (k == folded.size()) {

@@ -36,7 +36,6 @@ struct FoundText {
 // The first occurrence of `text` at or after `from`, letters compared
 // regardless of case (code page 437's accented pairs too).
 FoundText FindText(FileWindow& window, uint32_t from, std::string_view text);
-uint8_t FoldCase(uint8_t c);
 
 // One screen row of a line: tabs expanded to every 8th column, every other
 // byte shown as its code page 437 glyph, starting `leftColumn` columns in.

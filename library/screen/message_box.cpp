@@ -9,6 +9,7 @@
 #include "library/support/string_utils.h"
 #include "library/support/text.h"
 #include "platform/console/speaker.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -48,10 +49,6 @@ struct Answer {
 // Keys compared after upper-casing.
 constexpr std::array<Answer, 2> kAnswers = {{{'Y', true}, {'N', false}}};
 
-uint8_t UpperLetter(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
-}
-
 void Tone(uint16_t hertz, uint16_t ms) {
   SpeakerSound(hertz);
   DelayMilliseconds(ms);
@@ -80,7 +77,7 @@ bool AskYesNo(std::string_view question, KeyPair* lastKey) {
     KeyPair key = ReadKeyPair();
     if (lastKey)
       *lastKey = key;
-    uint8_t c = UpperLetter(key.code);
+    uint8_t c = AsciiUpper(key.code);
     for (const Answer& a : kAnswers) {
       if (a.key == c) {
         CloseBox(saved);

@@ -1,4 +1,5 @@
 #include "library/support/string_utils.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -52,16 +53,14 @@ LongText Replicate(std::string_view s, int16_t n) {
 LongText LowerCase(std::string_view s) {
   LongText r(s);
   for (int i = 1; i <= r.length(); ++i)
-    if (r.at(i) >= 'A' && r.at(i) <= 'Z')
-      r.setAt(i, static_cast<char>(r.at(i) + ('a' - 'A')));
+    r.setAt(i, AsciiLower(r.at(i)));
   return r;
 }
 
 LongText UpperCase(std::string_view s) {
   LongText r(s);
   for (int i = 1; i <= r.length(); ++i)
-    if (r.at(i) >= 'a' && r.at(i) <= 'z')
-      r.setAt(i, static_cast<char>(r.at(i) - ('a' - 'A')));
+    r.setAt(i, AsciiUpper(r.at(i)));
   return r;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/console/cp437.h"
 #include "platform/console/pc_keyboard.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -197,7 +198,6 @@ DecodedKey TypingKeyWithModifiers(uint32_t codepoint, uint8_t modifiers, size_t 
     return d;
   }
   auto c = static_cast<uint8_t>(codepoint);
-  bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   switch (column) {
     case 3:
       d.key = PcAltKeyForCode(c);
@@ -208,7 +208,7 @@ DecodedKey TypingKeyWithModifiers(uint32_t codepoint, uint8_t modifiers, size_t 
       }
       break;
     case 1:
-      d.key = PcKeyForCode(letter ? static_cast<uint8_t>(c & ~0x20) : c);
+      d.key = PcKeyForCode(AsciiUpper(c));
       break;
     default:
       d.key = PcKeyForCode(c);

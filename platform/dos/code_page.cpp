@@ -1,4 +1,5 @@
 #include "platform/dos/code_page.h"
+#include "platform/text/ascii.h"
 
 #include <array>
 #include <unordered_map>
@@ -25,8 +26,8 @@ struct CaseTables {
 constexpr CaseTables kCaseTables = [] {
   CaseTables t;
   for (int c = 0; c < 256; ++c) {
-    t.upper[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    t.lower[c] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    t.upper[c] = AsciiUpper(static_cast<uint8_t>(c));
+    t.lower[c] = AsciiLower(static_cast<uint8_t>(c));
   }
   for (const auto& pair : kCasePairs) {
     t.upper[pair[0]] = pair[1];

@@ -1,4 +1,5 @@
 #include "platform/dos/devices.h"
+#include "platform/text/ascii.h"
 
 #include <cstdlib>
 
@@ -15,17 +16,6 @@ constexpr Named kDevices[] = {
     {"COM2", DosDevice::kCom2}, {"COM3", DosDevice::kCom3}, {"COM4", DosDevice::kCom4},
 };
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
-    if (c != b[i])
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 DosDevice DosDeviceOfName(std::string_view name) {
@@ -33,7 +23,7 @@ DosDevice DosDeviceOfName(std::string_view name) {
     name.remove_suffix(1);
   name = name.substr(0, name.find('.'));
   for (const Named& d : kDevices)
-    if (EqualIgnoringCase(name, d.name))
+    if (AsciiEqualIgnoringCase(name, d.name))
       return d.device;
   return DosDevice::kNone;
 }
@@ -84,7 +74,7 @@ std::string DosDeviceHostFile(DosDevice device) {
     if (equals == std::string_view::npos || equals + 1 == pair.size())
       continue;
     for (std::string_view name : names)
-      if (!name.empty() && EqualIgnoringCase(pair.substr(0, equals), name))
+      if (!name.empty() && AsciiEqualIgnoringCase(pair.substr(0, equals), name))
         return std::string(pair.substr(equals + 1));
   }
   return {};

@@ -18,6 +18,7 @@
 #include "platform/dos/path_resolution.h"
 #include "platform/dos/session_internal.h"
 #include "platform/dos/session_shared.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ void DosBootDrives(SharedSession& session) {
       rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
       if (pair.size() < 3 || pair[1] != '=')
         continue;
-      char letter = static_cast<char>(pair[0] & ~0x20);
+      char letter = AsciiUpper(pair[0]);
       if (letter < 'A' || letter > 'Z')
         continue;
       SharedDrive& drive = session.drives[letter - 'A'];
@@ -505,7 +506,7 @@ DosError DosGetDiskFree(uint8_t drive, uint64_t* freeBytes) {
 }
 
 bool DosDriveMapped(char letter) {
-  char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter;
+  char upper = AsciiUpper(letter);
   if (upper < 'A' || upper > 'Z')
     return false;
   SessionLock lock;
@@ -513,7 +514,7 @@ bool DosDriveMapped(char letter) {
 }
 
 DosError DosSubstDrive(char letter, std::string_view dosPath) {
-  char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter;
+  char upper = AsciiUpper(letter);
   if (upper < 'A' || upper > 'Z' || DosDriveMapped(upper))
     return kDosInvalidDrive;
   DosPathParts parts;

@@ -15,6 +15,7 @@
 #include "platform/dos/session.h"
 #include "platform/dos/session_internal.h"
 #include "platform/dos/session_shared.h"
+#include "platform/text/ascii.h"
 
 extern char** environ;
 
@@ -34,10 +35,6 @@ struct EnvironmentState {
   bool tailFromVariable = false;  // ZARN_TAIL gave it: good only from a parent of ours
 };
 EnvironmentState environment;
-
-char AsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
 
 // True when the NAME=value string `entry` is the variable `name`, in any case.
 bool IsVariable(std::string_view entry, std::string_view name) {

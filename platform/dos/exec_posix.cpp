@@ -23,6 +23,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/memory.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -57,9 +58,7 @@ bool IsOurProgram(const std::string& hostPath) {
   if (name.size() < 4) {
     return false;
   }
-  std::string extension = name.substr(name.size() - 4);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::string extension = AsciiUpperText(name.substr(name.size() - 4));
   return extension == ".COM" || extension == ".EXE";
 }
 

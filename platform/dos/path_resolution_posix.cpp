@@ -6,6 +6,7 @@
 #include "platform/dos/directory_table.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/session_shared.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ DosError DosResolvePath(std::string_view path, DosResolve mode, DosPathParts* pa
     SessionLock lock;
     parts->drive = session.currentDrive;
     if (rest.size() >= 2 && rest[1] == ':') {
-      char letter = rest[0] >= 'a' && rest[0] <= 'z' ? static_cast<char>(rest[0] - 32) : rest[0];
+      char letter = AsciiUpper(rest[0]);
       if (letter < 'A' || letter > 'Z')
         return kDosInvalidDrive;
       parts->drive = letter - 'A';

@@ -1,4 +1,5 @@
 #include "platform/shell/command_line.h"
+#include "platform/text/ascii.h"
 
 #include <algorithm>
 
@@ -174,10 +175,7 @@ std::vector<HostWord> splitHostWords(std::string_view tail) {
 }
 
 std::string upperCase(std::string_view s) {
-  std::string r(s);
-  std::transform(r.begin(), r.end(), r.begin(),
-                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
-  return r;
+  return AsciiUpperText(s);
 }
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {

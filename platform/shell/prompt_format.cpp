@@ -1,4 +1,5 @@
 #include "platform/shell/prompt_format.h"
+#include "platform/text/ascii.h"
 
 std::string formatPrompt(std::string_view format, const PromptFacts& facts) {
   std::string out;
@@ -8,7 +9,7 @@ std::string formatPrompt(std::string_view format, const PromptFacts& facts) {
       continue;
     }
     char code = format[++i];
-    switch (code >= 'a' && code <= 'z' ? static_cast<char>(code - 32) : code) {
+    switch (AsciiUpper(code)) {
       case 'P':
         out += facts.directory;
         break;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/shell/edlin/edlin_text.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ bool parse(std::string_view s, Parsed* parsed) {
   }
   if (s.empty())
     return !parsed->query;
-  char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(s.front())));
+  char letter = AsciiUpper(s.front());
   if (std::string_view("LPIDEQWRSCMT").find(letter) == std::string_view::npos)
     return false;
   parsed->letter = letter;

@@ -13,6 +13,7 @@
 #include "platform/shell/edlin/edlin_text.h"
 #include "platform/shell/shell_console.h"
 #include "platform/shell/shell_messages.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -131,11 +132,7 @@ bool isBackupName(std::string_view path) {
   std::string backup = withExtension(path, ".BAK");
   if (backup.size() != path.size())
     return false;
-  for (size_t i = 0; i < path.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(path[i])) !=
-        std::toupper(static_cast<unsigned char>(backup[i])))
-      return false;
-  return true;
+  return AsciiEqualIgnoringCase(path, backup);
 }
 
 int runEditor(const std::string& path) {
