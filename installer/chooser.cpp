@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint8_t kLastColumn = 80;
 constexpr uint8_t kLastRow = 25;
-constexpr uint8_t kFrameAttr = 0x0A;
 constexpr uint8_t kEnter = 13;
 // chosen is eight bits wide, so no later entry could be reported.
 constexpr uint16_t kMostEntries = 255;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint8_t kFrameAttr = 0x0A;
 constexpr uint8_t kMarksAttr = 0x8A;
 constexpr uint8_t kPlainText = 0x07;
 constexpr uint8_t kLabelAttr = 0x87;

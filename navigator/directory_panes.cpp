@@ -8,12 +8,11 @@
 #include "library/support/string_utils.h"
 #include "navigator/config_block.h"
 #include "navigator/listing_identity.h"
+#include "platform/dos/find.h"
 
 namespace {
 
-constexpr uint8_t kSearchDirectories = 0x10;
 constexpr uint8_t kSearchFiles = 0x00;
-constexpr uint8_t kFrameAttr = 0x0A;
 constexpr uint8_t kTextAttr = 0x07;
 constexpr uint8_t kSafetyAttr = 0x09;
 constexpr char kHorizontalLine = '\xC4';
@@ -80,8 +79,8 @@ bool markedHere(bool here, std::string_view name) {
 void readDirectories(NavigationPass& pass) {
   navigator.lastDirIndex = -1;
   SearchRecord& found = navigator.findRecord;
-  for (FindFirst("*.*", kSearchDirectories, found); LastDosError == 0; FindNext(found)) {
-    if (found.name == "." || found.attr != kSearchDirectories)
+  for (FindFirst("*.*", kAttrDirectory, found); LastDosError == 0; FindNext(found)) {
+    if (found.name == "." || found.attr != kAttrDirectory)
       continue;
     if (!addDirectory(pass, found.name.view()))
       return;
@@ -114,12 +113,12 @@ void readListing(NavigationPass& pass) {
   navigator.lastFileIndex = kFirstFileIndex - 1;
   // A full part drops its further names (addDirectory and addFile refuse them).
   SearchRecord& found = navigator.findRecord;
-  for (FindFirst("*.*", kSearchDirectories, found); LastDosError == 0; FindNext(found)) {
+  for (FindFirst("*.*", kAttrDirectory, found); LastDosError == 0; FindNext(found)) {
     if (found.name == ".")
       continue;
-    if (found.attr == kSearchDirectories) {
+    if (found.attr == kAttrDirectory) {
       addDirectory(pass, found.name.view());
-    } else if ((found.attr & kSearchDirectories) == 0) {
+    } else if ((found.attr & kAttrDirectory) == 0) {
       addFile(pass, found.name.view());
     }
   }

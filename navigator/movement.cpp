@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
-namespace {
+#include "navigator/navigator_state.h"
 
-constexpr int16_t kFirstFile = 256;
+namespace {
 
 int16_t row(int16_t c) {
   return static_cast<int16_t>(c % 16);
@@ -57,9 +57,9 @@ Movement leftDirectories(int16_t c, int16_t, int16_t) {
   return beep(c);
 }
 Movement rightDirectories(int16_t c, int16_t, int16_t L) {
-  if (L < kFirstFile)
+  if (L < kFirstFileIndex)
     return beep(c);
-  return to(smaller(kFirstFile + row(c), L), kRedrawDirectories);
+  return to(smaller(kFirstFileIndex + row(c), L), kRedrawDirectories);
 }
 Movement homeDirectories(int16_t c, int16_t, int16_t) {
   return beep(c);
@@ -85,7 +85,7 @@ Movement pageDownFiles(int16_t c, int16_t, int16_t L) {
   return to(smaller(L, bottom(c)));
 }
 Movement leftFiles(int16_t c, int16_t D, int16_t) {
-  if (c >= kFirstFile + 16)
+  if (c >= kFirstFileIndex + 16)
     return to(c - 16, c - 16 >= 304 ? kRedrawFiles : kRedrawNone);
   if (D < 0)
     return beep(c);
@@ -98,19 +98,19 @@ Movement rightFiles(int16_t c, int16_t, int16_t L) {
 Movement homeFiles(int16_t c, int16_t D, int16_t L) {
   if (D >= 0)
     return to(smaller(row(c), D), kRedrawBoth);
-  return to(smaller(kFirstFile + row(c), L), kRedrawFiles);
+  return to(smaller(kFirstFileIndex + row(c), L), kRedrawFiles);
 }
 
 // Rules that do not depend on the pane.
 Movement endAnywhere(int16_t c, int16_t, int16_t L) {
-  if (L < kFirstFile || inLastFileColumn(c, L))
+  if (L < kFirstFileIndex || inLastFileColumn(c, L))
     return beep(c);
   return to(smaller(top(L) + row(c), L), kRedrawBoth);
 }
 Movement firstItem(int16_t c, int16_t D, int16_t L) {
   if (c == 0)
     return beep(c);
-  return to(D >= 0 ? 0 : (L >= kFirstFile ? kFirstFile : -1), kRedrawBoth);
+  return to(D >= 0 ? 0 : (L >= kFirstFileIndex ? kFirstFileIndex : -1), kRedrawBoth);
 }
 Movement lastDirectory(int16_t c, int16_t D, int16_t) {
   if (c == D || D < 0)
@@ -160,5 +160,5 @@ Movement moveCursor(uint8_t scan, int16_t c, int16_t D, int16_t L) {
     return beep(c);
   if (key->checksLastFileColumn && inLastFileColumn(c, L))
     return beep(c);
-  return c < kFirstFile ? key->inDirectories(c, D, L) : key->inFiles(c, D, L);
+  return c < kFirstFileIndex ? key->inDirectories(c, D, L) : key->inFiles(c, D, L);
 }

@@ -23,7 +23,7 @@ constexpr uint32_t kSideStep = 8;
 // A NUL among the first bytes makes a file binary.
 constexpr uint32_t kSniffBytes = 1024;
 
-constexpr uint8_t kFrameAttr = 0x0A, kTextAttr = 0x07, kMarkAttr = 0x70;
+constexpr uint8_t kTextAttr = 0x07, kMarkAttr = 0x70;
 constexpr std::string_view kSingleFrame = "\xDA";
 constexpr std::string_view kHelp = "F7 / find  n next  F4 hex  Esc Q quit";
 

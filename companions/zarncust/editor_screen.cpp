@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint8_t kFrameAttr = 0x0A;
 constexpr uint8_t kTextAttr = 0x07;
 constexpr uint8_t kSelectedAttr = 0x70;
 constexpr uint8_t kStatusAttr = 0x09;

@@ -28,6 +28,8 @@ void RestoreRect(const uint8_t* buffer, uint8_t x1, uint8_t y1, uint8_t x2, uint
 // Copies bytes / 2 words between video memory and a buffer, either way;
 // overlapping areas come out as copying word by word in the safe direction.
 void CopyScreenWords(const uint8_t* source, uint8_t* destination, uint16_t bytes);
+// The attribute of the programs' screen frames: light green on black.
+constexpr uint8_t kFrameAttr = 0x0A;
 // style: four characters are the corners TL, TR, BR, BL (edges follow from
 // their arms); any other length picks a whole set by its first character.
 // Needs x2 >= x1 + 1 and y2 >= y1 + 1; the interior is not touched.

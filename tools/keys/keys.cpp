@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint8_t kFrameAttr = 0x0A;
 constexpr uint8_t kTextAttr = 0x07;
 constexpr uint8_t kListLeft = 2;
 constexpr uint8_t kListRight = 79;
