@@ -278,6 +278,135 @@ bool joinFiles(const std::vector<SourceFile>& files, CopyTarget* target, bool bi
   return closeTarget(target, ok && !breakRequested());
 }
 
+// The checks before any file is looked at: something to copy, not too many
+// names, usable drives, and no device copied onto itself. False after the
+// message.
+bool copyArgumentsUsable(const CopyArguments& arguments) {
+  if (arguments.sources.empty()) {
+    writeMessage(kMsgRequiredParameterMissing);
+    return false;
+  }
+  if (arguments.tooMany) {
+    writeMessage(kMsgInvalidParameterCount);
+    return false;
+  }
+  for (const std::string& source : arguments.sources) {
+    if (!driveUsable(source))
+      return false;
+  }
+  if (!driveUsable(arguments.target))
+    return false;
+  // A device alone would go to the device of its own name.
+  if (arguments.target.empty() && arguments.sources.size() == 1 && isDevice(arguments.sources[0])) {
+    writeMessage(kMsgCopiedOntoItself);
+    writeCopiedCount(0);
+    return false;
+  }
+  return true;
+}
+
+struct CopySources {
+  std::vector<SourceFile> files;
+  // More than one source, a wildcard or a directory: each name is shown as
+  // it is copied.
+  bool several = false;
+  // False once a source among several found nothing (after its message).
+  bool allFound = true;
+};
+
+// Every file the sources name, in their order; a directory or a wildcard
+// stands for several. False when reading the console's text was broken off.
+bool resolveSources(const CopyArguments& arguments, CopySources* sources) {
+  sources->several = arguments.sources.size() > 1;
+  for (const std::string& source : arguments.sources) {
+    if (isDevice(source)) {
+      SourceFile device{upperCase(source), upperCase(splitDosPath(source).name), true, ""};
+      if (isConsole(source) && readConsoleText(&device.text) == InputResult::kBreak)
+        return false;
+      sources->files.push_back(device);
+      continue;
+    }
+    std::string pattern = filePattern(source);
+    std::string directory = splitDosPath(pattern).directory;
+    sources->several =
+        sources->several || hasWildcards(splitDosPath(pattern).name) || pattern != source;
+    std::vector<FoundEntry> found = findEntries(pattern, kNormalFiles);
+    if (found.empty() && arguments.sources.size() > 1) {
+      writeMessage(kMsgFileNotFound);
+      sources->allFound = false;
+    }
+    for (const FoundEntry& entry : found)
+      sources->files.push_back({joinDosPath(directory, entry.name), entry.name, false, ""});
+  }
+  return true;
+}
+
+// Where the copies go: a directory (the current one when none is named)
+// with the names kept or made by a template, or one file the sources are
+// joined into, as DOS joined them: sources given with '+' (into the first
+// of them when no target is named) or a wildcard copied to one name.
+struct CopyPlan {
+  std::string directory;
+  std::string nameTemplate = "*.*";
+  bool join = false;
+  std::string joinedPath;  // the one file, when joining
+};
+
+CopyPlan planCopy(const CopyArguments& arguments, const CopySources& sources) {
+  const std::string& destination = arguments.target;
+  CopyPlan plan;
+  plan.directory = destination;
+  if (!destination.empty() && !isDirectory(destination)) {
+    DirectoryAndName target = splitDosPath(destination);
+    plan.directory = target.directory;
+    if (!target.name.empty())
+      plan.nameTemplate = target.name;
+  }
+  plan.join = arguments.sources.size() > 1 || (sources.several && !hasWildcards(plan.nameTemplate));
+  if (plan.join) {
+    const SourceFile& first = sources.files[0];
+    plan.joinedPath =
+        destination.empty() && arguments.sources.size() > 1
+            ? first.path
+            : joinDosPath(plan.directory, applyNameTemplate(plan.nameTemplate, first.name));
+  }
+  return plan;
+}
+
+CopyTarget targetAt(const std::string& path) {
+  CopyTarget target;
+  target.path = path;
+  target.console = isConsole(path);
+  return target;
+}
+
+// Copies each file to its own target and shows how many were copied; false
+// when one failed or break was pressed (then without the count).
+bool copyEach(const CopySources& sources, const CopyPlan& plan) {
+  bool ok = true;
+  int copied = 0;
+  for (const SourceFile& file : sources.files) {
+    if (breakRequested())
+      return false;
+    std::string to = joinDosPath(plan.directory, applyNameTemplate(plan.nameTemplate, file.name));
+    if (sources.several)
+      writeOutputLine(upperCase(file.path));
+    if (sameHostFile(file.path, to)) {
+      writeMessage(kMsgCopiedOntoItself);
+      ok = false;
+      continue;
+    }
+    CopyTarget target = targetAt(to);
+    if (!copyOneFile(file, &target)) {
+      ok = false;
+      continue;
+    }
+    ++copied;
+  }
+  writeCopiedCount(copied);
+  return ok;
+}
+
 }  // namespace
 
 bool runDelete(std::string_view tail) {
@@ -374,106 +503,22 @@ bool runType(std::string_view tail) {
 
 bool runCopy(std::string_view tail) {
   CopyArguments arguments = parseCopyArguments(tail);
-  if (arguments.sources.empty()) {
-    writeMessage(kMsgRequiredParameterMissing);
+  if (!copyArgumentsUsable(arguments))
     return false;
-  }
-  if (arguments.tooMany) {
-    writeMessage(kMsgInvalidParameterCount);
+  CopySources sources;
+  if (!resolveSources(arguments, &sources))
     return false;
-  }
-  const std::string& destination = arguments.target;
-  for (const std::string& source : arguments.sources) {
-    if (!driveUsable(source))
-      return false;
-  }
-  if (!driveUsable(destination))
-    return false;
-  // A device alone would go to the device of its own name.
-  if (destination.empty() && arguments.sources.size() == 1 && isDevice(arguments.sources[0])) {
-    writeMessage(kMsgCopiedOntoItself);
-    writeCopiedCount(0);
-    return false;
-  }
-
-  // Every file the sources name, in their order; a directory or a wildcard
-  // stands for several.
-  std::vector<SourceFile> files;
-  bool several = arguments.sources.size() > 1;
-  bool ok = true;
-  for (const std::string& source : arguments.sources) {
-    if (isDevice(source)) {
-      SourceFile device{upperCase(source), upperCase(splitDosPath(source).name), true, ""};
-      if (isConsole(source) && readConsoleText(&device.text) == InputResult::kBreak)
-        return false;
-      files.push_back(device);
-      continue;
-    }
-    std::string pattern = filePattern(source);
-    std::string directory = splitDosPath(pattern).directory;
-    several = several || hasWildcards(splitDosPath(pattern).name) || pattern != source;
-    std::vector<FoundEntry> found = findEntries(pattern, kNormalFiles);
-    if (found.empty() && arguments.sources.size() > 1) {
-      writeMessage(kMsgFileNotFound);
-      ok = false;
-    }
-    for (const FoundEntry& entry : found)
-      files.push_back({joinDosPath(directory, entry.name), entry.name, false, ""});
-  }
-  if (files.empty()) {
-    if (ok)
+  if (sources.files.empty()) {
+    if (sources.allFound)
       writeMessage(kMsgFileNotFound);
     writeCopiedCount(0);
     return false;
   }
-
-  // Where the copies go: a directory (the current one when none is named)
-  // with the names kept or made by a template, or one file the sources are
-  // joined into, as DOS joined them: sources given with '+' (into the first
-  // of them when no target is named) or a wildcard copied to one name.
-  std::string targetDirectory = destination;
-  std::string nameTemplate = "*.*";
-  if (!destination.empty() && !isDirectory(destination)) {
-    DirectoryAndName target = splitDosPath(destination);
-    targetDirectory = target.directory;
-    if (!target.name.empty())
-      nameTemplate = target.name;
-  }
-  bool join = arguments.sources.size() > 1 || (several && !hasWildcards(nameTemplate));
-  if (join) {
-    std::string path =
-        destination.empty() && arguments.sources.size() > 1
-            ? files[0].path
-            : joinDosPath(targetDirectory, applyNameTemplate(nameTemplate, files[0].name));
-    CopyTarget target;
-    target.path = path;
-    target.console = isConsole(path);
-    bool joined = joinFiles(files, &target, arguments.binary);
-    writeCopiedCount(joined ? 1 : 0);
-    return ok && joined;
-  }
-
-  int copied = 0;
-  for (const SourceFile& file : files) {
-    if (breakRequested())
-      return false;
-    std::string to = joinDosPath(targetDirectory, applyNameTemplate(nameTemplate, file.name));
-    if (several)
-      writeOutputLine(upperCase(file.path));
-    if (sameHostFile(file.path, to)) {
-      writeMessage(kMsgCopiedOntoItself);
-      ok = false;
-      continue;
-    }
-    CopyTarget target;
-    target.path = to;
-    target.console = isConsole(to);
-    if (!copyOneFile(file, &target)) {
-      ok = false;
-      continue;
-    }
-    ++copied;
-  }
-  writeCopiedCount(copied);
-  return ok;
+  CopyPlan plan = planCopy(arguments, sources);
+  if (!plan.join)
+    return copyEach(sources, plan) && sources.allFound;
+  CopyTarget target = targetAt(plan.joinedPath);
+  bool joined = joinFiles(sources.files, &target, arguments.binary);
+  writeCopiedCount(joined ? 1 : 0);
+  return sources.allFound && joined;
 }
