@@ -1,5 +1,6 @@
 #include "platform/dos/devices.h"
 #include "platform/text/ascii.h"
+#include "platform/text/split.h"
 
 #include <cstdlib>
 
@@ -65,11 +66,7 @@ std::string DosDeviceHostFile(DosDevice device) {
       return {};
   }
   const char* map = getenv("ZARN_DEVICES");
-  std::string_view rest = map == nullptr ? "" : map;
-  while (!rest.empty()) {
-    size_t end = rest.find(';');
-    std::string_view pair = rest.substr(0, end);
-    rest = end == std::string_view::npos ? "" : rest.substr(end + 1);
+  for (std::string_view pair : SplitText(map == nullptr ? "" : map, ";")) {
     size_t equals = pair.find('=');
     if (equals == std::string_view::npos || equals + 1 == pair.size())
       continue;

@@ -19,6 +19,7 @@
 #include "platform/dos/session_internal.h"
 #include "platform/dos/session_shared.h"
 #include "platform/text/ascii.h"
+#include "platform/text/split.h"
 
 namespace {
 
@@ -50,23 +51,19 @@ std::string Normalised(std::string_view path) {
     absolute += '/';
   }
   absolute += path;
-  std::vector<std::string_view> parts;
-  std::string_view rest = absolute;
-  while (!rest.empty()) {
-    size_t slash = rest.find('/');
-    std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-    if (part.empty() || part == ".")
+  std::vector<std::string> parts;
+  for (std::string& part : SplitText(absolute, "/")) {
+    if (part == ".")
       continue;
     if (part == "..") {
       if (!parts.empty())
         parts.pop_back();
       continue;
     }
-    parts.push_back(part);
+    parts.push_back(std::move(part));
   }
   std::string out;
-  for (std::string_view part : parts) {
+  for (const std::string& part : parts) {
     out += '/';
     out += part;
   }
@@ -273,11 +270,7 @@ std::string ParentHostPath(const DosPathParts& parts) {
 void DosBootDrives(SharedSession& session) {
   const char* map = getenv("ZARN_DRIVES");
   if (map != nullptr && *map != '\0') {
-    std::string_view rest = map;
-    while (!rest.empty()) {
-      size_t end = rest.find(';');
-      std::string_view pair = rest.substr(0, end);
-      rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    for (const std::string& pair : SplitText(map, ";")) {
       if (pair.size() < 3 || pair[1] != '=')
         continue;
       char letter = AsciiUpper(pair[0]);

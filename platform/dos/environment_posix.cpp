@@ -16,6 +16,7 @@
 #include "platform/dos/session_internal.h"
 #include "platform/dos/session_shared.h"
 #include "platform/text/ascii.h"
+#include "platform/text/split.h"
 
 extern char** environ;
 
@@ -48,19 +49,6 @@ bool IsVariable(std::string_view entry, std::string_view name) {
 
 std::string_view ValueOf(std::string_view entry) {
   return entry.substr(entry.find('=') + 1);
-}
-
-std::vector<std::string> SplitAt(std::string_view text, char separator) {
-  std::vector<std::string> parts;
-  while (!text.empty()) {
-    size_t end = text.find(separator);
-    if (end > 0)
-      parts.emplace_back(text.substr(0, end));
-    if (end == std::string_view::npos)
-      break;
-    text.remove_prefix(end + 1);
-  }
-  return parts;
 }
 
 std::string JoinWith(const std::vector<std::string>& parts, char separator) {
@@ -144,7 +132,7 @@ void AddProgramFolder(std::vector<std::string>& dos, const std::string& programD
 void ConvertBootPath(const std::string& programDos) {
   std::vector<std::string> dos;
   std::vector<std::string> unmapped;
-  for (const std::string& entry : SplitAt(Variable("PATH"), ':')) {
+  for (const std::string& entry : SplitText(Variable("PATH"), ":")) {
     std::string converted = DosPathOfHost(entry);
     if (converted.empty())
       unmapped.push_back(entry);
@@ -214,12 +202,12 @@ std::vector<std::string> DosHostEnvironment() {
       continue;
     if (IsVariable(v, "PATH") && DosSessionActive()) {
       std::vector<std::string> entries;
-      for (const std::string& entry : SplitAt(ValueOf(v), ';')) {
+      for (const std::string& entry : SplitText(ValueOf(v), ";")) {
         std::string h = DosHostPath(entry);
         if (!h.empty() && std::find(entries.begin(), entries.end(), h) == entries.end())
           entries.push_back(h);
       }
-      for (const std::string& entry : SplitAt(unmapped, ':'))
+      for (const std::string& entry : SplitText(unmapped, ":"))
         if (std::find(entries.begin(), entries.end(), entry) == entries.end())
           entries.push_back(entry);
       host.push_back(v.substr(0, 4) + "=" + JoinWith(entries, ':'));
@@ -299,7 +287,7 @@ void DosRunBootAutoexec() {
     at = end + 1;
   }
   SetVariable(kSessionVariable, descriptor);
-  std::vector<std::string> path = SplitAt(Variable("PATH"), ';');
+  std::vector<std::string> path = SplitText(Variable("PATH"), ";");
   std::string programHost = ProgramDirectory();
   AddProgramFolder(path, programHost.empty() ? "" : DosPathOfHostMapping(programHost));
   SetVariable("PATH", JoinWith(path, ';'));

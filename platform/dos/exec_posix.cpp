@@ -24,6 +24,7 @@
 #include "platform/dos/environment.h"
 #include "platform/dos/memory.h"
 #include "platform/text/ascii.h"
+#include "platform/text/split.h"
 
 namespace {
 
@@ -64,21 +65,7 @@ bool IsOurProgram(const std::string& hostPath) {
 
 // Words of the tail, split at blanks as a DOS program's start-up code would.
 std::vector<std::string> SplitTail(std::string_view tail) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < tail.size()) {
-    while (i < tail.size() && (tail[i] == ' ' || tail[i] == '\t')) {
-      ++i;
-    }
-    size_t start = i;
-    while (i < tail.size() && tail[i] != ' ' && tail[i] != '\t') {
-      ++i;
-    }
-    if (i > start) {
-      words.emplace_back(tail.substr(start, i - start));
-    }
-  }
-  return words;
+  return SplitText(tail, " \t");
 }
 
 std::vector<std::string> BlockStrings(const char* block) {

@@ -7,22 +7,9 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/session_shared.h"
 #include "platform/text/ascii.h"
+#include "platform/text/split.h"
 
 namespace {
-
-std::vector<std::string> Split(std::string_view s, std::string_view separators) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t end = s.find_first_of(separators, start);
-    if (end == std::string_view::npos)
-      end = s.size();
-    if (end > start)
-      parts.emplace_back(s.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
 
 std::string Join(const std::vector<std::string>& parts, size_t count, char separator) {
   std::string out;
@@ -88,8 +75,8 @@ DosError DosResolvePath(std::string_view path, DosResolve mode, DosPathParts* pa
     if (!rest.empty() && IsSeparator(rest[0]))
       rest.remove_prefix(1);
     else {
-      parts->dos = Split(drive.dosDir, "\\");
-      parts->host = Split(drive.hostRel, "/");
+      parts->dos = SplitText(drive.dosDir, "\\");
+      parts->host = SplitText(drive.hostRel, "/");
     }
   }
   if (parts->hostRoot.empty())
@@ -97,7 +84,7 @@ DosError DosResolvePath(std::string_view path, DosResolve mode, DosPathParts* pa
   struct stat st;
   if (stat(parts->hostRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     return kCriticalDriveNotReady;
-  std::vector<std::string> components = Split(rest, "\\/");
+  std::vector<std::string> components = SplitText(rest, "\\/");
   for (size_t k = 0; k < components.size(); ++k) {
     const std::string& typed = components[k];
     bool last = k + 1 == components.size();

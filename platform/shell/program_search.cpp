@@ -9,26 +9,13 @@
 #include "platform/shell/path_parts.h"
 #include "platform/shell/shell_environment.h"
 #include "platform/shell/shell_paths.h"
+#include "platform/text/split.h"
 
 namespace {
 
 constexpr uint8_t kRunnable = kAttrHidden | kAttrSystem | kAttrReadOnly;
 constexpr uint8_t kArgumentEntries = kAttrDirectory;
 constexpr const char* kDosExtensions[] = {"COM", "EXE", "BAT"};
-
-std::vector<std::string> splitList(std::string_view list, char separator) {
-  std::vector<std::string> parts;
-  size_t pos = 0;
-  while (pos <= list.size()) {
-    size_t end = list.find(separator, pos);
-    if (end == std::string_view::npos)
-      end = list.size();
-    if (end > pos)
-      parts.emplace_back(list.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  return parts;
-}
 
 ProgramKind kindOfExtension(std::string_view ext) {
   return equalsIgnoreCase(ext, "BAT") ? ProgramKind::kBatchFile : ProgramKind::kDosProgram;
@@ -63,7 +50,7 @@ ProgramMatch findDosProgram(std::string_view name) {
   if (!parts.directory.empty())
     return findInDirectory(parts.directory, base, ext);
   ProgramMatch match = findInDirectory("", base, ext);
-  for (const std::string& directory : splitList(shellVariable("PATH"), ';')) {
+  for (const std::string& directory : SplitText(shellVariable("PATH"), ";")) {
     if (match.kind != ProgramKind::kNone)
       break;
     if (driveOfPath(directory) == 0 || DosDriveMapped(driveOfPath(directory))) {
@@ -78,7 +65,7 @@ ProgramMatch findDosProgram(std::string_view name) {
 std::vector<std::string> hostSearchDirectories() {
   for (const std::string& entry : DosHostEnvironment()) {
     if (entry.starts_with("PATH="))
-      return splitList(std::string_view(entry).substr(5), ':');
+      return SplitText(std::string_view(entry).substr(5), ":");
   }
   return {};
 }
