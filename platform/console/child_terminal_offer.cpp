@@ -2,12 +2,17 @@
 
 namespace {
 const ChildTerminalOffer* offered = nullptr;
+bool presenting = false;
 }  // namespace
-
-const ChildTerminalOffer* ChildTerminalOffered() {
-  return offered;
-}
 
 void OfferChildTerminal(const ChildTerminalOffer* offer) {
   offered = offer;
+}
+
+void MarkConsolePresenting(bool on) {
+  presenting = on;
+}
+
+const ChildTerminalOffer* ChildTerminalOffered() {
+  return presenting ? offered : nullptr;
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/console/child_terminal.h"
+#include "platform/console/child_terminal_offer.h"
 #include "platform/console/console.h"
 #include "platform/console/console_host.h"
 #include "platform/console/key_decoder.h"
@@ -276,3 +277,5 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
   *waitStatus = status;
   return 0;
 }
+
+const ChildTerminalOffer kChildTerminal{ChildTerminalAdjustEnvironment, ChildTerminalRun};

@@ -50,8 +50,6 @@ struct ConsoleState {
 
 ConsoleState console;
 
-const ChildTerminalOffer kChildTerminal{ChildTerminalAdjustEnvironment, ChildTerminalRun};
-
 const KeyTable& Keys() {
   if (console.keyTable.sequences.empty()) {
     bool meta = console.keyTable.metaSetsEighthBit;
@@ -198,7 +196,7 @@ void ConsoleStart(const ConsoleOptions& options) {
     }
   }
   console.started = true;
-  OfferChildTerminal(console.headless ? nullptr : &kChildTerminal);
+  MarkConsolePresenting(!console.headless);
   BiosSetVideoMode(console.startMode);
 }
 
@@ -213,7 +211,7 @@ void ConsoleStop() {
   // Back to the state before start-up: keys can only come from a script.
   console.headless = true;
   console.started = false;
-  OfferChildTerminal(nullptr);
+  MarkConsolePresenting(false);
 }
 
 void ConsolePresent() {

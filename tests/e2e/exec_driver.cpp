@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/console/child_terminal_offer.h"
 #include "platform/console/console.h"
 #include "platform/console/crt.h"
 #include "platform/console/keyboard.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   }
   DosSessionStart({});
   ConsoleStart({});
+  OfferChildTerminal(&kChildTerminal);
   CrtClearScreen();
   CrtWriteLine("EXEC DRIVER header line 1");
   CrtWriteLine("header line 2");
