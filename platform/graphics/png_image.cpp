@@ -1,4 +1,5 @@
 // The frame buffer as a PNG image, in the colours the text screen shows.
+#include <dlfcn.h>
 #include <png.h>
 
 #include <string>
@@ -17,6 +18,30 @@ constexpr uint8_t kRgb[16][3] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
+// The image library is loaded only when a frame is written (a test's or a
+// screenshot's request): every start of the title would pay for it otherwise.
+#define ZARN_PNG_TEXT(x) #x
+#define ZARN_PNG_NUMBER(x) ZARN_PNG_TEXT(x)
+constexpr const char* kPngLibrary =
+    "libpng" ZARN_PNG_NUMBER(PNG_LIBPNG_VER_DLLNUM) ".so." ZARN_PNG_NUMBER(PNG_LIBPNG_VER_SONUM);
+
+struct PngCalls {
+  decltype(&png_image_write_to_file) writeToFile = nullptr;
+  decltype(&png_image_free) free = nullptr;
+};
+
+PngCalls LoadPng() {
+  PngCalls calls;
+  void* library = dlopen(kPngLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    return calls;
+  }
+  calls.writeToFile =
+      reinterpret_cast<decltype(calls.writeToFile)>(dlsym(library, "png_image_write_to_file"));
+  calls.free = reinterpret_cast<decltype(calls.free)>(dlsym(library, "png_image_free"));
+  return calls;
+}
+
 uint8_t ShownColour(uint8_t value) {
   return value == 0 ? static_cast<uint8_t>(graph.background) : graph.mode->palette[value];
 }
@@ -34,7 +59,8 @@ std::vector<uint8_t> GraphFrameRgba() {
 }
 
 bool GraphWritePng(std::string_view path) {
-  if (!graph.running) {
+  static const PngCalls png = LoadPng();
+  if (!graph.running || png.writeToFile == nullptr || png.free == nullptr) {
     return false;
   }
   std::vector<uint8_t> rgb;
@@ -49,7 +75,7 @@ bool GraphWritePng(std::string_view path) {
   image.height = static_cast<png_uint_32>(graph.mode->height);
   image.format = PNG_FORMAT_RGB;
   std::string file(path);
-  bool written = png_image_write_to_file(&image, file.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
+  bool written = png.writeToFile(&image, file.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  png.free(&image);
   return written;
 }
