@@ -1,6 +1,9 @@
 // The glyph table of code page 437.
 #include "platform/console/cp437.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 constexpr char32_t kGlyphs[257] =
@@ -21,6 +24,22 @@ constexpr char32_t kGlyphs[257] =
     U"αßΓπΣσµτΦΘΩδ∞φε∩"
     U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
 
+// The upper half by glyph, for the way back; host names and typed text look
+// up every character that is not ASCII.
+struct GlyphCode {
+  char32_t glyph;
+  uint8_t code;
+};
+constexpr auto kUpperHalfByGlyph = [] {
+  std::array<GlyphCode, 128> t{};
+  for (int i = 0; i < 128; ++i)
+    t[i] = {kGlyphs[0x80 + i], static_cast<uint8_t>(0x80 + i)};
+  std::sort(t.begin(), t.end(), [](GlyphCode a, GlyphCode b) {
+    return a.glyph != b.glyph ? a.glyph < b.glyph : a.code < b.code;
+  });
+  return t;
+}();
+
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t code) {
@@ -28,12 +47,32 @@ char32_t Cp437ToUnicode(uint8_t code) {
 }
 
 int Cp437UpperFromUnicode(char32_t glyph) {
-  for (int code = 0x80; code <= 0xFF; ++code) {
-    if (kGlyphs[code] == glyph) {
-      return code;
-    }
+  const auto* found =
+      std::lower_bound(kUpperHalfByGlyph.begin(), kUpperHalfByGlyph.end(), glyph,
+                       [](GlyphCode entry, char32_t wanted) { return entry.glyph < wanted; });
+  return found != kUpperHalfByGlyph.end() && found->glyph == glyph ? found->code : -1;
+}
+
+Utf8Decoded DecodeUtf8(std::string_view bytes) {
+  auto lead = static_cast<uint8_t>(bytes[0]);
+  if (lead < 0x80)
+    return {Utf8Status::kComplete, 1, lead};
+  if (lead < 0xC2 || lead > 0xF4)
+    return {Utf8Status::kMalformed, 1, 0};
+  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  char32_t c = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size())
+      return {Utf8Status::kIncomplete, i, 0};
+    auto b = static_cast<uint8_t>(bytes[i]);
+    if ((b & 0xC0) != 0x80)
+      return {Utf8Status::kMalformed, i, 0};
+    c = (c << 6) | (b & 0x3F);
   }
-  return -1;
+  static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kMinimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    return {Utf8Status::kMalformed, length, 0};
+  return {Utf8Status::kComplete, length, c};
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

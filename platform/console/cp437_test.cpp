@@ -27,3 +27,44 @@ TEST(Cp437Test, AppendUtf8EncodesEachLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cp437Test, UpperHalfGlyphsLeadBackToTheirCodes) {
+  for (int code = 0x80; code <= 0xFF; ++code)
+    EXPECT_EQ(Cp437UpperFromUnicode(Cp437ToUnicode(static_cast<uint8_t>(code))), code) << code;
+  EXPECT_EQ(Cp437UpperFromUnicode(U'A'), -1);  // below 80: never a control code
+  EXPECT_EQ(Cp437UpperFromUnicode(0x1F600), -1);
+}
+
+TEST(Cp437Test, DecodeUtf8TellsCompleteIncompleteAndMalformed) {
+  const struct {
+    const char* bytes;
+    Utf8Status status;
+    size_t length;
+    char32_t character;
+  } cases[] = {
+      {"A", Utf8Status::kComplete, 1, U'A'},
+      {"\xc3\xa9x", Utf8Status::kComplete, 2, 0xE9},
+      {"\xe2\x95\x94", Utf8Status::kComplete, 3, 0x2554},
+      {"\xf0\x9f\x98\x80", Utf8Status::kComplete, 4, 0x1F600},
+      {"\xe2\x95", Utf8Status::kIncomplete, 2, 0},
+      {"\x80", Utf8Status::kMalformed, 1, 0},      // a continuation byte first
+      {"\xc1\xbf", Utf8Status::kMalformed, 1, 0},  // overlong lead
+      {"\xe2\x41", Utf8Status::kMalformed, 1, 0},  // no continuation byte
+      {"\xe2\x95\x41", Utf8Status::kMalformed, 2, 0},
+      {"\xe0\x83\xa9", Utf8Status::kMalformed, 3, 0},      // overlong U+00E9
+      {"\xed\xa0\x80", Utf8Status::kMalformed, 3, 0},      // a surrogate
+      {"\xf4\x90\x80\x80", Utf8Status::kMalformed, 4, 0},  // beyond U+10FFFF
+  };
+  for (const auto& c : cases) {
+    Utf8Decoded d = DecodeUtf8(c.bytes);
+    EXPECT_EQ(d.status, c.status) << c.bytes;
+    EXPECT_EQ(d.length, c.length) << c.bytes;
+    if (c.status == Utf8Status::kComplete) {
+      EXPECT_EQ(d.character, c.character) << c.bytes;
+    }
+  }
+}
+
+}  // namespace

@@ -319,28 +319,20 @@ DecodedKey MetaCharacter(uint32_t character, size_t length) {
 
 DecodedKey Utf8Character(const KeyTable& table, std::string_view bytes, bool final) {
   auto lead = static_cast<uint8_t>(bytes[0]);
-  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  uint32_t codepoint = lead & (lead >= 0xF0 ? 0x07 : lead >= 0xE0 ? 0x0F : 0x1F);
-  // A byte that starts no character is, from a terminal whose Alt sets the
-  // eighth bit outside UTF-8, Alt with the character.
-  DecodedKey broken = table.metaSetsEighthBit && lead >= 0xA0 ? MetaCharacter(lead, 1)
-                                                              : DecodedKey{1, false, {0, 0}};
-  if (lead < 0xC2 || lead > 0xF4) {
-    return broken;
+  Utf8Decoded decoded = DecodeUtf8(bytes);
+  if (decoded.status == Utf8Status::kIncomplete && !final) {
+    return {};
   }
-  for (size_t i = 1; i < length; ++i) {
-    if (i >= bytes.size()) {
-      if (!final) {
-        return {};
-      }
-      return table.metaSetsEighthBit ? broken : DecodedKey{i, false, {0, 0}};
+  size_t length = decoded.length;
+  if (decoded.status != Utf8Status::kComplete) {
+    // A byte that starts no character is, from a terminal whose Alt sets the
+    // eighth bit outside UTF-8, Alt with the character.
+    if (table.metaSetsEighthBit) {
+      return lead >= 0xA0 ? MetaCharacter(lead, 1) : DecodedKey{1, false, {0, 0}};
     }
-    auto b = static_cast<uint8_t>(bytes[i]);
-    if ((b & 0xC0) != 0x80) {
-      return table.metaSetsEighthBit ? broken : DecodedKey{i, false, {0, 0}};
-    }
-    codepoint = (codepoint << 6) | (b & 0x3F);
+    return {length, false, {0, 0}};
   }
+  char32_t codepoint = decoded.character;
   if (table.metaSetsEighthBit && codepoint >= 0xA0 && codepoint <= 0xFF) {
     return MetaCharacter(codepoint, length);
   }

@@ -2,7 +2,6 @@
 #include "platform/text/ascii.h"
 
 #include <array>
-#include <unordered_map>
 
 namespace {
 
@@ -36,44 +35,6 @@ constexpr CaseTables kCaseTables = [] {
   return t;
 }();
 
-const std::unordered_map<char32_t, uint8_t>& UnicodeToCp437() {
-  static const std::unordered_map<char32_t, uint8_t> table = [] {
-    std::unordered_map<char32_t, uint8_t> t;
-    for (int c = 0x80; c <= 0xFF; ++c)
-      t.emplace(Cp437ToUnicode(static_cast<uint8_t>(c)), static_cast<uint8_t>(c));
-    return t;
-  }();
-  return table;
-}
-
-// Decodes the multi-byte UTF-8 sequence at s[*i], advancing *i; false for a
-// malformed or overlong one (then *i moves past one byte).
-bool DecodeUtf8(std::string_view s, size_t* i, char32_t* out) {
-  auto lead = static_cast<uint8_t>(s[*i]);
-  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0 || lead > 0xF4 || *i + extra >= s.size()) {
-    ++*i;
-    return false;
-  }
-  char32_t c = lead & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    auto b = static_cast<uint8_t>(s[*i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++*i;
-      return false;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-  if (c < kMinimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++*i;
-    return false;
-  }
-  *i += 1 + extra;
-  *out = c;
-  return true;
-}
-
 }  // namespace
 
 std::string Cp437FromUtf8(std::string_view utf8, bool* exact) {
@@ -87,15 +48,17 @@ std::string Cp437FromUtf8(std::string_view utf8, bool* exact) {
       ++i;
       continue;
     }
-    char32_t c = 0;
-    auto found = UnicodeToCp437().end();
-    if (DecodeUtf8(utf8, &i, &c))
-      found = UnicodeToCp437().find(c);
-    if (found == UnicodeToCp437().end()) {
+    // A sequence that is no character gives up its first byte only, so
+    // the rest of the name is read afresh.
+    Utf8Decoded d = DecodeUtf8(utf8.substr(i));
+    bool complete = d.status == Utf8Status::kComplete;
+    int code = complete ? Cp437UpperFromUnicode(d.character) : -1;
+    i += complete ? d.length : 1;
+    if (code < 0) {
       out.push_back('_');
       *exact = false;
     } else {
-      out.push_back(static_cast<char>(found->second));
+      out.push_back(static_cast<char>(code));
     }
   }
   return out;
