@@ -54,75 +54,109 @@ std::string HostPathText(const DosPathParts& parts, size_t count) {
   return JoinHostPath(parts.hostRoot, Join(parts.host, count, '/'));
 }
 
+namespace {
+
+// The drive the path names (the current one when it names none) and, for a
+// path that does not start at the root, that drive's current directory as
+// the components to start from; `rest` loses the drive and a leading
+// separator. The session is read in one piece, under its lock.
+DosError StartOfPath(std::string_view* rest, DosPathParts* parts) {
+  SharedSession& session = DosShared();
+  SessionLock lock;
+  parts->drive = session.currentDrive;
+  if (rest->size() >= 2 && (*rest)[1] == ':') {
+    char letter = AsciiUpper((*rest)[0]);
+    if (letter < 'A' || letter > 'Z')
+      return kDosInvalidDrive;
+    parts->drive = letter - 'A';
+    rest->remove_prefix(2);
+  }
+  const SharedDrive& drive = session.drives[parts->drive];
+  parts->hostRoot = drive.hostRoot;
+  if (!parts->hostRoot.empty() && (session.ejectedDrives >> parts->drive & 1) != 0)
+    return kCriticalDriveNotReady;
+  if (!rest->empty() && IsSeparator((*rest)[0])) {
+    rest->remove_prefix(1);
+  } else {
+    parts->dos = SplitText(drive.dosDir, "\\");
+    parts->host = SplitText(drive.hostRel, "/");
+  }
+  return kDosOk;
+}
+
+// kDosInvalidDrive for an unmapped drive, kCriticalDriveNotReady when the
+// drive's host directory is gone.
+DosError DriveReady(const DosPathParts& parts) {
+  if (parts.hostRoot.empty())
+    return kDosInvalidDrive;
+  struct stat st;
+  if (stat(parts.hostRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return kCriticalDriveNotReady;
+  return kDosOk;
+}
+
+// A last component that does not exist: the names it would be created under.
+DosError AddNewLast(const DirectoryTable& table, const std::string& typed, DosPathParts* parts) {
+  std::string name;
+  if (!CanonicalDosName(typed, &name))
+    return kDosPathNotFound;
+  // A deleted file's alias stays its own: a new file under it would be
+  // shown under another alias and never reached by the name it was given.
+  if (DosAliasRetired(table, name))
+    return kDosAccessDenied;
+  parts->dos.push_back(name);
+  parts->host.push_back(HostNameForDosName(name));
+  parts->lastIsNew = true;
+  return kDosOk;
+}
+
+// One typed component on from the parts so far: "." stays, ".." goes up, a
+// name found in the directory adds its DOS and host names (a directory's
+// unless it is the last), and a last name not found is new or missing as
+// `mode` says.
+DosError AddComponent(const std::string& typed, bool last, DosResolve mode, DosPathParts* parts) {
+  if (typed == ".")
+    return kDosOk;
+  if (typed == "..") {
+    if (parts->dos.empty())
+      return kDosPathNotFound;
+    parts->dos.pop_back();
+    parts->host.pop_back();
+    return kDosOk;
+  }
+  DosError error = kDosOk;
+  std::shared_ptr<const DirectoryTable> table = DosReadDirectory(HostPathText(*parts), &error);
+  if (table == nullptr)
+    return error == kDosFileNotFound ? kDosPathNotFound : error;
+  if (const DirectoryEntry* e = DosFindEntry(*table, typed)) {
+    if (!last && !IsDirectoryEntry(*table, *e))
+      return kDosPathNotFound;
+    parts->dos.emplace_back(DosNameOf(*e));
+    parts->host.emplace_back(EntryHostName(*table, *e));
+    return kDosOk;
+  }
+  if (!last)
+    return kDosPathNotFound;
+  if (mode == DosResolve::kExisting)
+    return kDosFileNotFound;
+  return AddNewLast(*table, typed, parts);
+}
+
+}  // namespace
+
 DosError DosResolvePath(std::string_view path, DosResolve mode, DosPathParts* parts) {
   *parts = DosPathParts{};
   std::string_view rest = path;
-  SharedSession& session = DosShared();
-  {
-    SessionLock lock;
-    parts->drive = session.currentDrive;
-    if (rest.size() >= 2 && rest[1] == ':') {
-      char letter = AsciiUpper(rest[0]);
-      if (letter < 'A' || letter > 'Z')
-        return kDosInvalidDrive;
-      parts->drive = letter - 'A';
-      rest.remove_prefix(2);
-    }
-    const SharedDrive& drive = session.drives[parts->drive];
-    parts->hostRoot = drive.hostRoot;
-    if (!parts->hostRoot.empty() && (session.ejectedDrives >> parts->drive & 1) != 0)
-      return kCriticalDriveNotReady;
-    if (!rest.empty() && IsSeparator(rest[0]))
-      rest.remove_prefix(1);
-    else {
-      parts->dos = SplitText(drive.dosDir, "\\");
-      parts->host = SplitText(drive.hostRel, "/");
-    }
-  }
-  if (parts->hostRoot.empty())
-    return kDosInvalidDrive;
-  struct stat st;
-  if (stat(parts->hostRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return kCriticalDriveNotReady;
+  DosError error = StartOfPath(&rest, parts);
+  if (error == kDosOk)
+    error = DriveReady(*parts);
+  if (error != kDosOk)
+    return error;
   std::vector<std::string> components = SplitText(rest, "\\/");
   for (size_t k = 0; k < components.size(); ++k) {
-    const std::string& typed = components[k];
-    bool last = k + 1 == components.size();
-    if (typed == ".")
-      continue;
-    if (typed == "..") {
-      if (parts->dos.empty())
-        return kDosPathNotFound;
-      parts->dos.pop_back();
-      parts->host.pop_back();
-      continue;
-    }
-    std::string directory = HostPathText(*parts);
-    DosError error = kDosOk;
-    std::shared_ptr<const DirectoryTable> table = DosReadDirectory(directory, &error);
-    if (table == nullptr)
-      return error == kDosFileNotFound ? kDosPathNotFound : error;
-    if (const DirectoryEntry* e = DosFindEntry(*table, typed)) {
-      if (!last && !IsDirectoryEntry(*table, *e))
-        return kDosPathNotFound;
-      parts->dos.emplace_back(DosNameOf(*e));
-      parts->host.emplace_back(EntryHostName(*table, *e));
-      continue;
-    }
-    if (!last)
-      return kDosPathNotFound;
-    if (mode == DosResolve::kExisting)
-      return kDosFileNotFound;
-    std::string name;
-    if (!CanonicalDosName(typed, &name))
-      return kDosPathNotFound;
-    // A deleted file's alias stays its own: a new file under it would be
-    // shown under another alias and never reached by the name it was given.
-    if (DosAliasRetired(*table, name))
-      return kDosAccessDenied;
-    parts->dos.push_back(name);
-    parts->host.push_back(HostNameForDosName(name));
-    parts->lastIsNew = true;
+    error = AddComponent(components[k], k + 1 == components.size(), mode, parts);
+    if (error != kDosOk)
+      return error;
   }
   size_t directories = parts->dos.empty() ? 0 : parts->dos.size() - 1;
   if (DosPathText(*parts, directories).size() > kDosPathMax)
