@@ -8,7 +8,7 @@
 namespace {
 
 // The search state is kept whatever the outcome; the entry only when found.
-void fromDos(const DosFindRecord& dos, SearchRecord& record) {
+void FromDos(const DosFindRecord& dos, SearchRecord& record) {
   std::memcpy(record.fill, dos.reserved, sizeof record.fill);
   if (LastDosError != kDosOk)
     return;
@@ -21,7 +21,7 @@ void fromDos(const DosFindRecord& dos, SearchRecord& record) {
 
 // The search state travels in the reserved bytes; the rest is what the last
 // call found, given back as DOS would find it in its transfer area.
-DosFindRecord toDos(const SearchRecord& record) {
+DosFindRecord ToDos(const SearchRecord& record) {
   DosFindRecord dos{};
   std::memcpy(dos.reserved, record.fill, sizeof dos.reserved);
   dos.attribute = record.attr;
@@ -39,17 +39,17 @@ static_assert(sizeof(SearchRecord::fill) == sizeof(DosFindRecord::reserved));
 void FindFirst(std::string_view pattern, uint8_t attributeMask, SearchRecord& record) {
   DosFindRecord dos{};
   LastDosError = DosFindFirst(pattern, attributeMask, &dos);
-  fromDos(dos, record);
+  FromDos(dos, record);
 }
 
 void FindNext(SearchRecord& record) {
-  DosFindRecord dos = toDos(record);
+  DosFindRecord dos = ToDos(record);
   LastDosError = DosFindNext(&dos);
-  fromDos(dos, record);
+  FromDos(dos, record);
 }
 
 uint64_t FoundIdentity(const SearchRecord& record) {
-  return DosFoundIdentity(toDos(record));
+  return DosFoundIdentity(ToDos(record));
 }
 
 bool StillNamesFile(std::string_view path, uint64_t identity) {

@@ -18,27 +18,27 @@ constexpr uint8_t kAnyEntry = 63;  // read-only, hidden, system, volume, directo
 constexpr uint8_t kOrdinaryFiles = 0;
 
 // The block's zero-terminated strings, one after the other; null past the end.
-const char* firstEntry() {
+const char* FirstEntry() {
   const char* p = DosEnvironmentBlock();
   return p == nullptr || *p == '\0' ? nullptr : p;
 }
 
-const char* nextEntry(const char* entry) {
+const char* NextEntry(const char* entry) {
   const char* p = entry + std::strlen(entry) + 1;
   return *p == '\0' ? nullptr : p;
 }
 
 // The n-th string (1-based), or null past the end.
-const char* environmentEntry(int n) {
+const char* EnvironmentEntry(int n) {
   if (n < 1)
     return nullptr;
-  const char* p = firstEntry();
+  const char* p = FirstEntry();
   for (; p != nullptr && n > 1; --n)
-    p = nextEntry(p);
+    p = NextEntry(p);
   return p;
 }
 
-bool searchFinds(std::string_view path, uint8_t mask, SearchRecord& found) {
+bool SearchFinds(std::string_view path, uint8_t mask, SearchRecord& found) {
   FindFirst(path, mask, found);
   return LastDosError == kDosOk;
 }
@@ -54,7 +54,7 @@ LongText GetEnvironment(std::string_view name) {
   if (name.size() >= LongText::kMax)
     return LongText();
   LongText key = UpperCase(name) + "=";
-  for (const char* p = firstEntry(); p != nullptr; p = nextEntry(p)) {
+  for (const char* p = FirstEntry(); p != nullptr; p = NextEntry(p)) {
     LongText entry(p);
     if (UpperCase(entry.view()).view().starts_with(key.view()))
       return LongText(entry.view().substr(name.size() + 1));
@@ -64,13 +64,13 @@ LongText GetEnvironment(std::string_view name) {
 
 int EnvironmentCount() {
   int count = 0;
-  for (const char* p = firstEntry(); p != nullptr; p = nextEntry(p))
+  for (const char* p = FirstEntry(); p != nullptr; p = NextEntry(p))
     ++count;
   return count;
 }
 
 LongText EnvironmentString(int n) {
-  const char* entry = environmentEntry(n);
+  const char* entry = EnvironmentEntry(n);
   return entry == nullptr ? LongText() : LongText(entry);
 }
 
@@ -101,17 +101,17 @@ bool IsRootPath(std::string_view path) {
 
 bool PathExists(std::string_view path) {
   SearchRecord found;
-  return IsRootPath(path) || searchFinds(path, kAnyEntry, found);
+  return IsRootPath(path) || SearchFinds(path, kAnyEntry, found);
 }
 
 bool FileExists(std::string_view path) {
   SearchRecord found;
-  return searchFinds(path, kOrdinaryFiles, found);
+  return SearchFinds(path, kOrdinaryFiles, found);
 }
 
 bool DirectoryExists(std::string_view path) {
   SearchRecord found;
   if (IsRootPath(path))
     return true;
-  return searchFinds(path, kAttrDirectory, found) && (found.attr & kAttrDirectory) != 0;
+  return SearchFinds(path, kAttrDirectory, found) && (found.attr & kAttrDirectory) != 0;
 }
