@@ -7,13 +7,13 @@
 #include "library/screen/text_windows.h"
 #include "library/support/min_max.h"
 #include "library/support/string_utils.h"
+#include "platform/console/pc_key_codes.h"
 #include "platform/text/ascii.h"
 
 namespace {
 
 constexpr uint8_t kLastColumn = 80;
 constexpr uint8_t kLastRow = 25;
-constexpr uint8_t kEnter = 13;
 // chosen is eight bits wide, so no later entry could be reported.
 constexpr uint16_t kMostEntries = 255;
 
@@ -181,7 +181,7 @@ void chooseFromList(uint8_t& chosen, uint8_t initialIndex, StringList& list, uin
     key.code = AsciiUpper(key.code);
     if (c.hotkeysUsable && c.hotkeys[key.code] != 0) {
       c.chosen = c.hotkeys[key.code];
-      key.code = kEnter;
+      key.code = kCharEnter;
       break;
     }
     drawEntry(c, c.bar, false);
@@ -192,7 +192,7 @@ void chooseFromList(uint8_t& chosen, uint8_t initialIndex, StringList& list, uin
       Beep();
       continue;
     }
-    if (key.code == kEnter) {
+    if (key.code == kCharEnter) {
       c.chosen = static_cast<uint8_t>(c.bar);
       break;
     }

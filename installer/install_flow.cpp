@@ -16,6 +16,7 @@
 #include "library/support/string_utils.h"
 #include "platform/console/console.h"
 #include "platform/console/crt.h"
+#include "platform/console/pc_key_codes.h"
 #include "platform/dos/disk.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr uint16_t kMostSearchPathEntries = 23;
-constexpr uint8_t kEscape = 27;
 constexpr const char* kChooserTitle =
     "Choose a subdirectory for the installation, or press <Esc> to abort.";
 
@@ -89,8 +89,9 @@ void chooseInstallationDirectory() {
   }
   installer.chosenIndex = 0;
   chooseFromList(installer.chosenIndex, 1, installer.candidateList, 1, 1, "\xDA", kChooserTitle,
-                 CharSet{13, kEscape}, CharSet{}, false, installer.chooserKey, ReadKeyPair);
-  if (installer.chooserKey.code == kEscape)
+                 CharSet{kCharEnter, kCharEsc}, CharSet{}, false, installer.chooserKey,
+                 ReadKeyPair);
+  if (installer.chooserKey.code == kCharEsc)
     abortAtUsersRequest();
   CrtClearScreen();
 }

@@ -9,6 +9,7 @@
 #include "navigator/navigator_state.h"
 #include "navigator/user_input.h"
 #include "platform/console/crt.h"
+#include "platform/console/pc_key_codes.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ constexpr char kHorizontal = '\xC4';
 constexpr std::string_view kSingleFrame = "\xDA";
 constexpr std::string_view kDoubleFrame = "\xC9";
 constexpr int kItemCells = 12;
-
-constexpr uint8_t kTab = 9, kEnter = 13, kEsc = 27;
-constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanIns = 82;
-constexpr uint8_t kScanPgUp = 73, kScanPgDn = 81, kScanCtrlHome = 119, kScanCtrlEnd = 117;
-constexpr uint8_t kScanF1 = 59, kScanF10 = 68, kScanAltF1 = 104, kScanAltF10 = 113;
 
 const CharSet kCommandLineScans{kScanDown, kScanIns};
 const CharSet kListScans{kScanUp, kScanDown, kScanCtrlHome, kScanCtrlEnd, kScanPgUp, kScanPgDn};
@@ -96,13 +92,13 @@ void runPreviousCommands() {
     editCommandLine(entry, static_cast<uint8_t>(current + 4), kListScans);
     const KeyPair& key = navigator.lastKey;
     int chosen = current;
-    if (isChar(key, kEnter)) {
+    if (isChar(key, kCharEnter)) {
       navigator.pendingCommand = entry;
       showOnCommandRow(entry.view());
       return;
-    } else if (isChar(key, kEsc)) {
+    } else if (isChar(key, kCharEsc)) {
       return;
-    } else if (isChar(key, kTab)) {
+    } else if (isChar(key, kCharTab)) {
       tabToNextScreen();
       return;
     } else if (isScan(key, kScanUp)) {
@@ -150,7 +146,7 @@ void openPreviousCommands() {
     return;
   }
   runPreviousCommands();
-  if (!isChar(navigator.lastKey, kEnter))
+  if (!isChar(navigator.lastKey, kCharEnter))
     ClearBox(1, 4, 80, 25);
 }
 
@@ -174,12 +170,12 @@ void runCommandScreen() {
   for (;;) {
     editCommandLine(line, 2, kCommandLineScans);
     const KeyPair& key = navigator.lastKey;
-    if (isChar(key, kEnter)) {
+    if (isChar(key, kCharEnter)) {
       navigator.pendingCommand = line;
       break;
-    } else if (isChar(key, kEsc)) {
+    } else if (isChar(key, kCharEsc)) {
       navigator.pendingCommand.clear();
-    } else if (isChar(key, kTab)) {
+    } else if (isChar(key, kCharTab)) {
       tabToNextScreen();
       break;
     } else if (isScan(key, kScanIns)) {
@@ -188,7 +184,7 @@ void runCommandScreen() {
         break;
     } else if (isScan(key, kScanDown)) {
       openPreviousCommands();
-      if (isChar(navigator.lastKey, kEnter) || isChar(navigator.lastKey, kTab))
+      if (isChar(navigator.lastKey, kCharEnter) || isChar(navigator.lastKey, kCharTab))
         break;
     } else {
       handleFunctionKey(key, line);

@@ -3,11 +3,9 @@
 #include "library/screen/line_editor.h"
 #include "library/screen/text_windows.h"
 #include "navigator/directory_panes.h"
+#include "platform/console/pc_key_codes.h"
 
 namespace {
-
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
 
 struct PatternRewrite {
   std::string_view typed;
@@ -28,7 +26,7 @@ bool editMatchPattern(NavigationPass& pass) {
   // picks names of this directory only. Files of another directory listed
   // here would be deleted and run by their names in this one.
   const CharSet accepted{{0x21, 0x2E}, {0x30, 0x39}, {0x3B, 0x5B}, {0x5D, 0xFF}};
-  const CharSet exits{kEnter, kEsc};
+  const CharSet exits{kCharEnter, kCharEsc};
   EditLine(text, navigator.lastKey,
            {.acceptChars = accepted,
             .exitChars = exits,
@@ -41,7 +39,7 @@ bool editMatchPattern(NavigationPass& pass) {
             .readKey = ReadKeyPair});
   navigator.matchPattern = text;
   drawKeyBox();
-  if (navigator.lastKey.code == kEsc) {
+  if (navigator.lastKey.code == kCharEsc) {
     navigator.matchPattern = pass.savedPattern;
   } else {
     for (const PatternRewrite& rewrite : kRewrites) {

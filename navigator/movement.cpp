@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "navigator/navigator_state.h"
+#include "platform/console/pc_key_codes.h"
 
 namespace {
 
@@ -128,18 +129,18 @@ struct MovementKey {
 };
 
 constexpr MovementKey kMovementKeys[] = {
-    {0x48, upDirectories, upFiles, false},              // Up
-    {0x50, downDirectories, downFiles, false},          // Down
-    {0x49, pageUpDirectories, pageUpFiles, false},      // PgUp
-    {0x51, pageDownDirectories, pageDownFiles, false},  // PgDn
-    {0x4B, leftDirectories, leftFiles, false},          // Left
-    {0x4D, rightDirectories, rightFiles, true},         // Right
-    {0x47, homeDirectories, homeFiles, false},          // Home
-    {0x4F, endAnywhere, endAnywhere, false},            // End
-    {0x77, firstItem, firstItem, false},                // Ctrl-Home
-    {0x84, firstItem, firstItem, false},                // Ctrl-PgUp
-    {0x75, lastDirectory, lastDirectory, false},        // Ctrl-End
-    {0x76, lastDirectory, lastDirectory, false},        // Ctrl-PgDn
+    {kScanUp, upDirectories, upFiles, false},
+    {kScanDown, downDirectories, downFiles, false},
+    {kScanPgUp, pageUpDirectories, pageUpFiles, false},
+    {kScanPgDn, pageDownDirectories, pageDownFiles, false},
+    {kScanLeft, leftDirectories, leftFiles, false},
+    {kScanRight, rightDirectories, rightFiles, true},
+    {kScanHome, homeDirectories, homeFiles, false},
+    {kScanEnd, endAnywhere, endAnywhere, false},
+    {kScanCtrlHome, firstItem, firstItem, false},
+    {kScanCtrlPgUp, firstItem, firstItem, false},
+    {kScanCtrlEnd, lastDirectory, lastDirectory, false},
+    {kScanCtrlPgDn, lastDirectory, lastDirectory, false},
 };
 
 const MovementKey* findKey(uint8_t scan) {

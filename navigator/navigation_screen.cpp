@@ -15,11 +15,10 @@
 #include "navigator/match_pattern.h"
 #include "navigator/movement.h"
 #include "platform/console/crt.h"
+#include "platform/console/pc_key_codes.h"
 #include "platform/text/ascii.h"
 
 namespace {
-
-constexpr uint8_t kTab = 9;
 
 using Action = PassStep (*)(NavigationPass&);
 
@@ -106,9 +105,15 @@ struct CharacterKey {
 };
 
 constexpr CharacterKey kCharacterKeys[] = {
-    {'A', 'Z', letterCommand}, {13, 13, enterItem},     {kTab, kTab, commandScreen},
-    {'*', '*', editPattern},   {'?', '?', editPattern}, {'\\', '\\', toRoot},
-    {'/', '/', toRoot},        {'.', '.', toParent},    {'+', '+', mark},
+    {'A', 'Z', letterCommand},
+    {kCharEnter, kCharEnter, enterItem},
+    {kCharTab, kCharTab, commandScreen},
+    {'*', '*', editPattern},
+    {'?', '?', editPattern},
+    {'\\', '\\', toRoot},
+    {'/', '/', toRoot},
+    {'.', '.', toParent},
+    {'+', '+', mark},
     {'-', '-', unmark},
 };
 
@@ -145,11 +150,9 @@ struct ExtendedKey {
 };
 
 constexpr ExtendedKey kExtendedKeys[] = {
-    {0x32, marksJump},     // Alt-M
-    {0x16, dropMarks},     // Alt-U
-    {0x52, toggleSafety},  // Ins
-    {0x0F, customizer},    // Shift-Tab
-    {0x53, deleteItem},    // Del
+    {kScanAltM, marksJump},   {kScanAltU, dropMarks},
+    {kScanIns, toggleSafety}, {kScanTab, customizer},  // Shift-Tab
+    {kScanDel, deleteItem},
 };
 
 PassStep move(NavigationPass& pass) {
@@ -292,7 +295,7 @@ void runNavigationScreen() {
     step = keyLoop(pass, actionKey);
   }
 
-  if (!navigator.pendingCommand.empty() || actionKey.code == kTab)
+  if (!navigator.pendingCommand.empty() || actionKey.code == kCharTab)
     rememberSelection(pass);
   ShowCursor();
   DosFree(pass.listingBuffer);

@@ -4,6 +4,7 @@
 #include "library/screen/text_windows.h"
 #include "navigator/navigator_state.h"
 #include "navigator/number_format.h"
+#include "platform/console/pc_key_codes.h"
 #include "platform/text/ascii.h"
 
 UserInputState userInput;
@@ -14,7 +15,6 @@ constexpr uint8_t kEditAttr = 0x70;
 constexpr uint8_t kDoneAttr = 0x07;
 constexpr uint8_t kPromptFrameAttr = 0x87;
 constexpr int16_t kFieldWidth = 78;
-constexpr uint8_t kEnter = 13, kEsc = 27, kTab = 9;
 
 struct PlaceholderKey {
   KeyPair key;
@@ -26,8 +26,8 @@ const PlaceholderKey kPlaceholderKeys[] = {
 };
 
 const CharSet kTypedChars{{32, 126}};
-const CharSet kEndChars{kEnter, kEsc, kTab};
-const CharSet kFunctionKeys{{59, 68}, {104, 113}};
+const CharSet kEndChars{kCharEnter, kCharEsc, kCharTab};
+const CharSet kFunctionKeys{{kScanF1, kScanF10}, {kScanAltF1, kScanAltF10}};
 
 }  // namespace
 

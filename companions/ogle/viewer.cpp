@@ -11,6 +11,7 @@
 #include "library/screen/text_windows.h"
 #include "library/support/text.h"
 #include "platform/console/console.h"
+#include "platform/console/pc_key_codes.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ constexpr uint32_t kSniffBytes = 1024;
 constexpr uint8_t kTextAttr = 0x07, kMarkAttr = 0x70;
 constexpr std::string_view kSingleFrame = "\xDA";
 constexpr std::string_view kHelp = "F7 / find  n next  F4 hex  Esc Q quit";
-
-constexpr uint8_t kEsc = 0x1B, kEnter = 0x0D;
-constexpr uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanPgUp = 0x49, kScanPgDn = 0x51,
-                  kScanHome = 0x47, kScanEnd = 0x4F, kScanLeft = 0x4B, kScanRight = 0x4D,
-                  kScanF4 = 0x3E, kScanF7 = 0x41;
 
 struct Viewer {
   FileWindow window;
@@ -76,9 +72,9 @@ constexpr KeyBinding kKeys[] = {
     {0, kScanLeft, Action::kLeft},    {0, kScanRight, Action::kRight},
     {0, kScanF4, Action::kToggleHex}, {0, kScanF7, Action::kFind},
     {'/', 0, Action::kFind},          {'n', 0, Action::kFindAgain},
-    {'N', 0, Action::kFindAgain},     {kEsc, 0, Action::kQuit},
+    {'N', 0, Action::kFindAgain},     {kCharEsc, 0, Action::kQuit},
     {'q', 0, Action::kQuit},          {'Q', 0, Action::kQuit},
-    {kEnter, 0, Action::kDown},
+    {kCharEnter, 0, Action::kDown},
 };
 
 Action actionFor(KeyPair key) {
@@ -287,7 +283,7 @@ bool askSearchText(Viewer& v) {
   ShowCursor();
   EditLine(v.searchText, exitKey,
            {.acceptChars = CharSet{{0x20, 0xFF}},
-            .exitChars = CharSet{kEnter, kEsc},
+            .exitChars = CharSet{kCharEnter, kCharEsc},
             .exitScans = CharSet{kScanF7},
             .column = 2,
             .row = 24,
@@ -298,7 +294,7 @@ bool askSearchText(Viewer& v) {
             .readKey = &ReadKeyPair});
   HideCursor();
   RestoreRect(saved, 1, 21, 80, 25);
-  return exitKey.code != kEsc && !v.searchText.empty();
+  return exitKey.code != kCharEsc && !v.searchText.empty();
 }
 
 uint32_t newlinesBetween(FileWindow& window, uint32_t from, uint32_t to) {

@@ -8,6 +8,7 @@
 
 #include "companions/scro/pager.h"
 #include "platform/console/con_device.h"
+#include "platform/console/pc_key_codes.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/files.h"
 #include "platform/dos/session.h"
@@ -29,13 +30,13 @@ Answer ask(std::string_view prompt, bool anyKeyGoesOn) {
     BiosKey key{0, 0};
     if (!ConDeviceReadKey(&key))
       break;
-    if (key.code == 0x1B || key.code == 'q' || key.code == 'Q' || key.code == 0x03)
+    if (key.code == kCharEsc || key.code == 'q' || key.code == 'Q' || key.code == kCharCtrlC)
       break;
     if (key.code == ' ' || anyKeyGoesOn) {
       answer = Answer::kPage;
       break;
     }
-    if (key.code == '\r') {
+    if (key.code == kCharEnter) {
       answer = Answer::kLine;
       break;
     }

@@ -9,6 +9,7 @@
 #include "library/screen/message_box.h"
 #include "library/screen/text_windows.h"
 #include "platform/console/crt.h"
+#include "platform/console/pc_key_codes.h"
 
 namespace {
 
@@ -27,10 +28,6 @@ constexpr uint8_t kPurposeRow = 22;
 constexpr uint8_t kFieldRow = 23;
 constexpr uint8_t kNoteRow = 24;
 constexpr int kHelpLineLength = 78;
-
-constexpr uint8_t kEnter = 13, kEscape = 27;
-constexpr uint8_t kUp = 0x48, kDown = 0x50, kPageUp = 0x49, kPageDown = 0x51;
-constexpr uint8_t kHome = 0x47, kEnd = 0x4F, kF2 = 0x3C;
 
 constexpr std::string_view kPlaceholders =
     "^B item  ^P install dir  ^I ask  ^J last answer  ^M each mark  ` then";
@@ -147,8 +144,8 @@ void editSelected() {
   ShowCursor();
   EditLine(customizer.editText, exitKey,
            {.acceptChars = CharSet{{0x20, 0x7E}, {0x80, 0xFE}},
-            .exitChars = CharSet{kEnter, kEscape},
-            .exitScans = CharSet{kUp, kDown},
+            .exitChars = CharSet{kCharEnter, kCharEsc},
+            .exitScans = CharSet{kScanUp, kScanDown},
             .column = 2,
             .row = kFieldRow,
             .startPos = kHelpLineLength + 1,
@@ -158,7 +155,7 @@ void editSelected() {
             .readKey = readEditKey});
   HideCursor();
   customizer.editingField = -1;
-  if (exitKey.code == kEscape) {
+  if (exitKey.code == kCharEsc) {
     drawField();
     return;
   }
@@ -169,9 +166,9 @@ void editSelected() {
     return;
   }
   store(field, text.view());
-  if (exitKey.code == 0 && exitKey.scan == kUp)
+  if (exitKey.code == 0 && exitKey.scan == kScanUp)
     select(customizer.selected - 1);
-  else if (exitKey.code == 0 && exitKey.scan == kDown)
+  else if (exitKey.code == 0 && exitKey.scan == kScanDown)
     select(customizer.selected + 1);
   else
     select(customizer.selected);
@@ -209,23 +206,23 @@ bool move() {
 }
 
 constexpr KeyBinding kKeys[] = {
-    {kEnter, 0,
+    {kCharEnter, 0,
      [] {
        editSelected();
        return false;
      }},
-    {kEscape, 0, mayLeave},
-    {0, kF2,
+    {kCharEsc, 0, mayLeave},
+    {0, kScanF2,
      [] {
        save();
        return false;
      }},
-    {0, kUp, move<-1>},
-    {0, kDown, move<1>},
-    {0, kPageUp, move<-kListRows>},
-    {0, kPageDown, move<kListRows>},
-    {0, kHome, move<-kConfigFieldCount>},
-    {0, kEnd, move<kConfigFieldCount>},
+    {0, kScanUp, move<-1>},
+    {0, kScanDown, move<1>},
+    {0, kScanPgUp, move<-kListRows>},
+    {0, kScanPgDn, move<kListRows>},
+    {0, kScanHome, move<-kConfigFieldCount>},
+    {0, kScanEnd, move<kConfigFieldCount>},
 };
 
 bool act(KeyPair key) {

@@ -10,6 +10,7 @@
 #include "library/screen/message_box.h"
 #include "library/screen/text_windows.h"
 #include "platform/console/crt.h"
+#include "platform/console/pc_key_codes.h"
 
 namespace {
 
@@ -184,20 +185,20 @@ bool Del(Edit& e, KeyPair key) {
 }
 
 constexpr std::array<KeyAction, 2> kCharacterKeys = {{
-    {0x18, CutAll},     // Ctrl-X
-    {0x08, Backspace},  // Backspace
+    {kCharCtrlX, CutAll},
+    {kCharBackspace, Backspace},
 }};
 
 constexpr std::array<KeyAction, 9> kExtendedKeys = {{
-    {0x4B, Left},
-    {0x4D, Right},
-    {0x73, WordLeft},   // Ctrl-Left
-    {0x74, WordRight},  // Ctrl-Right
-    {0x47, Home},
-    {0x77, Home},  // Ctrl-Home
-    {0x4F, End},
-    {0x75, End},  // Ctrl-End
-    {0x53, Del},
+    {kScanLeft, Left},
+    {kScanRight, Right},
+    {kScanCtrlLeft, WordLeft},
+    {kScanCtrlRight, WordRight},
+    {kScanHome, Home},
+    {kScanCtrlHome, Home},
+    {kScanEnd, End},
+    {kScanCtrlEnd, End},
+    {kScanDel, Del},
 }};
 
 template <size_t N>

@@ -1,4 +1,5 @@
 #include "platform/shell/line_input.h"
+#include "platform/console/pc_key_codes.h"
 
 #include <string>
 
@@ -6,17 +7,6 @@ namespace {
 
 constexpr size_t kMaxLine = 127;
 constexpr int kTabWidth = 8;
-
-constexpr uint8_t kScanF1 = 0x3B;
-constexpr uint8_t kScanF2 = 0x3C;
-constexpr uint8_t kScanF3 = 0x3D;
-constexpr uint8_t kScanF4 = 0x3E;
-constexpr uint8_t kScanF5 = 0x3F;
-constexpr uint8_t kScanF6 = 0x40;
-constexpr uint8_t kScanLeft = 0x4B;
-constexpr uint8_t kScanRight = 0x4D;
-constexpr uint8_t kScanIns = 0x52;
-constexpr uint8_t kScanDel = 0x53;
 
 int Column(const LineInput& input) {
   int column = input.startColumn;
@@ -201,7 +191,7 @@ LineStep LineInputKey(LineInput& input, uint8_t code, uint8_t scan, std::string*
     case '\b':
       TakeBack(input, echo);
       return LineStep::kGoOn;
-    case 0x1B:
+    case kCharEsc:
       *echo += "\\";
       StartBelow(input, echo);
       return LineStep::kGoOn;

@@ -7,6 +7,7 @@
 #include "library/screen/text_windows.h"
 #include "library/support/text.h"
 #include "platform/console/console.h"
+#include "platform/console/pc_key_codes.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ constexpr uint8_t kListLeft = 2;
 constexpr uint8_t kListRight = 79;
 constexpr uint8_t kListTop = 2;
 constexpr uint8_t kListBottom = 24;
-constexpr uint8_t kEscCode = 0x1B;
 
 struct KeysState {
   int linesShown = 0;
@@ -52,7 +52,7 @@ int main() {
   for (;;) {
     KeyPair key = ReadKeyPair();
     showKey(key);
-    bool esc = key.code == kEscCode;
+    bool esc = key.code == kCharEsc;
     if (esc && keys.lastWasEsc)
       break;
     keys.lastWasEsc = esc;
