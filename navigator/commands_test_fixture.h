@@ -22,6 +22,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/dos/session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -58,8 +59,7 @@ class CommandsTest : public HeadlessScreen {
     static fs::path root;
     if (!root.empty())
       return;
-    std::string pattern = (fs::temp_directory_path() / "zarn-commands-XXXXXX").string();
-    root = mkdtemp(pattern.data());
+    root = MakeScratchDirectory("zarn-commands");
     fs::create_directory(root / "c");
     setenv("ZARN_DRIVES", ("C=" + (root / "c").string()).c_str(), 1);
     unsetenv("ZARN_SESSION_FD");

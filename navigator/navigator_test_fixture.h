@@ -23,6 +23,7 @@
 #include "navigator/navigator_state.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -76,8 +77,7 @@ class NavigatorTest : public HeadlessScreen {
     static fs::path root;
     if (!root.empty())
       return;
-    std::string pattern = (fs::temp_directory_path() / "zarn-navigator-XXXXXX").string();
-    root = mkdtemp(pattern.data());
+    root = MakeScratchDirectory("zarn-navigator");
     driveC = root / "c";
     driveD = root / "d";
     fs::create_directory(driveC);

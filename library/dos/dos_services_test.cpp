@@ -12,15 +12,14 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/find.h"
 #include "platform/dos/session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path makeTempDir() {
-  std::string templ = (fs::temp_directory_path() / "zarn-dos-XXXXXX").string();
-  EXPECT_NE(mkdtemp(templ.data()), nullptr);
-  return templ;
+  return MakeScratchDirectory("zarn-dos");
 }
 
 void writeFile(const fs::path& p, const std::string& content) {

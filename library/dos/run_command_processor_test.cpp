@@ -10,6 +10,7 @@
 #include "library/dos/dos_services.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -18,9 +19,7 @@ namespace {
 class RunCommandProcessorTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "run_command_processor_XXXXXX").string();
-    root = mkdtemp(pattern.data());
+    root = MakeScratchDirectory("run_command_processor");
     const char* dist = std::getenv("ZARN_DIST");
     std::string drives = std::string("C=") + EXEC_PROBE_DIRECTORY + ";T=" + root.string() +
                          (dist != nullptr ? std::string(";D=") + dist : "");

@@ -11,14 +11,13 @@
 #include <string>
 
 #include "platform/dos/session.h"
+#include "tests/support/scratch_dir.h"
 
 class DosSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedCwd_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "zarn-dos-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = std::filesystem::canonical(pattern);
+    root_ = std::filesystem::canonical(MakeScratchDirectory("zarn-dos"));
   }
   void TearDown() override {
     DosSessionShutdown();

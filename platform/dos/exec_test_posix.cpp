@@ -17,6 +17,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -33,8 +34,7 @@ struct Report {
 class ExecTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "exec_test_XXXXXX").string();
-    root = mkdtemp(pattern.data());
+    root = MakeScratchDirectory("exec_test");
     fs::create_directory(root / "work");
     std::string drives = std::string("C=") + EXEC_PROBE_DIRECTORY + ";T=" + root.string();
     setenv("ZARN_DRIVES", drives.c_str(), 1);

@@ -1,4 +1,5 @@
 #include "platform/dos/host_file.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -21,10 +22,7 @@ std::string contentOf(const fs::path& path) {
 
 class HostFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zarn-hostfile-XXXXXX").string();
-    root = mkdtemp(pattern.data());
-  }
+  void SetUp() override { root = MakeScratchDirectory("zarn-hostfile"); }
   void TearDown() override { fs::remove_all(root); }
   fs::path root;
 };

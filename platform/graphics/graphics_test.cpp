@@ -12,6 +12,7 @@
 #include "platform/console/console.h"
 #include "platform/console/video_memory.h"
 #include "platform/graphics/rom_font.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -416,8 +417,7 @@ std::vector<uint8_t> ReadPng(const std::string& path, int* width, int* height) {
 }
 
 TEST_F(Graphics, StopWritesThePngWhenAskedFor) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "graphics-XXXXXX").string();
-  std::filesystem::path dir = mkdtemp(pattern.data());
+  std::filesystem::path dir = MakeScratchDirectory("graphics");
   std::string path = (dir / "frame.png").string();
   setenv("ZARN_GRAPHICS_PNG", path.c_str(), 1);
   GraphBar(0, 0, 9, 9);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -114,11 +115,7 @@ class TmuxWindow {
 
 class ChildTerminalE2e : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "child_terminal_e2e_XXXXXX").string();
-    root = mkdtemp(pattern.data());
-  }
+  void SetUp() override { root = MakeScratchDirectory("child_terminal_e2e"); }
   void TearDown() override { fs::remove_all(root); }
 
   PtyOptions Driver(const std::string& program, const std::string& tail) const {

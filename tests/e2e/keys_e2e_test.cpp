@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -210,17 +211,6 @@ std::string fileText(const std::filesystem::path& path) {
   return text.str();
 }
 
-// A directory of its own, removed however the test ends (a failed assertion
-// included).
-struct ScratchDir {
-  std::filesystem::path path;
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "keys_e2e_XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path); }
-};
-
 // A shell in `dir` that runs `script` with KEYS as $0, KEYS asking for
 // modified-key reports.
 PtyOptions shellRunningKeys(const std::filesystem::path& dir, const std::string& script) {
@@ -249,8 +239,8 @@ TEST(KeysProgram, TheTerminalComesBackAsItWasHoweverKeysEnds) {
   };
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.name);
-    ScratchDir scratch;
-    const std::filesystem::path& dir = scratch.path;
+    ScratchDir scratch("keys_e2e");
+    const std::filesystem::path& dir = scratch.path();
     PtyProgram p(
         shellRunningKeys(dir,
                          "ulimit -c 0; stty -g > before; printf 'shell screen\\n'; \"$0\"; "
@@ -283,8 +273,8 @@ TEST(KeysProgram, TheTerminalComesBackAsItWasHoweverKeysEnds) {
 // shell continues the program, it takes the terminal again and draws its
 // whole screen, and keys reach it as before.
 TEST(KeysProgram, AStoppedProgramGivesTheTerminalBackAndTakesItAgain) {
-  ScratchDir scratch;
-  const std::filesystem::path& dir = scratch.path;
+  ScratchDir scratch("keys_e2e");
+  const std::filesystem::path& dir = scratch.path();
   // Job control puts KEYS in a group of its own, as an interactive shell does.
   PtyProgram p(
       shellRunningKeys(dir,

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -95,9 +96,7 @@ void exchange(pid_t pid, int inFd, std::string_view input, int outFd, int errFd,
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zarn_shell_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    root_ = MakeScratchDirectory("zarn_shell");
     fs::create_directory(driveA());
     fs::create_directory(driveC());
   }
