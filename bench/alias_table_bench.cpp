@@ -23,6 +23,7 @@
 #include "platform/dos/directory_table.h"
 #include "platform/dos/find.h"
 #include "platform/dos/session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -109,9 +110,7 @@ BENCHMARK(BM_EnterDirectory)
     ->UseManualTime();
 
 void MakeDirectories() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "zarn-alias-bench-XXXXXX").string();
-  root = mkdtemp(pattern.data());
+  root = MakeScratchDirectory("zarn-alias-bench");
   for (Directory& directory : directories) {
     directory.path = root + (directory.pattern[3] == 'L' ? "/long" : "/short");
     mkdir(directory.path.c_str(), 0755);

@@ -16,6 +16,7 @@
 #include "library/config/config_transfer.h"
 #include "platform/dos/files.h"
 #include "platform/dos/session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -66,11 +67,7 @@ BENCHMARK(BM_SearchPositionByPosition)->Unit(benchmark::kMillisecond)->UseRealTi
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "zarn-config-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr)
-    return 1;
-  fs::path drive = pattern;
+  fs::path drive = MakeScratchDirectory("zarn-config-bench");
   fs::copy_file(fs::path(ZARN_DIST_DIR) / "ZARN.EXE", drive / "zarn.exe");
   setenv("ZARN_DRIVES", ("C=" + drive.string()).c_str(), 1);
   unsetenv("ZARN_SESSION_FD");

@@ -20,6 +20,7 @@
 #include "platform/dos/directory_table.h"
 #include "platform/dos/find.h"
 #include "platform/dos/session.h"
+#include "tests/support/scratch_dir.h"
 
 extern char** environ;
 
@@ -90,9 +91,7 @@ void BM_LsLU(benchmark::State& state) {
 BENCHMARK(BM_LsLU)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void MakeDirectories() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "zarn-find-bench-XXXXXX").string();
-  root = mkdtemp(pattern.data());
+  root = MakeScratchDirectory("zarn-find-bench");
   for (Listing& listing : listings) {
     listing.directory = root + "/" + listing.subdirectory;
     mkdir(listing.directory.c_str(), 0755);

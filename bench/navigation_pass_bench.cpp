@@ -22,6 +22,7 @@
 #include "platform/console/speaker.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -30,8 +31,7 @@ namespace {
 fs::path benchRoot;
 
 void startSession() {
-  std::string pattern = (fs::temp_directory_path() / "zarn-pass-bench-XXXXXX").string();
-  benchRoot = mkdtemp(pattern.data());
+  benchRoot = MakeScratchDirectory("zarn-pass-bench");
   setenv("ZARN_DRIVES", ("C=" + benchRoot.string()).c_str(), 1);
   unsetenv("ZARN_SESSION_FD");
   fs::current_path(benchRoot);

@@ -13,6 +13,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -29,9 +30,7 @@ class BootE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("ZARN_DIST"), nullptr);
-    std::string pattern = (fs::temp_directory_path() / "zarn-boot-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = MakeScratchDirectory("zarn-boot-e2e");
     fs::create_directories(root / "bin");
     std::ofstream(root / "AUTOEXEC.BAT", std::ios::binary) << kAutoexec;
   }

@@ -10,6 +10,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -25,8 +26,7 @@ std::string contentOf(const fs::path& path) {
 class CdFileE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zarn-cdfile-XXXXXX").string();
-    root = mkdtemp(pattern.data());
+    root = MakeScratchDirectory("zarn-cdfile");
     fs::create_directories(root / "work" / "alpha");
     // As mktemp leaves it for the shell function.
     std::ofstream(root / "cd").close();

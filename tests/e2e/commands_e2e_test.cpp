@@ -12,6 +12,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -40,8 +41,7 @@ bool readyForALine(const PtyProgram& p) {
 class CommandsE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zarn-commands-e2e-XXXXXX").string();
-    root = mkdtemp(pattern.data());
+    root = MakeScratchDirectory("zarn-commands-e2e");
     fs::create_directories(root / "src");
     fs::create_directories(root / "dst");
   }

@@ -12,6 +12,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -37,8 +38,7 @@ std::string contentOf(const fs::path& path) {
 class CompanionsE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zarn-companions-e2e-XXXXXX").string();
-    root = mkdtemp(pattern.data());
+    root = MakeScratchDirectory("zarn-companions-e2e");
     fs::create_directories(root / "src");
     ASSERT_NE(std::getenv("ZARN_DIST"), nullptr);
   }

@@ -12,6 +12,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -40,9 +41,7 @@ class CustomizerE2eTest : public ::testing::Test {
   void SetUp() override {
     const char* dist = std::getenv("ZARN_DIST");
     ASSERT_NE(dist, nullptr);
-    std::string pattern = (fs::temp_directory_path() / "zarn-customizer-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = MakeScratchDirectory("zarn-customizer-e2e");
     fs::create_directories(root / "src");
     fs::create_directories(root / "zarn");
     for (const fs::directory_entry& e : fs::directory_iterator(dist))

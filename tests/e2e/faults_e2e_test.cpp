@@ -28,6 +28,7 @@
 #include "platform/dos/session_shared.h"
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -71,9 +72,7 @@ std::string screenOf(const PtyProgram& p) {
 class FaultsE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zarn-faults-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = MakeScratchDirectory("zarn-faults-e2e");
     fs::create_directories(root / "c");
   }
   void TearDown() override {

@@ -14,6 +14,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -62,8 +63,7 @@ std::vector<std::string> filesBelow(const fs::path& root) {
 class InstallE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zarn-install-XXXXXX").string();
-    scratch = mkdtemp(pattern.data());
+    scratch = MakeScratchDirectory("zarn-install");
     destdir = scratch / "root";
     fs::create_directories(destdir);
     fs::create_directories(scratch / "home" / "work" / "alpha");

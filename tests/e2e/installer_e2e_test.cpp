@@ -17,6 +17,7 @@
 #include <string>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -65,9 +66,7 @@ class InstallerE2eTest : public ::testing::Test {
   void SetUp() override {
     const char* dist = std::getenv("ZARN_DIST");
     ASSERT_NE(dist, nullptr);
-    std::string pattern = (fs::temp_directory_path() / "zarn-install-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = MakeScratchDirectory("zarn-install-e2e");
     for (const char* d : {"a", "b", "c"})
       fs::create_directories(root / d);
     for (const fs::directory_entry& e : fs::directory_iterator(dist))

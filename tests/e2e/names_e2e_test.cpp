@@ -10,6 +10,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -21,8 +22,7 @@ constexpr const char* kDel = "\x1b[3~";
 class NamesE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zarn-names-XXXXXX").string();
-    root = mkdtemp(pattern.data());
+    root = MakeScratchDirectory("zarn-names");
     fs::create_directories(root / "work");
     ASSERT_NE(std::getenv("ZARN_DIST"), nullptr);
   }

@@ -8,6 +8,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -32,8 +33,7 @@ bool hasAttribute(const PtyCell& cell, uint8_t attr) {
 class NavigatorE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zarn-e2e-XXXXXX").string();
-    root = mkdtemp(pattern.data());
+    root = MakeScratchDirectory("zarn-e2e");
     fs::create_directories(root / "work" / "alpha");
     fs::create_directories(root / "work" / "beta");
     for (const char* name : {"notes.txt", "prog.exe", "readme"}) {

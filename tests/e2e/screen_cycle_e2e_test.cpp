@@ -9,6 +9,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -28,8 +29,7 @@ bool showsCommandLine(const PtyProgram& p, std::string_view path) {
 class ScreenCycleE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zarn-screen-cycle-XXXXXX").string();
-    root = mkdtemp(pattern.data());
+    root = MakeScratchDirectory("zarn-screen-cycle");
     fs::create_directories(root / "c" / "work");
     fs::create_directories(root / "d");
     ASSERT_NE(std::getenv("ZARN_DIST"), nullptr);

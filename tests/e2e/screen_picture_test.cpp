@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/scratch_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -91,8 +93,7 @@ TEST_F(ScreenPictureTest, APictureShowsTheCellsAsTheTerminalHoldsThem) {
             << "column " << c.col << " pixel " << x << "," << y;
   }
 
-  std::string pattern = (fs::temp_directory_path() / "zarn-picture-XXXXXX").string();
-  fs::path dir = mkdtemp(pattern.data());
+  fs::path dir = MakeScratchDirectory("zarn-picture");
   std::string error;
   ASSERT_TRUE(WritePng(image, (dir / "s.png").string(), &error)) << error;
   png_image read{};

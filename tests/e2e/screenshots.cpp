@@ -17,6 +17,7 @@
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/screen_picture.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -192,8 +193,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   fs::create_directories(run.out);
-  std::string pattern = (fs::temp_directory_path() / "zarn-screens-XXXXXX").string();
-  run.fixture = mkdtemp(pattern.data());
+  run.fixture = MakeScratchDirectory("zarn-screens");
   makeFixture();
   zarnScreens();
   dosPrompt();

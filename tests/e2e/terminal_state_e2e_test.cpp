@@ -12,6 +12,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -44,8 +45,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 class TerminalStateE2eTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zarn-termstate-XXXXXX").string();
-    root = mkdtemp(pattern.data());
+    root = MakeScratchDirectory("zarn-termstate");
     fs::create_directories(root / "work");
     ASSERT_NE(std::getenv("ZARN_DIST"), nullptr);
   }
@@ -113,8 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, TerminalStateE2eTest,
 // While the notice asks for a larger terminal, keys wait: nobody can see
 // what they would do. Once the screen shows again, they act.
 TEST(SmallTerminalE2eTest, KeysWaitUntilTheTerminalIsLargeEnough) {
-  std::string pattern = (fs::temp_directory_path() / "zarn-small-XXXXXX").string();
-  fs::path root = mkdtemp(pattern.data());
+  fs::path root = MakeScratchDirectory("zarn-small");
   fs::create_directories(root / "work");
   {
     PtyProgram zarn(distZarnOptions(root.string(), (root / "work").string()));

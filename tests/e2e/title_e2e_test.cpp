@@ -15,6 +15,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +28,7 @@ std::string dist() {
 
 struct TempDir {
   fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "zarn-title-e2e-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
+  TempDir() { path = MakeScratchDirectory("zarn-title-e2e"); }
   ~TempDir() { fs::remove_all(path); }
 };
 

@@ -12,21 +12,19 @@
 #include "library/config/config_transfer.h"
 #include "platform/dos/files.h"
 #include "platform/dos/session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 constexpr uint16_t kBlockBytes = 3724;
 
 std::filesystem::path startSession() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "zarn-fuzz-install-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr)
-    std::abort();
-  setenv("ZARN_DRIVES", ("C=" + pattern).c_str(), 1);
+  const std::string root = MakeScratchDirectory("zarn-fuzz-install").string();
+  setenv("ZARN_DRIVES", ("C=" + root).c_str(), 1);
   unsetenv("ZARN_SESSION_FD");
-  std::filesystem::current_path(pattern);
+  std::filesystem::current_path(root);
   DosSessionStart(DosSessionOptions{});
-  return pattern;
+  return root;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/console/console.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/session.h"
+#include "tests/support/scratch_dir.h"
 
 inline void fuzzAnswerPrompt() {
   HeadlessPushText("answer");
@@ -31,13 +32,11 @@ inline void fuzzStartNavigator() {
   if (started)
     return;
   started = true;
-  std::string pattern = (std::filesystem::temp_directory_path() / "zarn-fuzz-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr)
-    std::abort();
-  std::filesystem::create_directory(std::filesystem::path(pattern) / "c");
-  setenv("ZARN_DRIVES", ("C=" + pattern + "/c").c_str(), 1);
+  const std::string root = MakeScratchDirectory("zarn-fuzz").string();
+  std::filesystem::create_directory(std::filesystem::path(root) / "c");
+  setenv("ZARN_DRIVES", ("C=" + root + "/c").c_str(), 1);
   unsetenv("ZARN_SESSION_FD");
-  std::filesystem::current_path(std::filesystem::path(pattern) / "c");
+  std::filesystem::current_path(std::filesystem::path(root) / "c");
   DosSessionStart(DosSessionOptions{});
   ConsoleStart({.mode = ConsoleMode::kColour, .headless = true});
   InitVideo();
