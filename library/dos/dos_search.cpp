@@ -55,6 +55,5 @@ uint64_t FoundIdentity(const SearchRecord& record) {
 bool StillNamesFile(std::string_view path, uint64_t identity) {
   if (identity == 0)
     return true;
-  uint64_t now = 0;
-  return DosPathIdentity(path, &now) == kDosOk && now == identity;
+  return DosPathHasIdentity(path, identity);
 }

@@ -164,7 +164,8 @@ TEST_F(DosServicesTest, DeleteFileReportsTheDosCode) {
 TEST_F(DosServicesTest, FindNextContinuesTheSearchOfFindFirst) {
   SearchRecord r;
   std::vector<std::string> names;
-  for (FindFirst("C:\\SUB\\*.*", kAttrDirectory, r); LastDosError == 0; FindNext(r)) {
+  for (FindFirst("C:\\SUB\\*.*", kAttrDirectory | kFindDetails, r); LastDosError == 0;
+       FindNext(r)) {
     names.push_back(r.name.str());
     if (r.name == "B.TXT") {
       EXPECT_EQ(r.size, 3u);

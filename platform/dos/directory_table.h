@@ -26,13 +26,17 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/host_pages.h"
 
-// hostType is the d_type the host reported (DT_UNKNOWN when it did not).
+// hostType is the d_type the host reported (DT_UNKNOWN when it did not, until
+// a search learns the type: DosLearnEntryType); hostInode its d_ino.
 using DirectoryEntry = DosNamedEntry;
 
 struct DirectoryTable {
   std::string hostPath;
   uint64_t device = 0;  // the directory's identity, which its aliases are kept under
   uint64_t inode = 0;
+  // The directory's modification time just before its names were read: a
+  // file born later was not among them (file_info.h's DosListedIdentity).
+  timespec modified = {};
   size_t count = 0;
   HostPages entries;  // count DirectoryEntry records, sorted by DOS name
   HostPages names;    // the host names the entries point into
@@ -41,6 +45,12 @@ struct DirectoryTable {
 std::span<const DirectoryEntry> DirectoryEntries(const DirectoryTable& table);
 // The host name of an entry; the byte after it is a NUL.
 std::string_view EntryHostName(const DirectoryTable& table, const DirectoryEntry& entry);
+uint64_t EntryInode(const DirectoryEntry& entry);
+// Keeps the type a status call found for an entry the host listed as
+// DT_UNKNOWN, so the cached table needs no second call for it. The entry's
+// type is the only thing that changes in a table once read; an entry is
+// written by one thread at a time.
+void DosLearnEntryType(const DirectoryTable& table, const DirectoryEntry& entry, uint8_t type);
 
 // The table of a host directory; null with *error set when it cannot be read.
 std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPath,

@@ -56,7 +56,8 @@ DirectoryEntry* Entries(DirectoryTable& table) {
 }
 
 // Appends one host name; false when the host has no memory left.
-bool Append(DirectoryTable& table, size_t* nameBytes, const char* name, uint8_t type) {
+bool Append(DirectoryTable& table, size_t* nameBytes, const dirent& e) {
+  const char* name = e.d_name;
   size_t length = strlen(name);
   if (length > kHostNameMax)
     return true;  // no host call could name it
@@ -68,7 +69,9 @@ bool Append(DirectoryTable& table, size_t* nameBytes, const char* name, uint8_t 
   entry = DirectoryEntry{};
   entry.hostOffset = static_cast<uint32_t>(*nameBytes);
   entry.hostLength = static_cast<uint8_t>(length);
-  entry.hostType = type;
+  entry.hostType = e.d_type;
+  entry.hostInode[0] = static_cast<uint32_t>(e.d_ino);
+  entry.hostInode[1] = static_cast<uint32_t>(static_cast<uint64_t>(e.d_ino) >> 32);
   *nameBytes += length + 1;
   return true;
 }
@@ -82,12 +85,13 @@ std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, const struct s
   }
   auto table = std::make_shared<DirectoryTable>();
   table->hostPath = hostPath;
+  table->modified = st.st_mtim;
   size_t nameBytes = 0;
   bool room = true;
   while (dirent* e = readdir(dir)) {
     if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
       continue;
-    if (!(room = Append(*table, &nameBytes, e->d_name, e->d_type)))
+    if (!(room = Append(*table, &nameBytes, *e)))
       break;
   }
   closedir(dir);
@@ -168,6 +172,16 @@ std::span<const DirectoryEntry> DirectoryEntries(const DirectoryTable& table) {
 
 std::string_view EntryHostName(const DirectoryTable& table, const DirectoryEntry& entry) {
   return {static_cast<const char*>(table.names.data) + entry.hostOffset, entry.hostLength};
+}
+
+uint64_t EntryInode(const DirectoryEntry& entry) {
+  return uint64_t{entry.hostInode[1]} << 32 | entry.hostInode[0];
+}
+
+void DosLearnEntryType(const DirectoryTable& table, const DirectoryEntry& entry, uint8_t type) {
+  // The entries live in the table's own writable pages; only the type moves.
+  auto* entries = static_cast<DirectoryEntry*>(table.entries.data);
+  entries[&entry - entries].hostType = type;
 }
 
 bool DosTableTrusted(const timespec& modified, const timespec& readAt) {

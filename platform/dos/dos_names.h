@@ -26,10 +26,12 @@ bool IsShortName(std::string_view name);
 
 // One name of a directory: its host name (UTF-8) lies in a block of names the
 // caller owns, its DOS name is padded with NULs (an 8.3 name takes at most 12
-// bytes), so comparing the 12 bytes orders DOS names bytewise. hostType is
-// the caller's and travels with the entry.
+// bytes), so comparing the 12 bytes orders DOS names bytewise. hostType and
+// hostInode are the caller's and travel with the entry.
 constexpr size_t kDosNameBytes = 12;
 struct DosNamedEntry {
+  // The inode the host listed, in two halves so the entry stays 4-aligned.
+  uint32_t hostInode[2] = {};
   uint32_t hostOffset = 0;  // of the host name in the caller's block
   uint8_t hostLength = 0;   // host names are at most 255 bytes
   uint8_t hostType = 0;

@@ -25,9 +25,6 @@ struct DosFileStatus {
   uint8_t attributes = 0;
   uint32_t size = 0;
   time_t modified = 0;
-  uint64_t device = 0;  // of the file a link leads to
-  uint64_t inode = 0;
-  uint64_t born = 0;  // birth time in nanoseconds, 0 where the host keeps none
 };
 
 // Fills *status for the host file at `path`, relative to the open directory
@@ -35,10 +32,21 @@ struct DosFileStatus {
 // false when it does not exist at all. Safe in any thread.
 bool DosHostFileStatus(int directory, const char* path, std::string_view hostName,
                        DosFileStatus* status);
-// What tells one host file from another: its device, inode, birth time and
-// host name (a file replaced under its name, or a name given to another
-// file, differs; one written to does not), never 0.
-uint64_t DosHostFileIdentity(const DosFileStatus& status, std::string_view hostName);
+// What tells one listed host file from another: the device and inode of its
+// directory entry (a link is itself, not what it leads to), its host name,
+// and the directory's modification time when it was listed. A file replaced
+// under its name, or a name given to another file, differs; one written to
+// does not. Never 0. The listing needs no status call: the directory gives
+// device and inode, and every name it held was born no later than its time
+// (adding a name sets it, from the same clock that stamps a birth).
+uint64_t DosListedIdentity(uint64_t device, uint64_t inode, std::string_view hostName,
+                           const timespec& directoryModified);
+// True when the entry of that device, inode and host name, born at `born`
+// (nanoseconds, 0 where the host keeps no birth time), is the one `identity`
+// was listed from. A file made anew may get the inode of one just removed:
+// one born after the directory's time at the listing is another file.
+bool DosIdentityHolds(uint64_t identity, uint64_t device, uint64_t inode, std::string_view hostName,
+                      uint64_t born);
 // A host time as DOS packs it, in local time.
 void DosPackTime(time_t when, uint16_t* time, uint16_t* date);
 // A packed DOS date and time as a host time, read as local time.

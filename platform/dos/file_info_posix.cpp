@@ -69,7 +69,7 @@ bool DosHostFileStatus(int directory, const char* path, std::string_view hostNam
                        DosFileStatus* status) {
   struct statx st;
   *status = DosFileStatus{};
-  constexpr unsigned kWanted = STATX_BASIC_STATS | STATX_BTIME;
+  constexpr unsigned kWanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME;
   if (statx(directory, path, 0, kWanted, &st) != 0) {
     if (statx(directory, path, AT_SYMLINK_NOFOLLOW, kWanted, &st) != 0)
       return false;
@@ -85,26 +85,51 @@ bool DosHostFileStatus(int directory, const char* path, std::string_view hostNam
   if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..")
     status->attributes |= kAttrHidden;
   status->modified = st.stx_mtime.tv_sec;
-  status->device = makedev(st.stx_dev_major, st.stx_dev_minor);
-  status->inode = st.stx_ino;
-  // A file made anew may get the inode of one just removed; its birth time
-  // tells them apart where the file system keeps one.
-  if ((st.stx_mask & STATX_BTIME) != 0)
-    status->born = static_cast<uint64_t>(st.stx_btime.tv_sec) * 1000000000u + st.stx_btime.tv_nsec;
   return true;
 }
 
-uint64_t DosHostFileIdentity(const DosFileStatus& status, std::string_view hostName) {
+namespace {
+
+// The identity is 20 bits of a hash of the entry and 44 of the directory's time
+// in units of 1.024 microseconds, which hold 208 days; times are compared
+// modulo that.
+constexpr int kTimeBits = 44;
+constexpr uint64_t kTimeMask = (uint64_t{1} << kTimeBits) - 1;
+
+uint64_t Ticks(uint64_t nanoseconds) {
+  return nanoseconds >> 10 & kTimeMask;
+}
+
+uint64_t EntryHash(uint64_t device, uint64_t inode, std::string_view hostName) {
   uint64_t h = 14695981039346656037u;  // FNV-1a over the three
   auto add = [&h](const void* bytes, size_t length) {
     for (size_t i = 0; i < length; ++i)
       h = (h ^ static_cast<const uint8_t*>(bytes)[i]) * 1099511628211u;
   };
-  add(&status.device, sizeof status.device);
-  add(&status.inode, sizeof status.inode);
-  add(&status.born, sizeof status.born);
+  add(&device, sizeof device);
+  add(&inode, sizeof inode);
   add(hostName.data(), hostName.size());
-  return h == 0 ? 1 : h;
+  return (h ^ h >> 32) & ((uint64_t{1} << (64 - kTimeBits)) - 1);
+}
+
+}  // namespace
+
+uint64_t DosListedIdentity(uint64_t device, uint64_t inode, std::string_view hostName,
+                           const timespec& directoryModified) {
+  uint64_t when =
+      static_cast<uint64_t>(directoryModified.tv_sec) * 1000000000u + directoryModified.tv_nsec;
+  uint64_t identity = EntryHash(device, inode, hostName) << kTimeBits | Ticks(when);
+  return identity == 0 ? 1 : identity;
+}
+
+bool DosIdentityHolds(uint64_t identity, uint64_t device, uint64_t inode, std::string_view hostName,
+                      uint64_t born) {
+  if (identity >> kTimeBits != EntryHash(device, inode, hostName))
+    return false;
+  // Born after the directory's time (modulo the time field: no later than
+  // half of it) is a file the listing never saw.
+  uint64_t since = (Ticks(born) - (identity & kTimeMask)) & kTimeMask;
+  return born == 0 || since == 0 || since > kTimeMask / 2;
 }
 
 bool DosHostFileInfo(const std::string& hostPath, std::string_view hostName, DosFileInfo* info) {

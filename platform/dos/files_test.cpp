@@ -83,7 +83,7 @@ TEST_F(FilesTest, ADateAndTimeSetOutlastLaterWrites) {
   ASSERT_EQ(DosCloseFile(h), kDosOk);
 
   DosFindRecord found;
-  ASSERT_EQ(DosFindFirst("DATED.TXT", 0, &found), kDosOk);
+  ASSERT_EQ(DosFindFirst("DATED.TXT", kFindDetails, &found), kDosOk);
   EXPECT_EQ(uint16_t{found.date}, kDate);
   EXPECT_EQ(uint16_t{found.time}, kTime);
   EXPECT_EQ(uint32_t{found.size}, 5u);

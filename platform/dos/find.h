@@ -8,10 +8,14 @@
 // matches (a pattern with a character DOS forbids matches nothing), and
 // kDosPathNotFound, kDosInvalidDrive or kCriticalDriveNotReady when the
 // directory cannot be reached; find next gives kDosNoMoreFiles at the end.
-// The names are those of the directory when find first ran; attributes, size
-// and time are read after find first, ahead of find next, and read again
-// after any change the session's programs make to files through the
-// platform. The record's
+// The names are those of the directory when find first ran. A search reads
+// no file's status unless it must: directory, hidden, system and archive come
+// from the type the directory lists and the name, and only a link (followed)
+// or an entry of unknown type is looked at. Size, time, date and the
+// read-only bit are read only for a mask with kFindDetails (a flag of ours,
+// no DOS attribute); without it they are 0. What is read is read after find
+// first, ahead of find next, and again after any change the session's
+// programs make to files through the platform. The record's
 // reserved bytes name a search of this process; up to 64 unfinished searches
 // are kept, the oldest dropped first. The volume label is never returned.
 #pragma once
@@ -27,6 +31,8 @@ constexpr uint8_t kAttrSystem = 0x04;
 constexpr uint8_t kAttrVolume = 0x08;
 constexpr uint8_t kAttrDirectory = 0x10;
 constexpr uint8_t kAttrArchive = 0x20;
+// Added to a search's mask: fill in size, time, date and read-only.
+constexpr uint8_t kFindDetails = 0x80;
 
 #pragma pack(push, 1)
 // The disk transfer area of a search, as DOS lays it out (43 bytes).
@@ -44,12 +50,14 @@ static_assert(sizeof(DosFindRecord) == 43);
 DosError DosFindFirst(std::string_view pattern, uint8_t attributeMask, DosFindRecord* record);
 DosError DosFindNext(DosFindRecord* record);
 
-// The identity of the host file the last call found (file_info.h's: its
-// device, inode, birth time and host name), kept in the record's reserved
-// bytes; 0 for
-// "." and "..". A program that acts later on a name it listed checks it with
-// DosPathIdentity, so it never acts on another file the name has come to mean.
+// The identity of the host file the last call found (file_info.h's
+// DosListedIdentity: its directory entry's device and inode, its host name
+// and when it was listed), kept in the record's reserved bytes; 0 for "." and
+// "..". A program that acts later on a name it listed checks it with
+// DosPathHasIdentity, so it never acts on another file the name has come to
+// mean.
 uint64_t DosFoundIdentity(const DosFindRecord& record);
-// The identity of the file or directory a DOS path names now; an error (2,
-// 3...) when it names none.
-DosError DosPathIdentity(std::string_view path, uint64_t* identity);
+// True when the DOS path names the very entry the identity was found as: the
+// same directory entry, not made anew since it was listed (that takes one
+// status call with the birth time).
+bool DosPathHasIdentity(std::string_view path, uint64_t identity);

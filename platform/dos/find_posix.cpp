@@ -1,9 +1,11 @@
 // Find first / find next over a snapshot of the directory's names taken at
-// find first. A search reads its entries' attributes, size and time ahead, a
-// window at a time: the windows grow from a few entries to thousands, and a
-// large window is read by several threads at once, because reading a host
-// file's status waits on the kernel's caches far more than it computes. The
-// threads live only while a window is read, so no search leaves any behind.
+// find first. Most entries need nothing beyond the table: the type the host
+// listed and the name give their attributes, the listed inode their
+// identity. The rest (links, unknown types, and every entry when the caller
+// asks for details) have their status read ahead, a window at a time: the windows grow from a few
+// entries to thousands, and a large window is read by several threads at once, because reading a
+// host file's status waits on the kernel's caches far more than it computes. The threads live only
+// while a window is read, so no search leaves any behind.
 //
 // A window is dropped when the session's change count moves (any change our
 // programs made through the platform), so a program that changes a file
@@ -18,6 +20,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +59,7 @@ constexpr unsigned kMostThreads = 8;
 struct Ahead {
   uint32_t position = 0;
   bool exists = false;
+  bool pending = false;  // its status is still to be read
   DosFileStatus status;
 };
 
@@ -111,7 +116,8 @@ const DirectoryEntry& EntryAt(const Search& search, uint32_t position) {
 
 // The attributes an entry surely has, from its name and the type the host
 // listed: hidden for a dot-file, directory and system for what cannot change
-// into a regular file by following a link.
+// into a regular file by following a link. For a type that needs no link
+// followed they are all it has but read-only.
 uint8_t ListedAttributes(const Search& search, const DirectoryEntry& entry) {
   uint8_t attributes = EntryHostName(*search.table, entry)[0] == '.' ? kAttrHidden : 0;
   switch (entry.hostType) {
@@ -122,6 +128,8 @@ uint8_t ListedAttributes(const Search& search, const DirectoryEntry& entry) {
     case DT_CHR:
     case DT_BLK:
       return attributes | kAttrSystem;
+    case DT_REG:
+      return attributes | kAttrArchive;
     default:
       return attributes;
   }
@@ -138,25 +146,83 @@ bool Candidate(const Search& search, uint32_t position) {
          (ListedAttributes(search, entry) & kRestrictive & ~search.mask) == 0;
 }
 
-void ReadStatuses(const Search& search, int directory, Ahead* first, Ahead* last) {
-  for (Ahead* a = first; a != last; ++a) {
+uint8_t ListedType(mode_t mode) {
+  switch (mode & S_IFMT) {
+    case S_IFDIR:
+      return DT_DIR;
+    case S_IFREG:
+      return DT_REG;
+    case S_IFLNK:
+      return DT_LNK;
+    case S_IFIFO:
+      return DT_FIFO;
+    case S_IFSOCK:
+      return DT_SOCK;
+    case S_IFCHR:
+      return DT_CHR;
+    case S_IFBLK:
+      return DT_BLK;
+    default:
+      return DT_UNKNOWN;
+  }
+}
+
+bool NeedsStatus(const Search& search, uint32_t position) {
+  if ((search.mask & kFindDetails) != 0)
+    return true;
+  if (position < kFirstEntry)
+    return false;
+  uint8_t type = EntryAt(search, position).hostType;
+  return type == DT_LNK || type == DT_UNKNOWN;
+}
+
+// An entry the host listed without its type is looked at once, without
+// following it, and the table keeps what it is; a link is then followed.
+void ReadEntryStatus(const Search& search, int directory, Ahead* a) {
+  const DirectoryEntry& entry = EntryAt(search, a->position);
+  std::string_view name = EntryHostName(*search.table, entry);
+  if (entry.hostType == DT_UNKNOWN) {
+    struct stat st;
+    if (directory < 0 || fstatat(directory, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return;
+    DosLearnEntryType(*search.table, entry, ListedType(st.st_mode));
+    if (entry.hostType != DT_LNK && (search.mask & kFindDetails) == 0) {
+      a->exists = true;
+      a->status.attributes = ListedAttributes(search, entry);
+      if (entry.hostType == DT_UNKNOWN)
+        a->status.attributes |= kAttrSystem;
+      return;
+    }
+  }
+  a->exists = directory >= 0 && DosHostFileStatus(directory, name.data(), name, &a->status);
+}
+
+void ReadStatuses(const Search& search, int directory, Ahead* const* first, Ahead* const* last) {
+  for (Ahead* const* p = first; p != last; ++p) {
+    Ahead* a = *p;
     if (a->position < kFirstEntry) {
       const std::string& path = a->position == kDot ? search.table->hostPath : search.parentPath;
       const char* name = a->position == kDot ? "." : "..";
       a->exists = DosHostFileStatus(AT_FDCWD, path.c_str(), name, &a->status);
     } else {
-      std::string_view name = EntryHostName(*search.table, EntryAt(search, a->position));
-      a->exists = directory >= 0 && DosHostFileStatus(directory, name.data(), name, &a->status);
+      ReadEntryStatus(search, directory, a);
     }
   }
 }
 
-// Reads the window's statuses, in slices on threads of their own when it is
-// large. The threads block every signal, which stays the program's business.
+// Reads the statuses the window still needs, in slices on threads of their
+// own when they are many. The threads block every signal, which stays the
+// program's business.
 void ReadWindow(Search& search) {
+  std::vector<Ahead*> pending;
+  for (Ahead& a : search.ahead)
+    if (a.pending)
+      pending.push_back(&a);
+  if (pending.empty())
+    return;
   int directory = open(search.table->hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  Ahead* first = search.ahead.data();
-  size_t count = search.ahead.size();
+  Ahead* const* first = pending.data();
+  size_t count = pending.size();
   static const unsigned processors = std::thread::hardware_concurrency();
   unsigned threads = std::min<size_t>({kMostThreads, processors, count / kEntriesPerThread});
   std::vector<std::thread> helpers;
@@ -168,8 +234,8 @@ void ReadWindow(Search& search) {
     pthread_sigmask(SIG_SETMASK, &all, &saved);
     try {
       for (; done < count; done += slice) {
-        Ahead* from = first + done;
-        Ahead* to = first + std::min(count, done + slice);
+        Ahead* const* from = first + done;
+        Ahead* const* to = first + std::min(count, done + slice);
         helpers.emplace_back(
             [&search, directory, from, to] { ReadStatuses(search, directory, from, to); });
       }
@@ -193,9 +259,20 @@ bool Fill(Search& search, uint32_t position) {
   search.aheadNext = 0;
   search.aheadAt = position;
   uint32_t end = EndOf(search);
-  for (; position < end && search.ahead.size() < search.window; ++position)
-    if (Candidate(search, position))
-      search.ahead.push_back(Ahead{.position = position, .exists = false, .status = {}});
+  for (; position < end && search.ahead.size() < search.window; ++position) {
+    if (!Candidate(search, position))
+      continue;
+    Ahead a{.position = position, .exists = true, .pending = false, .status = {}};
+    if (NeedsStatus(search, position)) {
+      a.exists = false;
+      a.pending = true;
+    } else {
+      a.status.attributes = position < kFirstEntry
+                                ? kAttrDirectory
+                                : ListedAttributes(search, EntryAt(search, position));
+    }
+    search.ahead.push_back(a);
+  }
   search.aheadEnd = position;
   if (search.ahead.empty())
     return false;
@@ -224,19 +301,23 @@ DosError Next(Search& search, uint32_t* position, DosFindRecord* record) {
     std::string_view name = a.position == kDot      ? "."
                             : a.position == kDotDot ? ".."
                                                     : DosNameOf(EntryAt(search, a.position));
-    uint64_t identity =
-        a.position < kFirstEntry
-            ? 0
-            : DosHostFileIdentity(a.status,
-                                  EntryHostName(*search.table, EntryAt(search, a.position)));
+    uint64_t identity = 0;
+    if (a.position >= kFirstEntry) {
+      const DirectoryEntry& entry = EntryAt(search, a.position);
+      identity = DosListedIdentity(search.table->device, EntryInode(entry),
+                                   EntryHostName(*search.table, entry), search.table->modified);
+    }
     memcpy(record->reserved + kIdentityByte, &identity, sizeof identity);
     record->attribute = a.status.attributes;
-    if (a.status.modified != search.packedWhen) {
-      search.packedWhen = a.status.modified;
-      DosPackTime(a.status.modified, &search.packedTime, &search.packedDate);
+    record->time = record->date = 0;
+    if ((search.mask & kFindDetails) != 0) {
+      if (a.status.modified != search.packedWhen) {
+        search.packedWhen = a.status.modified;
+        DosPackTime(a.status.modified, &search.packedTime, &search.packedDate);
+      }
+      record->time = search.packedTime;
+      record->date = search.packedDate;
     }
-    record->time = search.packedTime;
-    record->date = search.packedDate;
     record->size = a.status.size;
     memset(record->name, 0, sizeof record->name);
     memcpy(record->name, name.data(), std::min(name.size(), sizeof record->name - 1));
@@ -260,7 +341,7 @@ DosError DosFindFirst(std::string_view pattern, uint8_t attributeMask, DosFindRe
   search.table = DosReadDirectory(HostPathText(parts), &error);
   if (search.table == nullptr)
     return error;
-  if (attributeMask == kAttrVolume || !DosPatternFields(name, search.fields))
+  if ((attributeMask & ~kFindDetails) == kAttrVolume || !DosPatternFields(name, search.fields))
     return kDosNoMoreFiles;
   search.mask = attributeMask;
   if (!parts.dos.empty())
@@ -301,19 +382,47 @@ uint64_t DosFoundIdentity(const DosFindRecord& record) {
   return identity;
 }
 
-DosError DosPathIdentity(std::string_view path, uint64_t* identity) {
-  *identity = 0;
+namespace {
+
+// The inode a directory lists for one of its names: under a mount point it is
+// that of the directory mounted over, which no status call gives.
+bool ListedInode(const std::string& directory, std::string_view name, uint64_t* inode) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr)
+    return false;
+  bool found = false;
+  while (dirent* e = readdir(dir)) {
+    if (name == e->d_name) {
+      *inode = e->d_ino;
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+bool DosPathHasIdentity(std::string_view path, uint64_t identity) {
   DosPathParts parts;
-  DosError error = DosResolvePath(path, DosResolve::kExisting, &parts);
-  if (error != kDosOk)
-    return error;
-  if (parts.dos.empty())
-    return kDosFileNotFound;  // a root is no listed entry
-  DosFileStatus status;
-  if (!DosHostFileStatus(AT_FDCWD, HostPathText(parts).c_str(), parts.host.back(), &status))
-    return kDosFileNotFound;
-  *identity = DosHostFileIdentity(status, parts.host.back());
-  return kDosOk;
+  if (DosResolvePath(path, DosResolve::kExisting, &parts) != kDosOk || parts.dos.empty())
+    return false;  // a root is no listed entry
+  std::string parent = HostPathText(parts, parts.dos.size() - 1);
+  struct stat directory;
+  struct statx st;
+  if (stat(parent.c_str(), &directory) != 0 ||
+      statx(AT_FDCWD, HostPathText(parts).c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME,
+            &st) != 0)
+    return false;
+  uint64_t inode = st.stx_ino;
+  if (makedev(st.stx_dev_major, st.stx_dev_minor) != directory.st_dev &&
+      !ListedInode(parent, parts.host.back(), &inode))
+    return false;
+  uint64_t born = 0;
+  if ((st.stx_mask & STATX_BTIME) != 0)
+    born = static_cast<uint64_t>(st.stx_btime.tv_sec) * 1000000000u + st.stx_btime.tv_nsec;
+  return DosIdentityHolds(identity, directory.st_dev, inode, parts.host.back(), born);
 }
 
 void DosResetFind() {

@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <cstdio>
 #include <map>
@@ -17,6 +20,26 @@
 #include "platform/dos/dos_test_fixture.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+
+// Every status call of this program passes here and is counted, whoever
+// makes it, so a test sees what a search really asks of the host.
+std::atomic<int> statusCalls{0};
+
+extern "C" int statx(int directory, const char* path, int flags, unsigned mask,
+                     struct statx* buffer) noexcept {
+  ++statusCalls;
+  return static_cast<int>(syscall(SYS_statx, directory, path, flags, mask, buffer));
+}
+extern "C" int fstatat(int directory, const char* path, struct stat* buffer, int flags) noexcept {
+  ++statusCalls;
+  return static_cast<int>(syscall(SYS_newfstatat, directory, path, buffer, flags));
+}
+extern "C" int stat(const char* path, struct stat* buffer) noexcept {
+  return fstatat(AT_FDCWD, path, buffer, 0);
+}
+extern "C" int lstat(const char* path, struct stat* buffer) noexcept {
+  return fstatat(AT_FDCWD, path, buffer, AT_SYMLINK_NOFOLLOW);
+}
 
 namespace {
 
@@ -78,8 +101,13 @@ TEST_F(FindTest, TheMaskAddsHiddenSystemAndDirectoryEntries) {
       if (c.mask == 63 || c.names.count(entry.first) != 0)
         expected.push_back(entry);
     Listing listing;
-    EXPECT_EQ(List("C:\\WORK\\*.*", c.mask, &listing), kDosOk);
+    EXPECT_EQ(List("C:\\WORK\\*.*", c.mask | kFindDetails, &listing), kDosOk);
     EXPECT_EQ(listing, expected) << "mask " << int{c.mask};
+    // Without details the same entries come, only read-only is not looked for.
+    for (auto& entry : expected)
+      entry.second &= ~kAttrReadOnly;
+    EXPECT_EQ(List("C:\\WORK\\*.*", c.mask, &listing), kDosOk);
+    EXPECT_EQ(listing, expected) << "mask " << int{c.mask} << " without details";
   }
 }
 
@@ -136,11 +164,11 @@ TEST_F(FindTest, TheRecordCarriesSizeAndPackedTime) {
   times[0].tv_sec = times[1].tv_sec = 86400 * 365;  // 1971
   ASSERT_EQ(utimensat(AT_FDCWD, Host("c/work/A.TXT").c_str(), times, 0), 0);
   DosFindRecord record{};
-  ASSERT_EQ(DosFindFirst("WORK\\README", 0, &record), kDosOk);
+  ASSERT_EQ(DosFindFirst("WORK\\README", kFindDetails, &record), kDosOk);
   EXPECT_EQ(uint32_t{record.size}, 5u);
   EXPECT_EQ(record.date, 21 << 9 | 2 << 5 | 3);
   EXPECT_EQ(record.time, 4 << 11 | 5 << 5 | 3);
-  ASSERT_EQ(DosFindFirst("WORK\\A.TXT", 0, &record), kDosOk);
+  ASSERT_EQ(DosFindFirst("WORK\\A.TXT", kFindDetails, &record), kDosOk);
   EXPECT_EQ(record.date, 1 << 5 | 1) << "held at 1980-01-01";
   EXPECT_EQ(record.time, 0);
 }
@@ -195,8 +223,8 @@ TEST_F(FindTest, ALargeDirectoryGivesEachEntryItsOwnAttributesAndSize) {
     uint8_t mask;
     std::vector<Entry> leading;  // before the files
   } cases[] = {
-      {0, {}},
-      {kAttrDirectory, {{".", 0x10, 0}, {"..", 0x10, 0}, {"D1", 0x10, 0}}},
+      {kFindDetails, {}},
+      {kAttrDirectory | kFindDetails, {{".", 0x10, 0}, {"..", 0x10, 0}, {"D1", 0x10, 0}}},
   };
   for (const Case& c : cases) {
     std::vector<Entry> expected = c.leading;
@@ -217,7 +245,7 @@ TEST_F(FindTest, AChangeBetweenTwoCallsIsSeenLater) {
   for (int i = 0; i < 100; ++i)
     MakeFile("c/many/f" + std::to_string(100 + i));
   DosFindRecord record{};
-  ASSERT_EQ(DosFindFirst("C:\\MANY\\*.*", 0, &record), kDosOk);
+  ASSERT_EQ(DosFindFirst("C:\\MANY\\*.*", kFindDetails, &record), kDosOk);
   while (std::string(record.name) != "F140")
     ASSERT_EQ(DosFindNext(&record), kDosOk);
   DosHandle handle = 0;
@@ -235,3 +263,63 @@ TEST_F(FindTest, AChangeBetweenTwoCallsIsSeenLater) {
 }
 
 }  // namespace
+
+// What a listing found stays identified while it is only written to, and is
+// another file once removed and made anew under its name, even where the new
+// one gets the old inode.
+TEST_F(FindTest, AFoundIdentityHoldsUntilTheFileIsReplaced) {
+  DosFindRecord record{};
+  ASSERT_EQ(DosFindFirst("C:\\WORK\\README", 0, &record), kDosOk);
+  uint64_t identity = DosFoundIdentity(record);
+  EXPECT_TRUE(DosPathHasIdentity("C:\\WORK\\README", identity));
+  MakeFile("c/work/readme", "written to");
+  EXPECT_TRUE(DosPathHasIdentity("C:\\WORK\\README", identity));
+  EXPECT_FALSE(DosPathHasIdentity("C:\\WORK\\A.TXT", identity));
+  // Files are stamped from the kernel's coarse clock; the new one must be
+  // born after the directory's last change, as any real replacement is.
+  struct stat directory;
+  ASSERT_EQ(stat(Host("c/work").c_str(), &directory), 0);
+  timespec now = {};
+  do
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  while (now.tv_sec == directory.st_mtim.tv_sec && now.tv_nsec <= directory.st_mtim.tv_nsec);
+  ASSERT_EQ(unlink(Host("c/work/readme").c_str()), 0);
+  MakeFile("c/work/readme", "another file");
+  EXPECT_FALSE(DosPathHasIdentity("C:\\WORK\\README", identity));
+}
+
+// A search with mask 0 looks at no file it need not: a directory of 10,000
+// costs the status calls of an empty one plus one per link followed (and one
+// more for a broken link, to see it is one), and so does the next search of
+// it; only details read every file.
+TEST_F(FindTest, ASearchReadsTheStatusOfLinksAlone) {
+  constexpr int kEntries = 10000;
+  constexpr int kLinks = 40;
+  constexpr int kDirectories = 60;
+  MakeDir("c/empty");
+  MakeDir("c/full");
+  for (int i = 0; i < kEntries - kLinks - kDirectories; ++i)
+    MakeFile("c/full/file" + std::to_string(i) + ".txt", "x");
+  for (int i = 0; i < kDirectories; ++i)
+    MakeDir("c/full/dir" + std::to_string(i));
+  for (int i = 0; i < kLinks; ++i)
+    ASSERT_EQ(symlink(i % 2 == 0 ? "file1.txt" : "nowhere",
+                      Host("c/full/link" + std::to_string(i)).c_str()),
+              0);
+  auto calls = [](const char* pattern, uint8_t mask, int* found) {
+    *found = 0;
+    int before = statusCalls;
+    DosFindRecord record{};
+    for (DosError e = DosFindFirst(pattern, mask, &record); e == kDosOk; e = DosFindNext(&record))
+      ++*found;
+    return statusCalls - before;
+  };
+  int found = 0;
+  int empty = calls("C:\\EMPTY\\*.*", 0, &found);
+  EXPECT_EQ(found, 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(calls("C:\\FULL\\*.*", 0, &found), empty + kLinks + kLinks / 2) << "pass " << pass;
+    EXPECT_EQ(found, kEntries - kDirectories - kLinks / 2) << "broken links are system files";
+  }
+  EXPECT_GE(calls("C:\\FULL\\*.*", kFindDetails, &found), kEntries - kDirectories);
+}

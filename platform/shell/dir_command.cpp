@@ -127,7 +127,7 @@ bool runDirectory(std::string_view tail) {
   listLine(listing, " Directory of " + directory);
   listLine(listing, "");
 
-  std::vector<FoundEntry> entries = findEntries(pattern, kAttrDirectory, true);
+  std::vector<FoundEntry> entries = findEntries(pattern, kAttrDirectory | kFindDetails, true);
   if (entries.empty()) {
     writeMessage(kMsgFileNotFound);
     return false;

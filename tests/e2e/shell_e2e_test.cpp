@@ -359,6 +359,37 @@ TEST_F(ShellTest, DirListsTheDirectoryAsDos) {
   EXPECT_EQ(r.err, "File not found\r\n");
 }
 
+// The directory search reads sizes and times only for the commands that show
+// them: DIR still gives every file of a large directory its own.
+TEST_F(ShellTest, DirShowsEveryFilesSizeAndDate) {
+  constexpr int kFiles = 10000;
+  fs::create_directory(driveC() / "big");
+  std::string expected;
+  for (int i = 0; i < kFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%05d", i);
+    fs::path path = driveC() / "big" / name;
+    writeFile(path, std::string(i % 13, 'x'));
+    std::tm when = {};
+    when.tm_year = 100 + i % 20, when.tm_mon = i % 12, when.tm_mday = 1 + i % 28;
+    when.tm_hour = i % 24, when.tm_min = i % 60, when.tm_isdst = -1;
+    timespec times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    int hour12 = when.tm_hour % 12 == 0 ? 12 : when.tm_hour % 12;
+    char line[80];
+    std::snprintf(line, sizeof line, "\r\nF%05d             %2d  %2d-%02d-%02d  %2d:%02d%c", i,
+                  i % 13, when.tm_mon + 1, when.tm_mday, when.tm_year % 100, hour12, when.tm_min,
+                  when.tm_hour < 12 ? 'a' : 'p');
+    expected += line;
+  }
+  RunResult r = runLine("dir big");
+  size_t first = r.out.find("\r\nF00000");
+  ASSERT_NE(first, std::string::npos) << r.out.substr(0, 2000);
+  EXPECT_EQ(r.out.substr(first, expected.size()), expected);
+  EXPECT_NE(r.out.find("    10002 File(s)  "), std::string::npos)
+      << r.out.substr(r.out.size() - 200);
+}
+
 // A copied file keeps its source's date and time; a joined one is new.
 TEST_F(ShellTest, CopyKeepsTheSourcesDateAndTime) {
   writeFile(driveC() / "old.txt", "old\r\n");
