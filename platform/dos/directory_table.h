@@ -6,7 +6,9 @@
 // host as it is. A table of 100,000 names takes about 3 MB.
 //
 // Tables are cached per process, keyed by host path and checked against the
-// directory's identity, size and modification time. A table read while the
+// directory's identity, size and modification time; a large one read at a
+// trusted time also leaves a filter of its names in the session, which
+// spares the session's other programs reading it to look a name up. A table read while the
 // directory's time was too recent to trust (DosTableTrusted) is read again at
 // its next use, because a change within the file system's timestamp
 // granularity would not move that time; our own changes drop the table at
@@ -58,6 +60,12 @@ std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPa
 // Whether the tables read from now on are named with the session's alias
 // table (the default) or as a fresh session names them; for measurements.
 void DosRememberAliases(bool remember);
+// The entry whose DOS name is the canonical dosName; null when none is.
+const DirectoryEntry* DosEntryByDosName(const DirectoryTable& table, std::string_view dosName);
+// True when the session's filter of the host directory (name_filter.h) says
+// that no host name of it equals `name` regardless of ASCII case: the
+// directory need not be read to know. One status call.
+bool DosNameSurelyAbsent(const std::string& hostPath, std::string_view name);
 // The entry a DOS-side name refers to: the entry of that DOS name (typed in
 // any case), else the only host name equal to it regardless of ASCII case
 // (so of README and Readme neither is reached by its spelling), else the

@@ -12,6 +12,7 @@
 #include "platform/dos/alias_table.h"
 #include "platform/dos/code_page.h"
 #include "platform/dos/host_errors.h"
+#include "platform/dos/name_filter.h"
 #include "platform/dos/session_shared.h"
 
 namespace {
@@ -118,7 +119,21 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
          });
 }
 
-const DirectoryEntry* ByDosName(const DirectoryTable& table, const std::string& dosName) {
+DirectoryStamp StampOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, st.st_nlink, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+// Leaves the filter of a large table's names in the session.
+void RecordFilter(const DirectoryTable& table, const struct stat& st) {
+  if (table.count < kFilteredNames || !DosSessionActive())
+    return;
+  SessionLock lock;
+  NameFilterSlot* slot = NameFilterBegin(DosNameFilters(), StampOf(st), table.count);
+  for (const DirectoryEntry& entry : DirectoryEntries(table))
+    NameFilterAdd(slot, EntryHostName(table, entry));
+}
+
+const DirectoryEntry* ByDosName(const DirectoryTable& table, std::string_view dosName) {
   if (dosName.size() > kDosNameBytes)
     return nullptr;
   DirectoryEntry key;
@@ -242,7 +257,21 @@ std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPa
              st.st_mtim,
              DosTableTrusted(st.st_mtim, now),
              cache.clock};
+  if (cached->trusted)
+    RecordFilter(*table, st);
   return table;
+}
+
+const DirectoryEntry* DosEntryByDosName(const DirectoryTable& table, std::string_view dosName) {
+  return ByDosName(table, dosName);
+}
+
+bool DosNameSurelyAbsent(const std::string& hostPath, std::string_view name) {
+  struct stat st;
+  if (!DosSessionActive() || stat(hostPath.c_str(), &st) != 0)
+    return false;
+  SessionLock lock;
+  return NameFilterExcludes(DosNameFilters(), StampOf(st), name);
 }
 
 const DirectoryEntry* DosFindEntry(const DirectoryTable& table, std::string_view typed) {

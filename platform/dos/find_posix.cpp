@@ -66,6 +66,7 @@ struct Ahead {
 struct Search {
   std::shared_ptr<const DirectoryTable> table;
   std::string parentPath;  // host path of the directory's parent ("." and "..")
+  uint32_t end = 0;        // the position after the last one searched
   char fields[11] = {};
   uint8_t mask = 0;
   // The window: entries read ahead of the position aheadAt, up to aheadEnd.
@@ -107,7 +108,20 @@ void SplitPattern(std::string_view pattern, std::string_view* directory, std::st
 }
 
 uint32_t EndOf(const Search& search) {
-  return kFirstEntry + static_cast<uint32_t>(search.table->count);
+  return search.end;
+}
+
+// The DOS name a pattern without wildcards stands for, when it stands for one.
+bool ExactName(std::string_view name, std::string* exact) {
+  return !HasWildcards(name) && CanonicalDosName(name, exact);
+}
+
+// Whether the session's name filters can answer for the name: a DOS name of
+// plain ASCII that no alias can have is only ever a host name's own letters.
+bool FilterAnswers(const std::string& exact) {
+  return exact.find('~') == std::string::npos &&
+         std::all_of(exact.begin(), exact.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 const DirectoryEntry& EntryAt(const Search& search, uint32_t position) {
@@ -337,8 +351,13 @@ DosError DosFindFirst(std::string_view pattern, uint8_t attributeMask, DosFindRe
     return kDosPathNotFound;
   if (error != kDosOk)
     return error;
+  std::string exact;
+  bool oneName = ExactName(name, &exact);
+  std::string hostPath = HostPathText(parts);
+  if (oneName && FilterAnswers(exact) && DosNameSurelyAbsent(hostPath, exact))
+    return kDosNoMoreFiles;
   Search search;
-  search.table = DosReadDirectory(HostPathText(parts), &error);
+  search.table = DosReadDirectory(hostPath, &error);
   if (search.table == nullptr)
     return error;
   if ((attributeMask & ~kFindDetails) == kAttrVolume || !DosPatternFields(name, search.fields))
@@ -346,7 +365,18 @@ DosError DosFindFirst(std::string_view pattern, uint8_t attributeMask, DosFindRe
   search.mask = attributeMask;
   if (!parts.dos.empty())
     search.parentPath = HostPathText(parts, parts.dos.size() - 1);
+  search.end = kFirstEntry + static_cast<uint32_t>(search.table->count);
   uint32_t position = kDot;
+  if (oneName) {
+    // One name is looked up by its DOS name; "." and ".." are not it.
+    const DirectoryEntry* entry = DosEntryByDosName(*search.table, exact);
+    position = search.end;
+    if (entry != nullptr) {
+      position =
+          kFirstEntry + static_cast<uint32_t>(entry - DirectoryEntries(*search.table).data());
+      search.end = position + 1;
+    }
+  }
   error = Next(search, &position, record);
   if (error != kDosOk)
     return error;

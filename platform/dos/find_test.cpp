@@ -1,5 +1,6 @@
 #include "platform/dos/find.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/directory_table.h"
 #include "platform/dos/dos_test_fixture.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
@@ -33,6 +35,15 @@ extern "C" int statx(int directory, const char* path, int flags, unsigned mask,
 extern "C" int fstatat(int directory, const char* path, struct stat* buffer, int flags) noexcept {
   ++statusCalls;
   return static_cast<int>(syscall(SYS_newfstatat, directory, path, buffer, flags));
+}
+// And so is every reading of a directory named "large".
+std::atomic<int> directoryReads{0};
+extern "C" DIR* opendir(const char* path) {
+  std::string_view name(path);
+  if (name.size() >= 6 && name.substr(name.size() - 6) == "/large")
+    ++directoryReads;
+  int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return fd < 0 ? nullptr : fdopendir(fd);
 }
 extern "C" int stat(const char* path, struct stat* buffer) noexcept {
   return fstatat(AT_FDCWD, path, buffer, 0);
@@ -322,4 +333,30 @@ TEST_F(FindTest, ASearchReadsTheStatusOfLinksAlone) {
     EXPECT_EQ(found, kEntries - kDirectories - kLinks / 2) << "broken links are system files";
   }
   EXPECT_GE(calls("C:\\FULL\\*.*", kFindDetails, &found), kEntries - kDirectories);
+}
+
+// A name looked up in a large directory the session has read costs no
+// reading of it in a program that has not: the session's filter says which
+// names it cannot hold. One it may hold is found as before, in any case.
+TEST_F(FindTest, TheSessionKnowsWhichNamesALargeDirectoryLacks) {
+  MakeDir("c/large");
+  for (int i = 0; i < 3000; ++i)
+    MakeFile("c/large/Prog" + std::to_string(i) + ".com");
+  timespec old[2] = {{1000000000, 0}, {1000000000, 0}};  // long past: to be trusted
+  ASSERT_EQ(utimensat(AT_FDCWD, Host("c/large").c_str(), old, 0), 0);
+  DosFindRecord record{};
+  ASSERT_EQ(DosFindFirst("C:\\LARGE\\*.*", 0, &record), kDosOk);
+  DosForgetAllDirectories();  // as a program started next would begin
+  int before = directoryReads;
+  for (const char* name : {"NOSUCH.COM", "nosuch", "PROG3000.COM", "PROG.EXE"})
+    EXPECT_EQ(DosFindFirst(std::string("C:\\LARGE\\") + name, 0, &record), kDosNoMoreFiles) << name;
+  EXPECT_EQ(directoryReads - before, 0);
+  for (const char* name : {"PROG2999.COM", "prog17.com"}) {
+    ASSERT_EQ(DosFindFirst(std::string("C:\\LARGE\\") + name, 0, &record), kDosOk) << name;
+    EXPECT_EQ(DosFindNext(&record), kDosNoMoreFiles) << name;
+  }
+  EXPECT_EQ(directoryReads - before, 1);
+  MakeFile("c/large/nosuch.com");
+  ASSERT_EQ(DosFindFirst("C:\\LARGE\\NOSUCH.COM", 0, &record), kDosOk) << "a changed directory";
+  EXPECT_STREQ(record.name, "NOSUCH.COM");
 }

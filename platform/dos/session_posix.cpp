@@ -18,6 +18,7 @@
 #include "platform/dos/alias_table.h"
 #include "platform/dos/directory_table.h"
 #include "platform/dos/memory.h"
+#include "platform/dos/name_filter.h"
 #include "platform/dos/session_internal.h"
 #include "platform/dos/session_shared.h"
 
@@ -48,14 +49,18 @@ void InitMutex(pthread_mutex_t* mutex) {
   pthread_mutexattr_destroy(&attr);
 }
 
-// The session object: the shared record, then on pages of its own the alias
-// table, which starts as zeros and so needs no construction (its untouched
-// pages take no memory).
+// The session object: the shared record, then on pages of their own the
+// alias table and the name filters, which start as zeros and so need no
+// construction (their untouched pages take no memory).
 constexpr size_t kPage = 4096;
 constexpr size_t kAliasTableOffset = (sizeof(SharedSession) + kPage - 1) / kPage * kPage;
 
+size_t NameFiltersOffset() {
+  return (kAliasTableOffset + AliasTableBytes() + kPage - 1) / kPage * kPage;
+}
+
 size_t SessionObjectBytes() {
-  return kAliasTableOffset + AliasTableBytes();
+  return NameFiltersOffset() + NameFiltersBytes();
 }
 
 SharedSession* MapSession(int fd) {
@@ -209,6 +214,13 @@ AliasTable* DosAliasTable() {
   if (session.shared == nullptr)
     return nullptr;
   return reinterpret_cast<AliasTable*>(reinterpret_cast<char*>(session.shared) + kAliasTableOffset);
+}
+
+NameFilters* DosNameFilters() {
+  if (session.shared == nullptr)
+    return nullptr;
+  return reinterpret_cast<NameFilters*>(reinterpret_cast<char*>(session.shared) +
+                                        NameFiltersOffset());
 }
 
 SessionLock::SessionLock() {

@@ -66,6 +66,10 @@ bool DosSessionActive();
 // The session's alias table (alias_table.h), null when there is no session.
 struct AliasTable;
 AliasTable* DosAliasTable();
+// The session's filters of large directories' names (name_filter.h), null
+// when there is no session.
+struct NameFilters;
+NameFilters* DosNameFilters();
 
 class SessionLock {
  public:

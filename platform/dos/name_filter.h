@@ -1,0 +1,53 @@
+// The session's filters of large directories' names (internal to
+// platform/dos).
+//
+// Reading a directory of a million names to learn that a command is not
+// among them costs the better part of a second, and every COMMAND.COM of a
+// session would pay it again. So a program that has read a large directory
+// leaves a filter of its names in the session object: a bit array over the
+// names folded to ASCII lower case. A name the filter does not hold is surely
+// not in the directory (no host name equals it regardless of ASCII case, and
+// so no DOS name of a kept 8.3 name does); a name it holds may be, and the
+// directory is read as before.
+//
+// A filter is kept under the directory's identity and times (device, inode,
+// size, links, modification time) and serves only while they are unchanged;
+// it is written only from names read while that time was old enough to
+// trust (DosTableTrusted). Bounded: kNameFilterSlots filters, the oldest
+// written replaced first, each at most kNameFilterBytes. The filters live on
+// zero pages of their own after the alias table, changed and read under the
+// session's lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+constexpr size_t kNameFilterSlots = 16;
+constexpr size_t kNameFilterBytes = 2u << 20;
+// Smaller directories are read faster than a filter is made.
+constexpr size_t kFilteredNames = 2048;
+
+struct NameFilters;
+// The bytes the filters take in the session object.
+size_t NameFiltersBytes();
+
+struct DirectoryStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  uint64_t links = 0;
+  int64_t modifiedSeconds = 0;
+  int64_t modifiedNanoseconds = 0;
+};
+
+// True when the directory of that stamp has a filter and it does not hold
+// the name (compared regardless of ASCII case).
+bool NameFilterExcludes(const NameFilters* filters, const DirectoryStamp& stamp,
+                        std::string_view name);
+
+// Starts the filter of a directory of `count` names, in the slot of its last
+// filter or else the one written longest ago; the caller adds every name.
+struct NameFilterSlot;
+NameFilterSlot* NameFilterBegin(NameFilters* filters, const DirectoryStamp& stamp, size_t count);
+void NameFilterAdd(NameFilterSlot* slot, std::string_view name);

@@ -1,0 +1,45 @@
+#include "platform/dos/name_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// The filter never leaves out a name the directory holds, in any case, and
+// answers only for the directory as it was.
+TEST(NameFilterTest, HoldsEveryNameAndAnswersOnlyForTheSameDirectory) {
+  auto memory = std::make_unique<char[]>(NameFiltersBytes());
+  auto* filters = reinterpret_cast<NameFilters*>(memory.get());
+  std::fill_n(memory.get(), NameFiltersBytes(), 0);
+  constexpr int kNames = 100000;
+  DirectoryStamp stamp{1, 2, 4096, 2, 1000, 5};
+  NameFilterSlot* slot = NameFilterBegin(filters, stamp, kNames);
+  for (int i = 0; i < kNames; ++i)
+    NameFilterAdd(slot, "File" + std::to_string(i) + ".Txt");
+  int excluded = 0;
+  for (int i = 0; i < kNames; ++i) {
+    ASSERT_FALSE(NameFilterExcludes(filters, stamp, "FILE" + std::to_string(i) + ".TXT")) << i;
+    excluded += NameFilterExcludes(filters, stamp, "OTHER" + std::to_string(i) + ".TXT");
+  }
+  EXPECT_GT(excluded, kNames * 99 / 100) << "absent names are known absent";
+  DirectoryStamp changed = stamp;
+  changed.modifiedNanoseconds = 6;
+  EXPECT_FALSE(NameFilterExcludes(filters, changed, "OTHER1.TXT"));
+  DirectoryStamp unknown{1, 3, 4096, 2, 1000, 5};
+  EXPECT_FALSE(NameFilterExcludes(filters, unknown, "OTHER1.TXT"));
+
+  // Bounded: one directory more than there are slots replaces the filter written first; a
+  // directory filtered again keeps one slot.
+  for (uint64_t inode = 10; inode < 10 + kNameFilterSlots; ++inode) {
+    DirectoryStamp other{1, inode, 4096, 2, 1000, 5};
+    NameFilterAdd(NameFilterBegin(filters, other, 10), "a");
+    NameFilterAdd(NameFilterBegin(filters, other, 10), "a");
+  }
+  EXPECT_FALSE(NameFilterExcludes(filters, stamp, "OTHER1.TXT")) << "forgotten";
+  DirectoryStamp last{1, 10 + kNameFilterSlots - 1, 4096, 2, 1000, 5};
+  EXPECT_TRUE(NameFilterExcludes(filters, last, "b"));
+}
+
+}  // namespace
