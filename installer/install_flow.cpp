@@ -197,9 +197,10 @@ void rewriteAutoexec() {
 // (a cut-short ZARN.EXE would crash, and AUTOEXEC.BAT would point at it).
 void checkTheCopy() {
   DosFindRecord source{};
-  for (DosError e = DosFindFirst("A:*.*", 0, &source); e == kDosOk; e = DosFindNext(&source)) {
+  for (DosError e = DosFindFirst("A:*.*", kFindDetails, &source); e == kDosOk;
+       e = DosFindNext(&source)) {
     DosFindRecord copied{};
-    if (DosFindFirst(source.name, 0, &copied) == kDosOk && copied.size == source.size)
+    if (DosFindFirst(source.name, kFindDetails, &copied) == kDosOk && copied.size == source.size)
       continue;
     uint64_t freeBytes = 0;
     bool full = DosGetDiskFree(0, &freeBytes) == kDosOk && freeBytes < source.size;
