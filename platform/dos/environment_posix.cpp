@@ -108,21 +108,12 @@ std::string ProgramDirectory() {
   return RunningProgramFolder();
 }
 
-bool SameDosPath(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
-      return false;
-  return true;
-}
-
 // Our own programs stay reachable: their folder ends the DOS PATH unless
 // it is on it already.
 void AddProgramFolder(std::vector<std::string>& dos, const std::string& programDos) {
   bool listed = false;
   for (const std::string& d : dos)
-    listed = listed || SameDosPath(d, programDos);
+    listed = listed || AsciiEqualIgnoringCase(d, programDos);
   if (!programDos.empty() && !listed)
     dos.push_back(programDos);
 }

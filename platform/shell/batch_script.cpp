@@ -2,6 +2,7 @@
 
 #include "platform/shell/command_line.h"
 #include "platform/shell/shell_environment.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::string labelKey(std::string_view label) {
   size_t end = start;
   while (end < label.size() && !isNameDelimiter(label[end]))
     ++end;
-  return upperCase(label.substr(start, std::min(end - start, kLabelLength)));
+  return AsciiUpperText(label.substr(start, std::min(end - start, kLabelLength)));
 }
 
 std::string restAfterBlanks(std::string_view s, size_t pos) {
@@ -121,12 +122,12 @@ IfCommand parseIf(std::string_view tail) {
   size_t pos = 0;
   size_t before = pos;
   std::string word = nextWord(tail, pos, "=");
-  if (equalsIgnoreCase(word, "NOT")) {
+  if (AsciiEqualIgnoringCase(word, "NOT")) {
     result.negate = true;
     before = pos;
     word = nextWord(tail, pos, "=");
   }
-  if (equalsIgnoreCase(word, "ERRORLEVEL")) {
+  if (AsciiEqualIgnoringCase(word, "ERRORLEVEL")) {
     result.kind = IfKind::kErrorLevel;
     std::string number = nextWord(tail, pos);
     if (number.empty() || number.size() > 3 ||
@@ -134,7 +135,7 @@ IfCommand parseIf(std::string_view tail) {
       return result;
     }
     result.level = std::stoi(number);
-  } else if (equalsIgnoreCase(word, "EXIST")) {
+  } else if (AsciiEqualIgnoringCase(word, "EXIST")) {
     result.kind = IfKind::kExist;
     result.left = nextWord(tail, pos);
     if (result.left.empty())
@@ -161,7 +162,7 @@ ForCommand parseFor(std::string_view tail) {
   result.variable = nextWord(tail, pos);
   if (result.variable.size() != 2 || result.variable[0] != '%')
     return result;
-  if (!equalsIgnoreCase(nextWord(tail, pos, "("), "IN"))
+  if (!AsciiEqualIgnoringCase(nextWord(tail, pos, "("), "IN"))
     return result;
   pos = skipBlanks(tail, pos);
   if (pos >= tail.size() || tail[pos] != '(')
@@ -171,7 +172,7 @@ ForCommand parseFor(std::string_view tail) {
     return result;
   result.items = splitArguments(tail.substr(pos + 1, close - pos - 1));
   pos = close + 1;
-  if (!equalsIgnoreCase(nextWord(tail, pos), "DO"))
+  if (!AsciiEqualIgnoringCase(nextWord(tail, pos), "DO"))
     return result;
   result.command = restAfterBlanks(tail, pos);
   result.valid = !result.command.empty();

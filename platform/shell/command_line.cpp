@@ -1,7 +1,6 @@
 #include "platform/shell/command_line.h"
-#include "platform/text/ascii.h"
 
-#include <algorithm>
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -121,7 +120,7 @@ CopyArguments parseCopyArguments(std::string_view tail) {
   bool linked = false;
   for (const std::string& word : splitArguments(tail)) {
     if (word[0] == '/') {
-      arguments.binary = arguments.binary || upperCase(word) == "/B";
+      arguments.binary = arguments.binary || AsciiUpperText(word) == "/B";
       continue;
     }
     if (!groups.empty() && (linked || word[0] == '+')) {
@@ -172,12 +171,4 @@ std::vector<HostWord> splitHostWords(std::string_view tail) {
   if (inWord)
     words.push_back(word);
   return words;
-}
-
-std::string upperCase(std::string_view s) {
-  return AsciiUpperText(s);
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && upperCase(a) == upperCase(b);
 }

@@ -68,8 +68,3 @@ struct CopyArguments {
   bool binary = false;               // /B: joined files are taken whole
 };
 CopyArguments parseCopyArguments(std::string_view tail);
-
-// Upper-cases ASCII letters; names are matched regardless of case by the DOS
-// platform itself, code page 437 letters included.
-std::string upperCase(std::string_view s);
-bool equalsIgnoreCase(std::string_view a, std::string_view b);

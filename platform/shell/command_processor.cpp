@@ -14,6 +14,7 @@
 #include "platform/shell/shell_messages.h"
 #include "platform/shell/shell_paths.h"
 #include "platform/shell/shell_state.h"
+#include "platform/text/ascii.h"
 
 ShellState shellState;
 
@@ -66,7 +67,7 @@ bool terminateBatchConfirmed() {
       writeMessageText(kMsgTerminateBatch);
       continue;
     }
-    char answer = key < 0 ? 'Y' : upperCase(std::string(1, static_cast<char>(key)))[0];
+    char answer = key < 0 ? 'Y' : AsciiUpperText(std::string(1, static_cast<char>(key)))[0];
     if (answer == 'Y' || answer == 'N') {
       writeMessage(key < 0 ? std::string() : std::string(1, static_cast<char>(key)));
       clearBreak();

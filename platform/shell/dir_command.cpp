@@ -11,6 +11,7 @@
 #include "platform/shell/shell_console.h"
 #include "platform/shell/shell_messages.h"
 #include "platform/shell/shell_paths.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ std::string entryLine(const FoundEntry& entry) {
 
 bool parseOptions(std::string_view tail, DirOptions* options) {
   for (const std::string& word : splitArguments(tail)) {
-    std::string w = upperCase(word);
+    std::string w = AsciiUpperText(word);
     if (w == "/W") {
       options->wide = true;
     } else if (w == "/P") {

@@ -6,6 +6,7 @@
 #include "platform/shell/shell_console.h"
 #include "platform/shell/shell_messages.h"
 #include "platform/shell/shell_paths.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::string onePath(std::string_view tail) {
 }  // namespace
 
 bool changeDrive(char letter) {
-  char drive = upperCase(std::string_view(&letter, 1))[0];
+  char drive = AsciiUpperText(std::string_view(&letter, 1))[0];
   if (drive < 'A' || drive > 'Z' || !DosDriveMapped(drive)) {
     writeMessage(kMsgInvalidDrive);
     return false;

@@ -13,6 +13,7 @@
 #include "platform/shell/shell_console.h"
 #include "platform/shell/shell_messages.h"
 #include "platform/shell/shell_paths.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool confirmAll() {
     if (!inputIsTerminal())
       writeOutputLine(answer);
     size_t first = answer.find_first_not_of(" \t");
-    char c = first == std::string::npos ? ' ' : upperCase(answer.substr(first, 1))[0];
+    char c = first == std::string::npos ? ' ' : AsciiUpperText(answer.substr(first, 1))[0];
     if (c == 'Y')
       return true;
     if (c == 'N')
@@ -259,7 +260,7 @@ bool joinFiles(const std::vector<SourceFile>& files, CopyTarget* target, bool bi
   bool ok = true;
   for (size_t i = 0; i < files.size() && ok && !breakRequested(); ++i) {
     const SourceFile& source = files[i];
-    writeOutputLine(upperCase(source.path));
+    writeOutputLine(AsciiUpperText(source.path));
     if (i == 0 && appending)
       continue;
     if (sameHostFile(source.path, target->path)) {
@@ -320,7 +321,8 @@ bool resolveSources(const CopyArguments& arguments, CopySources* sources) {
   sources->several = arguments.sources.size() > 1;
   for (const std::string& source : arguments.sources) {
     if (isDevice(source)) {
-      SourceFile device{upperCase(source), upperCase(splitDosPath(source).name), true, ""};
+      SourceFile device{AsciiUpperText(source), AsciiUpperText(splitDosPath(source).name), true,
+                        ""};
       if (isConsole(source) && readConsoleText(&device.text) == InputResult::kBreak)
         return false;
       sources->files.push_back(device);
@@ -390,7 +392,7 @@ bool copyEach(const CopySources& sources, const CopyPlan& plan) {
       return false;
     std::string to = joinDosPath(plan.directory, applyNameTemplate(plan.nameTemplate, file.name));
     if (sources.several)
-      writeOutputLine(upperCase(file.path));
+      writeOutputLine(AsciiUpperText(file.path));
     if (sameHostFile(file.path, to)) {
       writeMessage(kMsgCopiedOntoItself);
       ok = false;

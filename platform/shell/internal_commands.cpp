@@ -1,6 +1,7 @@
 #include "platform/shell/internal_commands.h"
 
 #include "platform/shell/command_line.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr InternalCommand kInternalCommands[] = {
 
 const InternalCommand* lookUp(std::string_view name) {
   for (const InternalCommand& command : kInternalCommands) {
-    if (equalsIgnoreCase(name, command.name))
+    if (AsciiEqualIgnoringCase(name, command.name))
       return &command;
   }
   return nullptr;

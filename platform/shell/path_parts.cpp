@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/shell/command_line.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ std::string fcbName(std::string_view name) {
   size_t dot = name.find('.');
   std::string_view base = name.substr(0, dot);
   std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  return upperCase(fcbField(base, kBaseLength) + fcbField(ext, kExtensionLength));
+  return AsciiUpperText(fcbField(base, kBaseLength) + fcbField(ext, kExtensionLength));
 }
 
 std::string applyNameTemplate(std::string_view nameTemplate, std::string_view name) {
@@ -90,7 +91,7 @@ bool namesDevice(std::string_view path, std::string_view device) {
   std::string name = splitDosPath(path).name;
   if (!name.empty() && name.back() == ':')
     name.pop_back();
-  return equalsIgnoreCase(std::string_view(name).substr(0, name.find('.')), device);
+  return AsciiEqualIgnoringCase(std::string_view(name).substr(0, name.find('.')), device);
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ bool isConsoleDevice(std::string_view path) {
 char driveOfPath(std::string_view path) {
   if (path.size() < 2 || path[1] != ':')
     return 0;
-  char letter = upperCase(path.substr(0, 1))[0];
+  char letter = AsciiUpperText(path.substr(0, 1))[0];
   return letter >= 'A' && letter <= 'Z' ? letter : 0;
 }
 
@@ -125,7 +126,7 @@ std::string fullDosPath(std::string_view path, char drive, std::string_view curr
         if (!parts.empty())
           parts.pop_back();
       } else if (!part.empty() && part != ".") {
-        parts.push_back(upperCase(part));
+        parts.push_back(AsciiUpperText(part));
       }
       pos = end + 1;
     }

@@ -9,6 +9,7 @@
 #include "platform/shell/path_parts.h"
 #include "platform/shell/shell_environment.h"
 #include "platform/shell/shell_paths.h"
+#include "platform/text/ascii.h"
 #include "platform/text/split.h"
 
 namespace {
@@ -18,14 +19,14 @@ constexpr uint8_t kArgumentEntries = kAttrDirectory;
 constexpr const char* kDosExtensions[] = {"COM", "EXE", "BAT"};
 
 ProgramKind kindOfExtension(std::string_view ext) {
-  return equalsIgnoreCase(ext, "BAT") ? ProgramKind::kBatchFile : ProgramKind::kDosProgram;
+  return AsciiEqualIgnoringCase(ext, "BAT") ? ProgramKind::kBatchFile : ProgramKind::kDosProgram;
 }
 
 // NAME.EXT in one directory, ext "" meaning each DOS extension in turn.
 ProgramMatch findInDirectory(std::string_view directory, std::string_view base,
                              std::string_view ext) {
   for (const char* candidate : kDosExtensions) {
-    if (!ext.empty() && !equalsIgnoreCase(ext, candidate))
+    if (!ext.empty() && !AsciiEqualIgnoringCase(ext, candidate))
       continue;
     std::string pattern = joinDosPath(directory, std::string(base) + "." + candidate);
     std::vector<FoundEntry> found = findEntries(pattern, kRunnable);
@@ -40,8 +41,8 @@ ProgramMatch findDosProgram(std::string_view name) {
   size_t dot = parts.name.find('.');
   std::string base = parts.name.substr(0, dot);
   std::string ext = dot == std::string::npos ? "" : parts.name.substr(dot + 1);
-  bool dosExtension = ext.empty() || equalsIgnoreCase(ext, "COM") || equalsIgnoreCase(ext, "EXE") ||
-                      equalsIgnoreCase(ext, "BAT");
+  bool dosExtension = ext.empty() || AsciiEqualIgnoringCase(ext, "COM") ||
+                      AsciiEqualIgnoringCase(ext, "EXE") || AsciiEqualIgnoringCase(ext, "BAT");
   if (base.empty() || base.size() > 8 || !dosExtension || hasWildcards(name))
     return {};
   char drive = driveOfPath(name);

@@ -6,6 +6,7 @@
 #include "platform/shell/shell_environment.h"
 #include "platform/shell/shell_messages.h"
 #include "platform/shell/shell_state.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ bool runEcho(std::string_view tail) {
   }
   // The character after ECHO only separates: "ECHO." prints an empty line.
   std::string_view text = tail.substr(1);
-  std::string word = upperCase(withoutTrailingBlanks(withoutLeadingBlanks(text)));
+  std::string word = AsciiUpperText(withoutTrailingBlanks(withoutLeadingBlanks(text)));
   if (word == "ON" || word == "OFF") {
     shellState.echoOn = word == "ON";
   } else {
@@ -51,7 +52,7 @@ bool runSet(std::string_view tail) {
     return true;
   }
   size_t equals = text.find('=');
-  std::string name = upperCase(withoutTrailingBlanks(text.substr(0, equals)));
+  std::string name = AsciiUpperText(withoutTrailingBlanks(text.substr(0, equals)));
   if (equals == std::string_view::npos || name.empty()) {
     writeMessage(kMsgSyntaxError);
     return false;
@@ -69,7 +70,7 @@ bool runPath(std::string_view tail) {
     writeOutputLine(shellVariableSet("PATH") ? "PATH=" + shellVariable("PATH") : kMsgNoPath);
     return true;
   }
-  setVariable("PATH", text == ";" ? "" : upperCase(text));
+  setVariable("PATH", text == ";" ? "" : AsciiUpperText(text));
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/shell/command_line.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -13,9 +14,9 @@ ShellEnvironment environment;
 
 // Position of the string holding name, or strings.size().
 size_t findVariable(std::string_view name) {
-  std::string key = upperCase(name) + "=";
+  std::string key = AsciiUpperText(name) + "=";
   for (size_t i = 0; i < environment.strings.size(); ++i) {
-    if (upperCase(std::string_view(environment.strings[i]).substr(0, key.size())) == key)
+    if (AsciiUpperText(std::string_view(environment.strings[i]).substr(0, key.size())) == key)
       return i;
   }
   return environment.strings.size();
