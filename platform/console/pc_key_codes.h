@@ -17,7 +17,10 @@ constexpr uint8_t kCharEsc = 0x1B;
 constexpr uint8_t kCharCtrlX = 0x18;
 
 // Scan codes of the typing area's keys that the programs tell apart.
+constexpr uint8_t kScanEsc = 0x01;
+constexpr uint8_t kScanBackspace = 0x0E;
 constexpr uint8_t kScanTab = 0x0F;  // Shift-Tab comes as 00 and this
+constexpr uint8_t kScanEnter = 0x1C;
 constexpr uint8_t kScanAltU = 0x16;
 constexpr uint8_t kScanAltM = 0x32;
 
@@ -29,6 +32,8 @@ constexpr uint8_t kScanF4 = 0x3E;
 constexpr uint8_t kScanF5 = 0x3F;
 constexpr uint8_t kScanF6 = 0x40;
 constexpr uint8_t kScanF7 = 0x41;
+constexpr uint8_t kScanF8 = 0x42;
+constexpr uint8_t kScanF9 = 0x43;
 constexpr uint8_t kScanF10 = 0x44;
 constexpr uint8_t kScanHome = 0x47;
 constexpr uint8_t kScanUp = 0x48;
@@ -48,3 +53,5 @@ constexpr uint8_t kScanCtrlEnd = 0x75;
 constexpr uint8_t kScanCtrlPgDn = 0x76;
 constexpr uint8_t kScanCtrlHome = 0x77;
 constexpr uint8_t kScanCtrlPgUp = 0x84;
+constexpr uint8_t kScanF11 = 0x85;
+constexpr uint8_t kScanF12 = 0x86;

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/console/pc_key_codes.h"
+
 namespace {
 
 // The keys of the typing area, row by row: the make code of a row's first
@@ -27,11 +29,9 @@ struct OwnKey {
 };
 // Control codes with a key of their own rather than Ctrl and a typing key.
 constexpr OwnKey kOwnKeys[] = {
-    {0x08, 0x0E},  // Backspace
-    {0x09, 0x0F},  // Tab
-    {0x0D, 0x1C},  // Enter
-    {0x1B, 0x01},  // Esc
-    {0x7F, 0x0E},  // Ctrl-Backspace
+    {kCharBackspace, kScanBackspace}, {kCharTab, kScanTab},
+    {kCharEnter, kScanEnter},         {kCharEsc, kScanEsc},
+    {0x7F, kScanBackspace},  // Ctrl-Backspace
 };
 
 // Scan code of the key that types each ASCII code (shifted or not, with Ctrl
@@ -68,30 +68,28 @@ constexpr AltOverride kAltOverrides[] = {
 };
 
 // Columns: plain, Shift, Ctrl, Alt.
-constexpr uint8_t kExtendedScans[][4] = {
-    {0x48, 0x48, 0x8D, 0x98},  // Up
-    {0x50, 0x50, 0x91, 0xA0},  // Down
-    {0x4B, 0x4B, 0x73, 0x9B},  // Left
-    {0x4D, 0x4D, 0x74, 0x9D},  // Right
-    {0x47, 0x47, 0x77, 0x97},  // Home
-    {0x4F, 0x4F, 0x75, 0x9F},  // End
-    {0x49, 0x49, 0x84, 0x99},  // PgUp
-    {0x51, 0x51, 0x76, 0xA1},  // PgDn
-    {0x52, 0x52, 0x92, 0xA2},  // Ins
-    {0x53, 0x53, 0x93, 0xA3},  // Del
-    {0x3B, 0x54, 0x5E, 0x68},  // F1
-    {0x3C, 0x55, 0x5F, 0x69},  // F2
-    {0x3D, 0x56, 0x60, 0x6A},  // F3
-    {0x3E, 0x57, 0x61, 0x6B},  // F4
-    {0x3F, 0x58, 0x62, 0x6C},  // F5
-    {0x40, 0x59, 0x63, 0x6D},  // F6
-    {0x41, 0x5A, 0x64, 0x6E},  // F7
-    {0x42, 0x5B, 0x65, 0x6F},  // F8
-    {0x43, 0x5C, 0x66, 0x70},  // F9
-    {0x44, 0x5D, 0x67, 0x71},  // F10
-    {0x85, 0x87, 0x89, 0x8B},  // F11
-    {0x86, 0x88, 0x8A, 0x8C},  // F12
-};
+constexpr uint8_t kExtendedScans[][4] = {{kScanUp, kScanUp, 0x8D, 0x98},
+                                         {kScanDown, kScanDown, 0x91, 0xA0},
+                                         {kScanLeft, kScanLeft, kScanCtrlLeft, 0x9B},
+                                         {kScanRight, kScanRight, kScanCtrlRight, 0x9D},
+                                         {kScanHome, kScanHome, kScanCtrlHome, 0x97},
+                                         {kScanEnd, kScanEnd, kScanCtrlEnd, 0x9F},
+                                         {kScanPgUp, kScanPgUp, kScanCtrlPgUp, 0x99},
+                                         {kScanPgDn, kScanPgDn, kScanCtrlPgDn, 0xA1},
+                                         {kScanIns, kScanIns, 0x92, 0xA2},
+                                         {kScanDel, kScanDel, 0x93, 0xA3},
+                                         {kScanF1, 0x54, 0x5E, kScanAltF1},
+                                         {kScanF2, 0x55, 0x5F, 0x69},
+                                         {kScanF3, 0x56, 0x60, 0x6A},
+                                         {kScanF4, 0x57, 0x61, 0x6B},
+                                         {kScanF5, 0x58, 0x62, 0x6C},
+                                         {kScanF6, 0x59, 0x63, 0x6D},
+                                         {kScanF7, 0x5A, 0x64, 0x6E},
+                                         {kScanF8, 0x5B, 0x65, 0x6F},
+                                         {kScanF9, 0x5C, 0x66, 0x70},
+                                         {kScanF10, 0x5D, 0x67, kScanAltF10},
+                                         {kScanF11, 0x87, 0x89, 0x8B},
+                                         {kScanF12, 0x88, 0x8A, 0x8C}};
 
 }  // namespace
 
@@ -108,7 +106,8 @@ BiosKey PcAltKeyForCode(uint8_t code) {
       return o.key;
     }
   }
-  if (code >= 0x80 || (code < 0x20 && code != 0x08 && code != 0x0D && code != 0x1B)) {
+  if (code >= 0x80 ||
+      (code < 0x20 && code != kCharBackspace && code != kCharEnter && code != kCharEsc)) {
     return {0, 0};
   }
   return {0, kScanOfAscii[code]};

@@ -1,6 +1,7 @@
 // The PC keyboard table: which BIOS key pair a key produces. The character
 // code is the code page 437 byte (0 for an extended key), the scan code the
-// key's make code in the PC's scan code set 1.
+// key's make code in the PC's scan code set 1. The codes that programs compare
+// keys by have their names in pc_key_codes.h.
 #pragma once
 
 #include <cstdint>
