@@ -4,6 +4,7 @@
 #include <string>
 
 #include "library/dos/dos_search.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ struct Identities {
 Identities identities;
 
 int driveIndex(char drive) {
-  int i = (drive | 0x20) - 'a';
+  int i = AsciiUpper(drive) - 'A';
   return i >= 0 && i < 26 ? i : 0;
 }
 

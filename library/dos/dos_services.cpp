@@ -8,6 +8,7 @@
 #include "platform/dos/environment.h"
 #include "platform/dos/files.h"
 #include "platform/dos/find.h"
+#include "platform/text/ascii.h"
 
 Text<128> CommandProcessorPath;
 uint16_t LastDosError = 0;
@@ -79,7 +80,7 @@ char CurrentDriveLetter() {
 }
 
 Text<65> DirectoryOfDrive(char letter) {
-  char upper = UpperCase(std::string_view(&letter, 1)).at(1);
+  char upper = AsciiUpper(letter);
   LongText directory = LongText(std::string_view(&upper, 1)) + ":\\";
   std::string path;
   if (upper >= 'A' && upper <= 'Z' &&

@@ -14,6 +14,7 @@
 #include "platform/dos/host_errors.h"
 #include "platform/dos/name_filter.h"
 #include "platform/dos/session_shared.h"
+#include "platform/text/ascii.h"
 
 namespace {
 
@@ -107,16 +108,6 @@ std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, const struct s
     return nullptr;
   }
   return table;
-}
-
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
 }
 
 DirectoryStamp StampOf(const struct stat& st) {
@@ -293,7 +284,7 @@ const DirectoryEntry* DosFindEntry(const DirectoryTable& table, std::string_view
   const DirectoryEntry* folded = nullptr;
   int foldedCount = 0;
   for (const DirectoryEntry& e : DirectoryEntries(table)) {
-    if (EqualIgnoringAsciiCase(EntryHostName(table, e), typed)) {
+    if (AsciiEqualIgnoringCase(EntryHostName(table, e), typed)) {
       folded = &e;
       ++foldedCount;
     }

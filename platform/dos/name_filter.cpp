@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/text/ascii.h"
+
 namespace {
 
 // About 16 bits a name with three probes: one name in some hundreds that is
@@ -40,7 +42,7 @@ bool SameStamp(const DirectoryStamp& a, const DirectoryStamp& b) {
 uint64_t FoldedHash(std::string_view name) {
   uint64_t h = 14695981039346656037u;  // FNV-1a
   for (char c : name) {
-    char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    char folded = AsciiLower(c);
     h = (h ^ static_cast<uint8_t>(folded)) * 1099511628211u;
   }
   return h ^ h >> 29;

@@ -73,10 +73,8 @@ std::vector<std::string> hostSearchDirectories() {
 
 ProgramMatch findHostProgram(std::string_view name) {
   std::string lower(name);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + 32);
-  }
+  for (char& c : lower)
+    c = AsciiLower(c);
   for (const std::string& directory : hostSearchDirectories()) {
     for (const std::string& candidate : {std::string(name), lower}) {
       std::string path = directory + "/" + candidate;
