@@ -15,6 +15,7 @@
 #include "platform/console/cp437.h"
 #include "platform/console/pc_keyboard.h"
 #include "platform/console/video_memory.h"
+#include "platform/text/split.h"
 
 namespace {
 
@@ -316,22 +317,13 @@ void Interpret(const std::string& bytes) {
 void InterpretPrivateModes(const std::string& sequence) {
   char final = sequence.back();
   std::string parameters = sequence.substr(3, sequence.size() - 4);
-  size_t start = 0;
   bool any = false;
-  while (start <= parameters.size()) {
-    size_t end = parameters.find(';', start);
-    if (end == std::string::npos) {
-      end = parameters.size();
+  for (const std::string& mode : SplitText(parameters, ";")) {
+    if (mode == "2004") {
+      terminal.bracketedPaste = final == 'h';
     }
-    if (end > start) {
-      std::string mode = parameters.substr(start, end - start);
-      if (mode == "2004") {
-        terminal.bracketedPaste = final == 'h';
-      }
-      Interpret("\x1B[?" + mode + final);
-      any = true;
-    }
-    start = end + 1;
+    Interpret("\x1B[?" + mode + final);
+    any = true;
   }
   if (!any) {
     Interpret(sequence);

@@ -1,6 +1,7 @@
 // The host terminal's modes: the questions, the replies, the sequences that
 // give the modes back.
 #include "platform/console/terminal_modes.h"
+#include "platform/text/split.h"
 
 #include <cstring>
 #include <string_view>
@@ -73,12 +74,10 @@ Match MatchCellSizeReply(std::string_view s, size_t* length, FoundModes& found) 
 
 // Whether the device attributes parameters list `attribute`.
 bool Lists(std::string_view params, std::string_view attribute) {
-  while (!params.empty()) {
-    size_t end = params.find(';');
-    if (params.substr(0, end) == attribute) {
+  for (const std::string& listed : SplitText(params, ";")) {
+    if (listed == attribute) {
       return true;
     }
-    params = end == std::string_view::npos ? std::string_view() : params.substr(end + 1);
   }
   return false;
 }
