@@ -14,6 +14,7 @@
 #include "platform/console/console_host.h"
 #include "platform/console/cp437.h"
 #include "platform/console/pc_keyboard.h"
+#include "platform/console/picture.h"
 #include "platform/console/video_memory.h"
 #include "platform/text/split.h"
 
@@ -82,9 +83,41 @@ struct ChildTerminalRecord {
   bool bracketedPaste = false;
   bool keypadApplication = false;
   int mouse = VTERM_PROP_MOUSE_NONE;
+  // An application program command being read (after "ESC _"): it may be a
+  // picture the child hands on (picture.h).
+  bool capturing = false;
+  std::string captured;
+  // The child's picture, shown over the cells it covers while `pictured`.
+  bool pictured = false;
+  PictureFrame picture;
 };
 
 ChildTerminalRecord terminal;
+
+// The largest command kept: a picture of 640 x 480 pixels and its palette.
+constexpr size_t kLongestCaptured = 640 * 480 + 1024;
+
+PictureFrame ChildPicture() {
+  return terminal.picture;
+}
+
+void ForgetChildPicture() {
+  if (terminal.pictured) {
+    terminal.pictured = false;
+    terminal.picture = PictureFrame{};
+    ConsoleRemovePicture();
+  }
+}
+
+// The child's output changed cells from `top`, `left` up to (not including)
+// `bottom`, `right`: a picture over any of them no longer shows the screen.
+void CellsChanged(int top, int left, int bottom, int right) {
+  const PictureFrame& p = terminal.picture;
+  if (terminal.pictured && top < p.top + p.rows && bottom > p.top && left < p.left + p.columns &&
+      right > p.left) {
+    ForgetChildPicture();
+  }
+}
 
 uint8_t* CellAt(int row, int column) {
   return VideoMemory() + (row * kScreenColumns + column) * 2;
@@ -147,6 +180,7 @@ int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
   if (pos.row < 0 || pos.row >= kScreenRows || pos.col < 0 || pos.col >= kScreenColumns) {
     return 1;
   }
+  CellsChanged(pos.row, pos.col, pos.row + 1, pos.col + std::max(info->width, 1));
   uint8_t attribute = PenAttribute();
   uint8_t* cell = CellAt(pos.row, pos.col);
   char32_t glyph = info->chars[0];
@@ -171,6 +205,7 @@ int OnMoveCursor(VTermPos pos, VTermPos, int, void*) {
 }
 
 int OnMoveRect(VTermRect dest, VTermRect src, void*) {
+  CellsChanged(dest.start_row, dest.start_col, dest.end_row, dest.end_col);
   int rows = dest.end_row - dest.start_row;
   size_t bytes = static_cast<size_t>(dest.end_col - dest.start_col) * 2;
   // Rows are copied in the order that never overwrites a row not yet copied.
@@ -188,6 +223,7 @@ int OnMoveRect(VTermRect dest, VTermRect src, void*) {
 }
 
 int OnErase(VTermRect rect, int, void*) {
+  CellsChanged(rect.start_row, rect.start_col, rect.end_row, rect.end_col);
   uint8_t attribute = EraseAttribute();
   for (int r = rect.start_row; r < rect.end_row; ++r) {
     for (int c = rect.start_col; c < rect.end_col; ++c) {
@@ -245,6 +281,7 @@ void EnterAlternateScreen() {
 
 void LeaveAlternateScreen() {
   if (terminal.alternate) {
+    CellsChanged(0, 0, kScreenRows, kScreenColumns);
     std::memcpy(VideoMemory(), terminal.primary.data(), kVideoBytes);
     std::copy(terminal.primaryExtra.begin(), terminal.primaryExtra.end(), VideoExtraGlyphs());
     VideoExtraChanged();
@@ -366,6 +403,11 @@ bool Hold(char c) {
     if (c == '=' || c == '>') {
       terminal.keypadApplication = c == '=';
     }
+    if (c == '_') {
+      terminal.capturing = true;
+      terminal.captured.clear();
+      return true;
+    }
     if (c == '[') {
       return false;
     }
@@ -385,6 +427,30 @@ bool Hold(char c) {
   }
   Interpret(held);
   return true;
+}
+
+// The command read after "ESC _" has ended (at the escape that starts its
+// terminator): a picture of the child is shown or taken back. Any other is
+// dropped, as a terminal without such commands does (libvterm would print
+// it), and so is one too long to keep.
+void EndCapture() {
+  terminal.capturing = false;
+  std::string payload = std::move(terminal.captured);
+  terminal.captured.clear();
+  if (payload.size() > kLongestCaptured) {
+    return;
+  }
+  std::optional<PictureFrame> frame = DecodePictureFrame(payload);
+  if (!frame) {
+    return;
+  }
+  if (frame->pixels.empty()) {
+    ForgetChildPicture();
+  } else {
+    terminal.picture = std::move(*frame);
+    terminal.pictured = true;
+    ConsoleShowPicture(ChildPicture);
+  }
 }
 
 }  // namespace
@@ -448,6 +514,9 @@ void ChildTerminalBegin(ChildTerminalSink sink, void* context) {
   terminal.context = context;
   terminal.alternate = false;
   terminal.held.clear();
+  terminal.capturing = false;
+  terminal.captured.clear();
+  terminal.pictured = false;
   ForgetInputModes();
   terminal.parentCursorShape = BiosGetCursorShape();
   terminal.vt = vterm_new(kScreenRows, kScreenColumns);
@@ -471,6 +540,17 @@ void ChildTerminalFeed(const char* bytes, size_t length) {
   size_t run = 0;  // start of the bytes that pass as they are
   for (size_t i = 0; i < length; ++i) {
     char c = bytes[i];
+    if (terminal.capturing) {
+      if (c == kEscape) {
+        EndCapture();  // the escape starts the terminator, held as any other
+      } else {
+        if (terminal.captured.size() <= kLongestCaptured) {
+          terminal.captured.push_back(c);
+        }
+        run = i + 1;
+        continue;
+      }
+    }
     if (terminal.held.empty()) {
       if (c == kEscape) {
         Interpret(bytes + run, i - run);
@@ -736,6 +816,9 @@ void ChildTerminalEnd() {
     Interpret(terminal.held);
     terminal.held.clear();
   }
+  terminal.capturing = false;
+  terminal.captured.clear();
+  ForgetChildPicture();
   if (terminal.alternate) {
     // The child ended on its alternate screen: the parent's screen and
     // cursor come back as they were when it switched.

@@ -61,8 +61,13 @@ uint8_t ChildTerminalPcColour(int index, uint8_t red, uint8_t green, uint8_t blu
 // The code page 437 byte of a code point ('?' when 437 has no such glyph).
 uint8_t ChildTerminalCodePage437(char32_t codePoint);
 
+// Set in the environment of a child of the terminal: a program of ours that
+// finds it hands its pictures on through the pseudo-terminal (picture.h).
+constexpr const char* kChildTerminalVariable = "ZARN_CHILD_TERMINAL";
+
 // Sets the environment a child of the terminal needs: TERM names the terminal
-// above; LINES and COLUMNS go, so the child asks the pseudo-terminal its size.
+// above, ZARN_CHILD_TERMINAL says it is ours; LINES and COLUMNS go, so the
+// child asks the pseudo-terminal its size.
 void ChildTerminalAdjustEnvironment(std::vector<std::string>& environment);
 
 // Runs in the forked child with the pseudo-terminal as its standard streams

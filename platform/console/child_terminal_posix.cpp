@@ -178,9 +178,10 @@ void CarryInput(ToChild& to) {
 void ChildTerminalAdjustEnvironment(std::vector<std::string>& environment) {
   std::erase_if(environment, [](const std::string& entry) {
     return entry.starts_with("TERM=") || entry.starts_with("LINES=") ||
-           entry.starts_with("COLUMNS=");
+           entry.starts_with("COLUMNS=") || entry.starts_with(kChildTerminalVariable);
   });
   environment.push_back(std::string("TERM=") + kChildTerminalType);
+  environment.push_back(std::string(kChildTerminalVariable) + "=1");
 }
 
 int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* waitStatus) {

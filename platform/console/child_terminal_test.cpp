@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/console/key_decoder.h"
+#include "platform/console/picture.h"
 #include "platform/console/video_memory.h"
 
 namespace {
@@ -409,4 +410,72 @@ TEST_F(ChildTerminalTest, CharactersBeyondCodePage437AreKeptBesideTheirCells) {
   EXPECT_EQ(VideoExtraGlyphAt(2, 0, &width), 0u);
   Feed("\x1B[1;1H\xE2\x82\xAC\x1B[2J");
   EXPECT_EQ(VideoExtraGlyphAt(0, 0, &width), 0u);
+}
+
+namespace {
+
+// A picture of the child over rows 2-4, columns 10-29.
+PictureFrame ChildFrame() {
+  PictureFrame frame;
+  frame.width = 4;
+  frame.height = 2;
+  frame.pixels = {0, 1, 1, 0, 1, 0, 0, 1};
+  frame.palette = {0x00, 0x00, 0x00, 0xFF, 0xFF, 0x55};
+  frame.top = 2;
+  frame.left = 10;
+  frame.rows = 3;
+  frame.columns = 20;
+  return frame;
+}
+
+bool PictureShown() {
+  return ConsoleCurrentPicture() != nullptr;
+}
+
+// The string sent in pieces, as a pseudo-terminal's reads cut it.
+void FeedInPieces(const std::string& bytes, size_t piece) {
+  for (size_t at = 0; at < bytes.size(); at += piece) {
+    Feed(bytes.substr(at, piece));
+  }
+}
+
+}  // namespace
+
+TEST_F(ChildTerminalTest, AChildsPictureShowsUntilItsCellsChange) {
+  Begin();
+  FeedInPieces("ab" + EncodePictureFrame(ChildFrame()) + "cd", 7);
+  ASSERT_TRUE(PictureShown());
+  PictureFrame shown = ConsoleCurrentPicture()();
+  EXPECT_EQ(shown.pixels, ChildFrame().pixels);
+  EXPECT_EQ(shown.top, 2);
+  EXPECT_EQ(shown.columns, 20);
+  EXPECT_EQ(RowText(0).substr(0, 5), "abcd ") << "the string printed nothing";
+  Feed("\x1B[2;1Hbeside\x1B[5;31Hbeside");
+  EXPECT_TRUE(PictureShown()) << "cells outside the picture changed";
+  Feed("\x1B[4;15Hx");
+  EXPECT_FALSE(PictureShown()) << "a cell under the picture changed";
+
+  Feed(EncodePictureFrame(ChildFrame()));
+  ASSERT_TRUE(PictureShown());
+  Feed("\x1B[2J");
+  EXPECT_FALSE(PictureShown()) << "the screen was erased";
+
+  Feed(EncodePictureFrame(ChildFrame()));
+  Feed(EncodePictureFrame(std::nullopt));
+  EXPECT_FALSE(PictureShown()) << "the child took it back";
+
+  Feed(EncodePictureFrame(ChildFrame()));
+  ChildTerminalEnd();
+  EXPECT_FALSE(PictureShown()) << "the child ended";
+}
+
+TEST_F(ChildTerminalTest, OtherCommandsAndBrokenPicturesShowNothing) {
+  Begin();
+  std::string frame = EncodePictureFrame(ChildFrame());
+  std::string broken = frame.substr(0, frame.size() - 5) + "\x1B\\";
+  Feed("\x1B_Gf=100,a=T;AAAA\x1B\\" + broken + "\x1B_zarn-picture;1;2\x1B[1mB");
+  EXPECT_FALSE(PictureShown());
+  EXPECT_EQ(RowText(0).substr(0, 2), "B ")
+      << "the escape that cut the string short began a sequence";
+  EXPECT_EQ(AttrAt(0, 0), 0x0F);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/console/child_terminal.h"
 #include "platform/console/console.h"
 #include "platform/console/console_host.h"
 #include "platform/console/video_memory.h"
@@ -17,7 +18,7 @@ constexpr int kDefaultCellWidth = 8;
 constexpr int kDefaultCellHeight = 16;
 
 struct PictureState {
-  PictureRenderer render = nullptr;
+  PictureSource source = nullptr;
   PictureProtocol shownProtocol = PictureProtocol::kNone;
   bool changed = false;
   bool removed = false;
@@ -40,19 +41,27 @@ constexpr Setting kSettings[] = {
 // The save and restore of the cursor keep curses' idea of where it is true.
 // Sixels go in with sixel scrolling off, so that a picture reaching the last
 // row does not scroll the screen.
-std::string Framed(PictureProtocol protocol, const std::string& bytes) {
+// Pixels start at the frame's top-left cell; symbols place each row.
+std::string Framed(PictureProtocol protocol, const PictureFrame& frame, const std::string& bytes) {
+  if (bytes.empty()) {
+    return "";
+  }
+  std::string origin =
+      frame.top == 0 && frame.left == 0
+          ? "\x1b[H"
+          : "\x1b[" + std::to_string(frame.top + 1) + ";" + std::to_string(frame.left + 1) + "H";
   switch (protocol) {
     case PictureProtocol::kSixels:
       return "\x1b"
-             "7\x1b[?80h\x1b[H" +
-             bytes +
+             "7\x1b[?80h" +
+             origin + bytes +
              "\x1b[?80l\x1b"
              "8";
     case PictureProtocol::kKitty:
     case PictureProtocol::kSymbols:
       return "\x1b"
-             "7\x1b[H" +
-             bytes +
+             "7" +
+             origin + bytes +
              "\x1b[0m\x1b"
              "8";
     case PictureProtocol::kNone:
@@ -80,6 +89,12 @@ bool KittyTerminal() {
   return kitty && !multiplexer;
 }
 
+// Our child terminal is this program's terminal, or its parent's, which a
+// program started without one of its own shares.
+bool InChildTerminal() {
+  return EnvironmentIs(kChildTerminalVariable, "1");
+}
+
 }  // namespace
 
 PictureTerminal ConsolePictureTerminal() {
@@ -87,7 +102,7 @@ PictureTerminal ConsolePictureTerminal() {
   // The Linux console's fonts hold code page 437's blocks but not chafa's
   // finer ones, and a monochrome screen has no colours for them.
   const char* term = std::getenv("TERM");
-  if (!ConsolePresenting() || std::getenv("ZARN_SESSION_FD") != nullptr ||
+  if (!ConsolePresenting() || InChildTerminal() ||
       (term != nullptr && std::strncmp(term, "linux", 5) == 0) ||
       ConsoleStartMode() == kMonochromeMode) {
     return terminal;
@@ -108,34 +123,56 @@ PictureTerminal ConsolePictureTerminal() {
   return terminal;
 }
 
-void ConsoleShowPicture(PictureRenderer render) {
-  picture.render = render;
+bool ConsoleTakesPictures() {
+  if (ConsolePictureTerminal().protocol != PictureProtocol::kNone) {
+    return true;
+  }
+  return ConsolePresenting() && InChildTerminal() && !EnvironmentIs("ZARN_GRAPHICS_VIEW", "blocks");
+}
+
+void ConsoleShowPicture(PictureSource source) {
+  picture.source = source;
   picture.changed = true;
 }
 
 void ConsoleRemovePicture() {
-  if (picture.render != nullptr) {
-    picture.render = nullptr;
+  if (picture.source != nullptr) {
+    picture.source = nullptr;
     picture.changed = true;
     picture.removed = true;
   }
 }
 
+PictureSource ConsoleCurrentPicture() {
+  return picture.source;
+}
+
 PictureUpdate ConsoleTakePictureUpdate(bool screenRedrawn) {
   PictureUpdate update;
-  update.changed = picture.changed || (screenRedrawn && picture.render != nullptr);
+  update.changed = picture.changed || (screenRedrawn && picture.source != nullptr);
   update.repaint = picture.removed;
-  if (picture.removed && picture.shownProtocol == PictureProtocol::kKitty) {
-    update.bytes = "\x1b_Ga=d\x1b\\";  // kitty keeps images apart from the text
-  }
+  bool removed = picture.removed;
   picture.changed = false;
   picture.removed = false;
-  if (update.changed && picture.render != nullptr) {
-    PictureTerminal terminal = ConsolePictureTerminal();
-    picture.shownProtocol = terminal.protocol;
-    if (terminal.protocol != PictureProtocol::kNone) {
-      update.bytes += Framed(terminal.protocol, picture.render(terminal));
+  if (!update.changed) {
+    return update;
+  }
+  PictureTerminal terminal = ConsolePictureTerminal();
+  if (terminal.protocol == PictureProtocol::kNone) {
+    // A program of ours in another's child terminal: that one draws it.
+    if (ConsoleTakesPictures()) {
+      update.bytes = picture.source != nullptr ? EncodePictureFrame(picture.source())
+                                               : EncodePictureFrame(std::nullopt);
     }
+    return update;
+  }
+  if (removed && picture.shownProtocol == PictureProtocol::kKitty) {
+    update.bytes = "\x1b_Ga=d\x1b\\";  // kitty keeps images apart from the text
+  }
+  if (picture.source != nullptr) {
+    picture.shownProtocol = terminal.protocol;
+    PictureFrame frame = picture.source();
+    update.bytes += Framed(terminal.protocol, frame, RenderPicture(terminal, frame));
   }
   return update;
 }

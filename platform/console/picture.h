@@ -5,10 +5,21 @@
 // headless mode see it); the presenter draws the picture over them whenever
 // it shows the screen after a change, and the cells alone again once the
 // picture is removed.
+//
+// A program of ours that runs in another one's child terminal has no terminal
+// of its own to draw on: its presenter hands the frame on through the
+// pseudo-terminal, inside a control string (EncodePictureFrame), and the
+// child terminal shows it as its program's picture, over the cells it covers
+// there, until the child's output changes one of them, the child takes it
+// back or ends. So the picture reaches the real terminal however deep the
+// program runs, drawn once, by the console that owns that terminal.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 enum class PictureProtocol : uint8_t { kNone, kSixels, kKitty, kSymbols };
 
@@ -24,14 +35,47 @@ struct PictureTerminal {
 // itself as one with the kitty graphics protocol (outside tmux or screen)
 // gets that, one whose device attributes list sixels (4) gets sixels, and
 // any other gets symbols. kNone while not presenting, on the Linux console
-// and a monochrome screen, and for a program that another of ours started:
-// it draws into that program's child terminal, which keeps the PC's cells.
+// and a monochrome screen, and for a program that another of ours started
+// (its pictures go to that program: ConsoleTakesPictures).
 PictureTerminal ConsolePictureTerminal();
+// True when a picture shown now reaches a terminal: ours draws it
+// (ConsolePictureTerminal), or the program of ours whose child terminal this
+// program runs in is handed it, unless ZARN_GRAPHICS_VIEW asks for blocks.
+bool ConsoleTakesPictures();
 
-// Makes the bytes that draw the picture from the top-left cell over the 80 x
-// 25 cells of the terminal described.
-using PictureRenderer = std::string (*)(const PictureTerminal&);
-// The picture has changed (or is new): the presenter calls `render` the next
+// A frame of pixels and the cells of the 80 x 25 screen it covers.
+struct PictureFrame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;   // palette indices, row after row
+  std::vector<uint8_t> palette;  // red, green, blue of each index
+  int top = 0;                   // the covered cells: 0-based first row and column
+  int left = 0;
+  int rows = 0;
+  int columns = 0;
+};
+
+// Gives the frame as it stands; called when the presenter needs it.
+using PictureSource = PictureFrame (*)();
+// The picture has changed (or is new): the presenter calls `source` the next
 // time it shows the screen.
-void ConsoleShowPicture(PictureRenderer render);
+void ConsoleShowPicture(PictureSource source);
 void ConsoleRemovePicture();
+// The picture over the screen now (nullptr when there is none).
+PictureSource ConsoleCurrentPicture();
+
+// The bytes that draw `frame` over its cells on the terminal described: a
+// sixel or kitty image sized to the cells, or chafa's mosaic of block and
+// line symbols in 256 colours, each row placed by its own cursor position
+// (so no line end can scroll the screen). "" for kNone or an empty frame.
+std::string RenderPicture(const PictureTerminal& terminal, const PictureFrame& frame);
+
+// The control string that hands `frame` to the child terminal a program runs
+// in; with no frame, the one that takes the picture back.
+std::string EncodePictureFrame(const std::optional<PictureFrame>& frame);
+// The payload of an application program command (what stands between
+// "ESC _" and "ESC \"): nullopt when it is not ours, a frame of no pixels
+// when it takes the picture back, else the frame. A malformed one of ours
+// (sizes that disagree, an index past the palette, cells off the screen) is
+// nullopt too, so that nothing a child sends can draw outside its screen.
+std::optional<PictureFrame> DecodePictureFrame(std::string_view payload);

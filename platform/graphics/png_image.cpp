@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/video_memory.h"
 #include "platform/graphics/graph_picture.h"
 #include "platform/graphics/graphics_state.h"
 
@@ -48,14 +49,23 @@ uint8_t ShownColour(uint8_t value) {
 
 }  // namespace
 
-std::vector<uint8_t> GraphFrameRgba() {
-  std::vector<uint8_t> rgba;
-  rgba.reserve(graph.pixels.size() * 4);
-  for (uint8_t v : graph.pixels) {
-    const uint8_t* rgb = kRgb[ShownColour(v) & 0x0F];
-    rgba.insert(rgba.end(), {rgb[0], rgb[1], rgb[2], 0xFF});
+PictureFrame GraphPictureFrame() {
+  PictureFrame frame;
+  if (!graph.running) {
+    return frame;
   }
-  return rgba;
+  frame.width = graph.mode->width;
+  frame.height = graph.mode->height;
+  frame.rows = kScreenRows;
+  frame.columns = kScreenColumns;
+  for (const uint8_t* rgb : kRgb) {
+    frame.palette.insert(frame.palette.end(), rgb, rgb + 3);
+  }
+  frame.pixels.reserve(graph.pixels.size());
+  for (uint8_t v : graph.pixels) {
+    frame.pixels.push_back(ShownColour(v) & 0x0F);
+  }
+  return frame;
 }
 
 bool GraphWritePng(std::string_view path) {

@@ -68,7 +68,7 @@ void GraphShowOnTextScreen() {
               GridColour(column, 2 * row + 1));
     }
   }
-  if (ConsolePictureTerminal().protocol != PictureProtocol::kNone) {
-    ConsoleShowPicture(GraphFramePicture);
+  if (ConsoleTakesPictures()) {
+    ConsoleShowPicture(GraphPictureFrame);
   }
 }

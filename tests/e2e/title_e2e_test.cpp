@@ -155,20 +155,6 @@ TEST(TitleE2e, ZarnStartsWithTheTitleAndAKeyBringsTheNavigationScreen) {
   })) << zarn.screenText();
 }
 
-// Chafa's mosaic uses block elements that code page 437 lacks (quadrants,
-// eighths): the cells holding one.
-int mosaicCells(const PtyProgram& p) {
-  int n = 0;
-  for (int row = 1; row <= 25; ++row) {
-    for (int col = 1; col <= 80; ++col) {
-      char32_t g = p.cell(col, row).glyph;
-      bool block = g >= 0x2580 && g <= 0x259F;
-      n += block && Cp437FromGlyph(g) == '?' ? 1 : 0;
-    }
-  }
-  return n;
-}
-
 constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 
 // The graphic title reaches the terminal as it can draw it best: sixels
@@ -248,6 +234,80 @@ TEST(TitleE2e, TheGraphicTitleIsSentAsTheTerminalCanDrawIt) {
     if (c.drawn == Drawn::kKitty) {
       EXPECT_TRUE(sent("\x1b_Ga=d\x1b\\"));
     }
+  }
+}
+
+// ZARN runs the title in its child terminal, which hands the picture on to
+// ZARN's own console: the title reaches the terminal as ZARNINIT alone would
+// send it, and the navigation screen after the key has nothing of it left.
+TEST(TitleE2e, ZarnsStartTitleReachesTheTerminalAsAPicture) {
+  enum class Drawn { kSixels, kSymbols, kBlocks };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> answers;
+    const char* view;  // "" leaves ZARN_GRAPHICS_VIEW unset
+    Drawn drawn;
+  } cases[] = {
+      {"sixel terminal",
+       {{std::string(kDeviceAttributesQuery), "\x1b[?63;1;2;4;6;9;15;22c"}},
+       "",
+       Drawn::kSixels},
+      {"no pixels", {}, "", Drawn::kSymbols},
+      {"sixel terminal, half-blocks asked for",
+       {{std::string(kDeviceAttributesQuery), "\x1b[?63;4c"}},
+       "blocks",
+       Drawn::kBlocks},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir root;
+    PtyOptions options;
+    options.argv = {dist() + "/ZARN.EXE"};
+    options.setEnv = {{"ZARN_DRIVES", "C=" + root.path.string()}, {"ZARN_VIDEO", "colour"}};
+    options.unsetEnv = {"ZARN_SESSION_FD", "ZARN_ADAPTER",    "ZARN_GRAPHICS_PNG",  "TMUX", "STY",
+                        "TERM_PROGRAM",    "KITTY_WINDOW_ID", "ZARN_CHILD_TERMINAL"};
+    if (*c.view != 0) {
+      options.setEnv.push_back({"ZARN_GRAPHICS_VIEW", c.view});
+    } else {
+      options.unsetEnv.push_back("ZARN_GRAPHICS_VIEW");
+    }
+    options.answers = c.answers;
+    options.workingDirectory = root.path.string();
+    PtyProgram zarn(options);
+    ASSERT_TRUE(zarn.started()) << zarn.error();
+    auto sent = [&zarn](std::string_view bytes) {
+      return zarn.output().find(bytes) != std::string::npos;
+    };
+    switch (c.drawn) {
+      case Drawn::kSixels:
+        ASSERT_TRUE(zarn.waitFor([&](const PtyProgram&) { return sent("\x1b\\\x1b[?80l"); }));
+        EXPECT_TRUE(sent("\x1b[?80h\x1b[H\x1bP"));
+        break;
+      case Drawn::kSymbols:
+        ASSERT_TRUE(zarn.waitFor([](const PtyProgram& q) { return mosaicCells(q) > 100; }))
+            << zarn.screenText();
+        EXPECT_FALSE(sent("\x1b[?80h"));
+        break;
+      case Drawn::kBlocks:
+        ASSERT_TRUE(zarn.waitFor(showsTitle)) << zarn.screenText();
+        zarn.pause(std::chrono::milliseconds(200));
+        EXPECT_EQ(mosaicCells(zarn), 0);
+        EXPECT_FALSE(sent("\x1b[H\x1bP"));
+        break;
+    }
+    EXPECT_FALSE(sent("zarn-picture")) << "the child's string reached the terminal";
+    size_t pictureEnd = zarn.output().size();
+    ASSERT_TRUE(zarn.type(" "));
+    ASSERT_TRUE(zarn.waitFor([](const PtyProgram& p) {
+      return p.rowText(22).find("<Tab>") == 1 && p.cell(1, 5).ch != 0xDB;
+    })) << zarn.screenText();
+    EXPECT_EQ(mosaicCells(zarn), 0) << zarn.screenText();
+    if (c.drawn == Drawn::kSixels) {
+      // Pixels stay until the cells under them are drawn again: the screen
+      // is cleared and drawn whole once the picture has gone.
+      EXPECT_NE(zarn.output().find("\x1b[2J", pictureEnd), std::string::npos);
+    }
+    ASSERT_TRUE(zarn.type("\x1b"));
   }
 }
 

@@ -9,14 +9,29 @@
 
 #include "tests/e2e/pty_harness.h"
 
-// The graphic title's logo has a left edge of full blocks from row 3 to 13;
-// the text title ends in its version line.
+// Chafa's mosaic uses block elements that code page 437 lacks (quadrants,
+// eighths): the cells holding one.
+inline int mosaicCells(const PtyProgram& p) {
+  int n = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      char32_t g = p.cell(col, row).glyph;
+      bool block = g >= 0x2580 && g <= 0x259F;
+      n += block && Cp437FromGlyph(g) == '?' ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+// The graphic title's logo has a left edge of full blocks from row 3 to 13
+// in half-blocks, and its picture as a mosaic of symbols has hundreds of
+// blocks that code page 437 lacks; the text title ends in its version line.
 inline bool showsTitle(const PtyProgram& p) {
   bool logo = true;
   for (int row = 3; row <= 13; ++row) {
     logo = logo && p.cell(1, row).ch == 0xDB;
   }
-  return logo || p.rowText(25).rfind("Version ", 0) == 0;
+  return logo || mosaicCells(p) > 100 || p.rowText(25).rfind("Version ", 0) == 0;
 }
 
 // False when the title never came.

@@ -1,0 +1,109 @@
+// The control string that carries a picture from a program to the child
+// terminal it runs in: "ESC _ zarn-picture;" then the covered cells (top,
+// left, rows, columns), the frame's width and height, the palette in hex
+// (six digits a colour) and one character a pixel, its index as a digit of
+// the 64 below; "ESC _ zarn-picture ESC \" alone takes the picture back.
+// Nothing in it is a control character, so no terminal in between acts on it.
+#include <charconv>
+#include <string>
+
+#include "platform/console/picture.h"
+#include "platform/console/video_memory.h"
+
+namespace {
+
+constexpr std::string_view kTag = "zarn-picture";
+constexpr std::string_view kDigits =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr int kLargestSide = 4096;
+constexpr char kHex[] = "0123456789abcdef";
+
+// The next ';'-separated field of `rest`.
+std::string_view Field(std::string_view& rest) {
+  size_t end = rest.find(';');
+  std::string_view field = rest.substr(0, end);
+  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  return field;
+}
+
+bool Number(std::string_view field, int low, int high, int* value) {
+  auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), *value);
+  return error == std::errc() && end == field.data() + field.size() && *value >= low &&
+         *value <= high;
+}
+
+int HexDigit(char c) {
+  size_t at = std::string_view(kHex).find(c);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+}  // namespace
+
+std::string EncodePictureFrame(const std::optional<PictureFrame>& frame) {
+  std::string out = "\x1b_";
+  out += kTag;
+  if (frame) {
+    for (int n :
+         {frame->top, frame->left, frame->rows, frame->columns, frame->width, frame->height}) {
+      out += ';' + std::to_string(n);
+    }
+    out += ';';
+    for (uint8_t v : frame->palette) {
+      out += kHex[v >> 4];
+      out += kHex[v & 0x0F];
+    }
+    out += ';';
+    out.reserve(out.size() + frame->pixels.size() + 2);
+    for (uint8_t index : frame->pixels) {
+      out += kDigits[index % kDigits.size()];
+    }
+  }
+  out += "\x1b\\";
+  return out;
+}
+
+std::optional<PictureFrame> DecodePictureFrame(std::string_view payload) {
+  std::string_view rest = payload;
+  if (Field(rest) != kTag) {
+    return std::nullopt;
+  }
+  PictureFrame frame;
+  if (payload.size() == kTag.size()) {
+    return frame;
+  }
+  if (!Number(Field(rest), 0, kScreenRows - 1, &frame.top) ||
+      !Number(Field(rest), 0, kScreenColumns - 1, &frame.left) ||
+      !Number(Field(rest), 1, kScreenRows - frame.top, &frame.rows) ||
+      !Number(Field(rest), 1, kScreenColumns - frame.left, &frame.columns) ||
+      !Number(Field(rest), 1, kLargestSide, &frame.width) ||
+      !Number(Field(rest), 1, kLargestSide, &frame.height)) {
+    return std::nullopt;
+  }
+  std::string_view palette = Field(rest);
+  size_t colours = palette.size() / 6;
+  if (palette.size() % 6 != 0 || colours == 0 || colours > kDigits.size()) {
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < palette.size(); i += 2) {
+    int high = HexDigit(palette[i]);
+    int low = HexDigit(palette[i + 1]);
+    if (high < 0 || low < 0) {
+      return std::nullopt;
+    }
+    frame.palette.push_back(static_cast<uint8_t>(high << 4 | low));
+  }
+  std::string_view pixels = Field(rest);
+  if (!rest.empty() ||
+      pixels.size() != static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height)) {
+    return std::nullopt;
+  }
+  frame.pixels.reserve(pixels.size());
+  for (char c : pixels) {
+    size_t index = kDigits.find(c);
+    if (index == std::string_view::npos || index >= colours) {
+      return std::nullopt;
+    }
+    frame.pixels.push_back(static_cast<uint8_t>(index));
+  }
+  return frame;
+}

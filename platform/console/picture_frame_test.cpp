@@ -1,0 +1,83 @@
+// The control string that hands a picture to the child terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/console/picture.h"
+
+namespace {
+
+PictureFrame SmallFrame() {
+  PictureFrame frame;
+  frame.width = 3;
+  frame.height = 2;
+  frame.pixels = {0, 1, 2, 2, 1, 0};
+  frame.palette = {0x00, 0x00, 0x00, 0xAA, 0x55, 0x00, 0xFF, 0xFF, 0xFF};
+  frame.top = 2;
+  frame.left = 10;
+  frame.rows = 5;
+  frame.columns = 20;
+  return frame;
+}
+
+// What stands between "ESC _" and "ESC \".
+std::string Payload(const std::string& encoded) {
+  EXPECT_TRUE(encoded.starts_with("\x1b_") && encoded.ends_with("\x1b\\")) << encoded;
+  return encoded.substr(2, encoded.size() - 4);
+}
+
+TEST(PictureFrameTest, AFrameAndItsRemovalComeBackAsSent) {
+  PictureFrame sent = SmallFrame();
+  std::string encoded = EncodePictureFrame(sent);
+  for (char c : encoded.substr(2, encoded.size() - 4)) {
+    EXPECT_GE(static_cast<unsigned char>(c), 0x20) << "a control character in the string";
+  }
+  std::optional<PictureFrame> got = DecodePictureFrame(Payload(encoded));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->width, 3);
+  EXPECT_EQ(got->height, 2);
+  EXPECT_EQ(got->pixels, sent.pixels);
+  EXPECT_EQ(got->palette, sent.palette);
+  EXPECT_EQ(got->top, 2);
+  EXPECT_EQ(got->left, 10);
+  EXPECT_EQ(got->rows, 5);
+  EXPECT_EQ(got->columns, 20);
+
+  std::optional<PictureFrame> removal = DecodePictureFrame(Payload(EncodePictureFrame({})));
+  ASSERT_TRUE(removal);
+  EXPECT_TRUE(removal->pixels.empty());
+}
+
+// Whatever a child sends, nothing is drawn outside its screen or read past
+// what it sent; a command of another kind is not ours to take.
+TEST(PictureFrameTest, StringsThatAreNotAWholeFrameAreRefused) {
+  const std::string good = Payload(EncodePictureFrame(SmallFrame()));
+  ASSERT_TRUE(DecodePictureFrame(good));
+  struct Case {
+    const char* name;
+    std::string payload;
+  } cases[] = {
+      {"another program's command", "Gf=100,a=T;AAAA"},
+      {"a longer tag", "zarn-pictures"},
+      {"no fields", "zarn-picture;"},
+      {"cells below the screen", "zarn-picture;20;0;6;80;3;2;000000;AAAAAA"},
+      {"cells right of the screen", "zarn-picture;0;70;25;11;3;2;000000;AAAAAA"},
+      {"no cells", "zarn-picture;0;0;0;80;3;2;000000;AAAAAA"},
+      {"a negative size", "zarn-picture;0;0;25;80;-3;2;000000;AAAAAA"},
+      {"fewer pixels than the size", "zarn-picture;0;0;25;80;3;2;000000;AAAAA"},
+      {"more pixels than the size", "zarn-picture;0;0;25;80;3;2;000000;AAAAAAA"},
+      {"an index past the palette", "zarn-picture;0;0;25;80;3;2;000000;AAAAAB"},
+      {"a broken palette", "zarn-picture;0;0;25;80;3;2;00000;AAAAAA"},
+      {"a palette digit that is not hex", "zarn-picture;0;0;25;80;3;2;00000g;AAAAAA"},
+      {"no palette", "zarn-picture;0;0;25;80;3;2;;AAAAAA"},
+      {"a field too many", "zarn-picture;0;0;25;80;3;2;000000;AAAAAA;x"},
+      {"a number with trailing text", "zarn-picture;0x;0;25;80;3;2;000000;AAAAAA"},
+      {"a side beyond any screen", "zarn-picture;0;0;25;80;99999;1;000000;A"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(DecodePictureFrame(c.payload)) << c.name;
+  }
+}
+
+}  // namespace
