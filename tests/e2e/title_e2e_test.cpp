@@ -312,45 +312,53 @@ TEST(TitleE2e, ZarnsStartTitleReachesTheTerminalAsAPicture) {
 }
 
 // Inside tmux, which has no pixels to offer, the title is chafa's mosaic of
-// symbols, as the pane shows it.
+// symbols, as the pane shows it: ZARNINIT's alone and at ZARN's start.
 TEST(TitleE2e, InsideTmuxTheTitleIsAMosaicOfSymbols) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "tmux is not installed";
   }
-  const std::string socket = "zarn-title-e2e-" + std::to_string(getpid());
-  const std::string tmux = "tmux -L " + socket + " -f /dev/null ";
-  std::string start = tmux + "new-session -d -x 80 -y 25 'env ZARN_VIDEO=colour ZARN_ADAPTER=cga " +
-                      dist() + "/ZARNINIT.EXE 1.0 1988'";
-  ASSERT_EQ(std::system(start.c_str()), 0);
-  auto capture = [&] {
-    std::string text;
-    if (FILE* pane = popen((tmux + "capture-pane -p").c_str(), "r")) {
-      std::array<char, 4096> buffer;
-      size_t n;
-      while ((n = fread(buffer.data(), 1, buffer.size(), pane)) > 0) {
-        text.append(buffer.data(), n);
+  TempDir root;
+  const std::string environment =
+      "env -u ZARN_SESSION_FD -u ZARN_CHILD_TERMINAL -u ZARN_GRAPHICS_VIEW ZARN_VIDEO=colour ";
+  for (const std::string& program :
+       {"ZARN_ADAPTER=cga " + dist() + "/ZARNINIT.EXE 1.0 1988",
+        "ZARN_DRIVES=C=" + root.path.string() + " " + dist() + "/ZARN.EXE"}) {
+    SCOPED_TRACE(program);
+    const std::string socket = "zarn-title-e2e-" + std::to_string(getpid());
+    const std::string tmux = "tmux -L " + socket + " -f /dev/null ";
+    std::string start = tmux + "new-session -d -x 80 -y 25 -c '" + root.path.string() + "' '" +
+                        environment + program + "'";
+    ASSERT_EQ(std::system(start.c_str()), 0);
+    auto capture = [&] {
+      std::string text;
+      if (FILE* pane = popen((tmux + "capture-pane -p").c_str(), "r")) {
+        std::array<char, 4096> buffer;
+        size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pane)) > 0) {
+          text.append(buffer.data(), n);
+        }
+        pclose(pane);
       }
-      pclose(pane);
-    }
-    return text;
-  };
-  // Quadrants and eighths, which the half-block view never uses.
-  auto mosaic = [](const std::string& text) {
-    for (std::string_view glyph : {"\u2596", "\u2597", "\u2598", "\u259D", "\u2582", "\u2586",
-                                   "\u258E", "\u258A", "\u2501", "\u2503"}) {
-      if (text.find(glyph) != std::string::npos) {
-        return true;
+      return text;
+    };
+    // Quadrants and eighths, which the half-block view never uses.
+    auto mosaic = [](const std::string& text) {
+      for (std::string_view glyph : {"\u2596", "\u2597", "\u2598", "\u259D", "\u2582", "\u2586",
+                                     "\u258E", "\u258A", "\u2501", "\u2503"}) {
+        if (text.find(glyph) != std::string::npos) {
+          return true;
+        }
       }
+      return false;
+    };
+    std::string pane;
+    for (int i = 0; i < 100 && !mosaic(pane); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      pane = capture();
     }
-    return false;
-  };
-  std::string pane;
-  for (int i = 0; i < 100 && !mosaic(pane); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    pane = capture();
+    std::system((tmux + "kill-server 2>/dev/null").c_str());
+    EXPECT_TRUE(mosaic(pane)) << pane;
   }
-  std::system((tmux + "kill-server 2>/dev/null").c_str());
-  EXPECT_TRUE(mosaic(pane)) << pane;
 }
 
 }  // namespace
