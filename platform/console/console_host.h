@@ -49,7 +49,9 @@ struct PictureUpdate {
   bool repaint = false;
   std::string bytes;
 };
-PictureUpdate ConsoleTakePictureUpdate(bool screenRedrawn);
+// The terminal shows `shownRows` rows of the screen from `firstRow` on
+// (0-based), its rows from the top: the picture covers the part in view.
+PictureUpdate ConsoleTakePictureUpdate(bool screenRedrawn, int firstRow, int shownRows);
 // String capability `name` of the terminal description curses has loaded
 // (nullptr when absent).
 const char* HostKeyCapability(const char* name);

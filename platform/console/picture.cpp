@@ -2,6 +2,8 @@
 // bytes the presenter sends for it.
 #include "platform/console/picture.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -89,6 +91,28 @@ bool KittyTerminal() {
   return kitty && !multiplexer;
 }
 
+// The part of `frame` in the rows of the screen from `first` on that the
+// terminal shows, placed at the terminal's rows.
+PictureFrame PartInView(PictureFrame frame, int first, int shown) {
+  int from = std::max(frame.top, first);
+  int to = std::min(frame.top + frame.rows, first + shown);
+  if (to <= from || frame.rows <= 0) {
+    return PictureFrame{};
+  }
+  size_t pixelFrom = static_cast<size_t>(frame.height) * (from - frame.top) / frame.rows;
+  size_t pixelTo = static_cast<size_t>(frame.height) * (to - frame.top) / frame.rows;
+  if (pixelTo > pixelFrom && frame.pixels.size() >= pixelTo * frame.width) {
+    frame.pixels.erase(frame.pixels.begin() + static_cast<ptrdiff_t>(pixelTo * frame.width),
+                       frame.pixels.end());
+    frame.pixels.erase(frame.pixels.begin(),
+                       frame.pixels.begin() + static_cast<ptrdiff_t>(pixelFrom * frame.width));
+  }
+  frame.height = static_cast<int>(pixelTo - pixelFrom);
+  frame.top = from - first;
+  frame.rows = to - from;
+  return frame;
+}
+
 // Our child terminal is this program's terminal, or its parent's, which a
 // program started without one of its own shares.
 bool InChildTerminal() {
@@ -147,7 +171,7 @@ PictureSource ConsoleCurrentPicture() {
   return picture.source;
 }
 
-PictureUpdate ConsoleTakePictureUpdate(bool screenRedrawn) {
+PictureUpdate ConsoleTakePictureUpdate(bool screenRedrawn, int firstRow, int shownRows) {
   PictureUpdate update;
   update.changed = picture.changed || (screenRedrawn && picture.source != nullptr);
   update.repaint = picture.removed;
@@ -171,7 +195,8 @@ PictureUpdate ConsoleTakePictureUpdate(bool screenRedrawn) {
   }
   if (picture.source != nullptr) {
     picture.shownProtocol = terminal.protocol;
-    PictureFrame frame = picture.source();
+    terminal.rows = shownRows;
+    PictureFrame frame = PartInView(picture.source(), firstRow, shownRows);
     update.bytes += Framed(terminal.protocol, frame, RenderPicture(terminal, frame));
   }
   return update;

@@ -27,6 +27,7 @@ struct PictureTerminal {
   PictureProtocol protocol = PictureProtocol::kNone;
   int cellWidth = 0;  // pixels of one cell, as the terminal reports them
   int cellHeight = 0;
+  int rows = 25;  // rows of the terminal the screen is shown in (its last is the bottom)
 };
 
 // What the terminal can show, found once per console start. The setting
@@ -64,7 +65,8 @@ void ConsoleRemovePicture();
 // The picture over the screen now (nullptr when there is none).
 PictureSource ConsoleCurrentPicture();
 
-// The bytes that draw `frame` over its cells on the terminal described: a
+// The bytes that draw `frame` with its top-left cell at the terminal's row
+// `frame.top` and column `frame.left` (0-based) on the terminal described: a
 // sixel or kitty image sized to the cells, or chafa's mosaic of block and
 // line symbols in 256 colours, each row placed by its own cursor position
 // (so no line end can scroll the screen). "" for kNone or an empty frame.

@@ -89,7 +89,7 @@ std::string RenderPicture(const PictureTerminal& terminal, const PictureFrame& f
   chafa_canvas_config_unref(config);
   std::vector<uint8_t> rgba = Rgba(frame);
   int height = frame.height;
-  if (terminal.protocol == PictureProtocol::kSixels && frame.top + frame.rows == kScreenRows) {
+  if (terminal.protocol == PictureProtocol::kSixels && frame.top + frame.rows >= terminal.rows) {
     // xterm leaves out the last band (six pixel rows) of sixels that reach
     // the bottom row, so the frame gets a background margin that high.
     int margin = (kSixelBand * height + frame.rows * terminal.cellHeight - 1) /

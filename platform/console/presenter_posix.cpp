@@ -428,7 +428,10 @@ void PresenterShow() {
     return;
   }
   Shown now = CurrentVideo();
-  PictureUpdate picture = ConsoleTakePictureUpdate(!presenter.valid);
+  const int first = FirstShownRow(now);
+  PictureUpdate picture = ConsoleTakePictureUpdate(
+      !presenter.valid || FirstShownRow(presenter.shown) != first, first,
+      std::min(kScreenRows - first, LINES));
   if (SameAsShown(now) && !picture.changed) {
     return;
   }

@@ -143,6 +143,12 @@ shell_scrolled() {
     [ "$(tail -n2 "$work/screen" | head -n1)" = 39 ]
 }
 
+# The title: chafa's mosaic, whose quadrants the half-block view never uses,
+# or that view's full blocks.
+shows_title() {
+  grep -qE -- '█|▖|▗|▘|▝' "$work/screen"
+}
+
 # run_case NAME ROWS ROWS_WHILE_RUNNING [xterm resource...]
 run_case() {
   case_name=$1
@@ -163,7 +169,7 @@ EOF
   done
   start_xterm "$rows" "${resources[@]}" -e sh "$work/inner.sh"
 
-  wait_for "█"  # the title
+  wait_until shows_title "the title never showed"
   xdotool key space
   wait_for "<R>emember dir"
   expected_rows=$running
