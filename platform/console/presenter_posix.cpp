@@ -429,9 +429,9 @@ void PresenterShow() {
   }
   Shown now = CurrentVideo();
   const int first = FirstShownRow(now);
-  PictureUpdate picture = ConsoleTakePictureUpdate(
-      !presenter.valid || FirstShownRow(presenter.shown) != first, first,
-      std::min(kScreenRows - first, LINES));
+  PictureUpdate picture =
+      ConsoleTakePictureUpdate(!presenter.valid || FirstShownRow(presenter.shown) != first, first,
+                               std::min(kScreenRows - first, LINES));
   if (SameAsShown(now) && !picture.changed) {
     return;
   }
