@@ -1,5 +1,6 @@
 // A picture's frame through libchafa, as bytes for the terminal.
 #include <chafa.h>
+#include <dlfcn.h>
 
 #include <string>
 #include <vector>
@@ -8,6 +9,59 @@
 #include "platform/console/video_memory.h"
 
 namespace {
+
+// The library is loaded when the first picture is drawn: a program that
+// never shows one (most starts of most programs) does not pay for it and
+// its dependencies. Without it the cells alone show.
+#define ZARN_CHAFA_CALLS(X)                                                 \
+  X(symbol_map_new, chafa_symbol_map_new)                                   \
+  X(symbol_map_add_by_tags, chafa_symbol_map_add_by_tags)                   \
+  X(symbol_map_remove_by_tags, chafa_symbol_map_remove_by_tags)             \
+  X(symbol_map_unref, chafa_symbol_map_unref)                               \
+  X(canvas_config_new, chafa_canvas_config_new)                             \
+  X(canvas_config_set_geometry, chafa_canvas_config_set_geometry)           \
+  X(canvas_config_set_cell_geometry, chafa_canvas_config_set_cell_geometry) \
+  X(canvas_config_set_pixel_mode, chafa_canvas_config_set_pixel_mode)       \
+  X(canvas_config_set_work_factor, chafa_canvas_config_set_work_factor)     \
+  X(canvas_config_set_canvas_mode, chafa_canvas_config_set_canvas_mode)     \
+  X(canvas_config_set_symbol_map, chafa_canvas_config_set_symbol_map)       \
+  X(canvas_config_unref, chafa_canvas_config_unref)                         \
+  X(canvas_new, chafa_canvas_new)                                           \
+  X(canvas_unref, chafa_canvas_unref)                                       \
+  X(canvas_draw_all_pixels, chafa_canvas_draw_all_pixels)                   \
+  X(term_db_get_default, chafa_term_db_get_default)                         \
+  X(term_db_get_fallback_info, chafa_term_db_get_fallback_info)             \
+  X(canvas_print, chafa_canvas_print)                                       \
+  X(term_info_unref, chafa_term_info_unref)                                 \
+  X(string_free, g_string_free)
+
+struct ChafaCalls {
+#define ZARN_CHAFA_FIELD(field, name) decltype(&name) field = nullptr;
+  ZARN_CHAFA_CALLS(ZARN_CHAFA_FIELD)
+#undef ZARN_CHAFA_FIELD
+  bool loaded = false;
+};
+
+ChafaCalls chafa;
+
+bool LoadChafa() {
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    void* library = dlopen("libchafa.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      return false;
+    }
+    bool all = true;
+#define ZARN_CHAFA_LOAD(field, name)                                      \
+  chafa.field = reinterpret_cast<decltype(&name)>(dlsym(library, #name)); \
+  all = all && chafa.field != nullptr;
+    ZARN_CHAFA_CALLS(ZARN_CHAFA_LOAD)
+#undef ZARN_CHAFA_LOAD
+    chafa.loaded = all;
+  }
+  return chafa.loaded;
+}
 
 constexpr int kSixelBand = 6;
 
@@ -26,11 +80,11 @@ ChafaPixelMode PixelMode(PictureProtocol protocol) {
 // without the wide symbols and without the inverted ones, which need reverse
 // video to look right.
 ChafaSymbolMap* MosaicSymbols() {
-  ChafaSymbolMap* symbols = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(
+  ChafaSymbolMap* symbols = chafa.symbol_map_new();
+  chafa.symbol_map_add_by_tags(
       symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
                                             CHAFA_SYMBOL_TAG_SPACE));
-  chafa_symbol_map_remove_by_tags(
+  chafa.symbol_map_remove_by_tags(
       symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_INVERTED));
   return symbols;
 }
@@ -69,24 +123,24 @@ std::vector<uint8_t> Rgba(const PictureFrame& frame) {
 std::string RenderPicture(const PictureTerminal& terminal, const PictureFrame& frame) {
   if (terminal.protocol == PictureProtocol::kNone || frame.width <= 0 || frame.height <= 0 ||
       frame.rows <= 0 || frame.columns <= 0 ||
-      frame.pixels.size() != static_cast<size_t>(frame.width) * frame.height) {
+      frame.pixels.size() != static_cast<size_t>(frame.width) * frame.height || !LoadChafa()) {
     return "";
   }
-  ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_geometry(config, frame.columns, frame.rows);
-  chafa_canvas_config_set_cell_geometry(config, terminal.cellWidth, terminal.cellHeight);
-  chafa_canvas_config_set_pixel_mode(config, PixelMode(terminal.protocol));
-  chafa_canvas_config_set_work_factor(config, 1.0f);
+  ChafaCanvasConfig* config = chafa.canvas_config_new();
+  chafa.canvas_config_set_geometry(config, frame.columns, frame.rows);
+  chafa.canvas_config_set_cell_geometry(config, terminal.cellWidth, terminal.cellHeight);
+  chafa.canvas_config_set_pixel_mode(config, PixelMode(terminal.protocol));
+  chafa.canvas_config_set_work_factor(config, 1.0f);
   if (terminal.protocol == PictureProtocol::kSymbols) {
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_256);
+    chafa.canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_256);
     ChafaSymbolMap* symbols = MosaicSymbols();
-    chafa_canvas_config_set_symbol_map(config, symbols);
-    chafa_symbol_map_unref(symbols);
+    chafa.canvas_config_set_symbol_map(config, symbols);
+    chafa.symbol_map_unref(symbols);
   } else {
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa.canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
   }
-  ChafaCanvas* canvas = chafa_canvas_new(config);
-  chafa_canvas_config_unref(config);
+  ChafaCanvas* canvas = chafa.canvas_new(config);
+  chafa.canvas_config_unref(config);
   std::vector<uint8_t> rgba = Rgba(frame);
   int height = frame.height;
   if (terminal.protocol == PictureProtocol::kSixels && frame.top + frame.rows >= terminal.rows) {
@@ -97,13 +151,13 @@ std::string RenderPicture(const PictureTerminal& terminal, const PictureFrame& f
     rgba.resize(rgba.size() + static_cast<size_t>(margin) * frame.width * 4, 0);
     height += margin;
   }
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), frame.width,
+  chafa.canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), frame.width,
                                height, frame.width * 4);
-  ChafaTermInfo* info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
-  GString* printed = chafa_canvas_print(canvas, info);
+  ChafaTermInfo* info = chafa.term_db_get_fallback_info(chafa.term_db_get_default());
+  GString* printed = chafa.canvas_print(canvas, info);
   std::string bytes(printed->str, printed->len);
-  g_string_free(printed, TRUE);
-  chafa_term_info_unref(info);
-  chafa_canvas_unref(canvas);
+  chafa.string_free(printed, TRUE);
+  chafa.term_info_unref(info);
+  chafa.canvas_unref(canvas);
   return terminal.protocol == PictureProtocol::kSymbols ? PlacedRows(bytes, frame) : bytes;
 }
