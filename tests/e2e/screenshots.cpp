@@ -79,6 +79,10 @@ PtyOptions optionsFor(const std::string& program, const fs::path& directory) {
   options.argv = {(run.dist / program).string()};
   options.setEnv = {{"ZARN_DRIVES", "C=" + run.fixture.string()},
                     {"ZARN_VIDEO", "colour"},
+                    // The console font the pictures are drawn with has no
+                    // mosaic symbols: the title shows as half-blocks, the
+                    // view every terminal can draw.
+                    {"ZARN_GRAPHICS_VIEW", "blocks"},
                     {"HOME", run.fixture.string()},
                     {"LANG", "C.UTF-8"},
                     {"PATH", (run.fixture / "dos").string() + ":" +
