@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Whole-program comparison: COMMAND.COM /C NOSUCH against /C ver in a
+# directory of 1,000,000 files, once the session has read it: each run boots
+# a session in that directory, reads it once (IF EXIST), then starts the
+# command processor 20 times as its child with each line; host timestamps
+# before and after the 20 give the time of one. Seven interleaved runs,
+# medians (and ranges) compared as a ratio; exit 1 when it misses its goal.
+#
+#   bench/lookup_compare.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+
+build=${1:-build}
+dist=$(cd "$build/dist" && pwd)
+[ -x "$dist/COMMAND.COM" ] || { echo "build the distribution first"; exit 2; }
+
+work=$(mktemp -d -t zarn-lookup-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/big" "$work/batch"
+(cd "$work/big" && seq -f 'f%06g.txt' 0 999999 | xargs touch)
+# The batch files lie apart, so the big directory holds nothing else.
+for line in nosuch ver; do
+  {
+    printf 'if exist nosuch.xyz echo x\r\n'
+    printf 'date +%%%%s%%%%N\r\n'
+    for _ in $(seq 20); do printf 'command /c %s\r\n' "$line"; done
+    printf 'date +%%%%s%%%%N\r\n'
+  } >"$work/batch/$line.bat"
+done
+
+# Microseconds one child took, from the two timestamps the batch printed.
+one_run() {
+  (cd "$work/big" && ZARN_DRIVES="C=$work" "$dist/COMMAND.COM" /C "C:\\BATCH\\$1.BAT" 2>/dev/null) |
+    tr -d '\r' | grep -E '^[0-9]{15,}$' | awk 'NR == 1 { a = $1 } NR == 2 { print int(($1 - a) / 20000) }'
+}
+for _ in 1 2 3 4 5 6 7; do
+  one_run nosuch >>"$work/nosuch"
+  one_run ver >>"$work/ver"
+done
+
+# "median min-max" of file $1.
+stats() {
+  sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)], v[1] "-" v[NR] }'
+}
+read -r ours ours_range <<<"$(stats "$work/nosuch")"
+read -r theirs theirs_range <<<"$(stats "$work/ver")"
+status=0
+verdict=met
+awk -v o="$ours" -v t="$theirs" 'BEGIN { exit !(o <= t * 2) }' || { verdict=MISSED; status=1; }
+awk -v o="$ours" -v orr="$ours_range" -v t="$theirs" -v tr="$theirs_range" -v v="$verdict" \
+  'BEGIN { printf "%-34s %9s us (%s) vs %9s (%s)  %.2fx, goal <= 2.0x: %s\n",
+           "/C NOSUCH / /C ver, 1,000,000 files", o, orr, t, tr, o / t, v }'
+exit $status
