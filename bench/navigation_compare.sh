@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Whole-program comparison: ZARN and nnn entering the same directory of
-# 100,000 files in one run (time from Enter to the first file shown, and peak
-# resident memory), and the bytes a highlight move within a page sends to the
-# terminal. nnn comes from scripts/install-deps.sh; nothing is installed here.
+# 100,000 and of 1,000,000 files, seven interleaved runs each (time from
+# Enter to the first file shown, and peak resident memory), medians (and
+# ranges) compared as ratios against their goals; and the bytes a highlight
+# move within a page sends to the terminal. Exit 1 when a goal is missed.
+# nnn comes from scripts/install-deps.sh; nothing is installed here.
 #
 #   bench/navigation_compare.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -19,24 +21,45 @@ command -v nnn >/dev/null || { echo "nnn is missing: run scripts/install-deps.sh
 work=$(mktemp -d -t zarn-compare-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-mkdir -p "$work/parent/big" "$work/small"
-(cd "$work/parent/big" && seq -f 'f%06g.txt' 0 99999 | xargs touch)
+mkdir -p "$work/100000/big" "$work/1000000/big" "$work/small"
+(cd "$work/100000/big" && seq -f 'f%06g.txt' 0 99999 | xargs touch)
+(cd "$work/1000000/big" && seq -f 'f%06g.txt' 0 999999 | xargs touch)
 (cd "$work/small" && seq -f 'f%06g.txt' 0 19 | xargs touch)
 
-read -r _ zarn_ms zarn_kb < <("$driver" enter zarn "$zarn" "$work/parent" big)
-read -r _ nnn_ms nnn_kb < <("$driver" enter nnn "$work/parent" big)
-printf '%-6s %10s ms %8s KB peak resident\n' ZARN "$zarn_ms" "$zarn_kb" nnn "$nnn_ms" "$nnn_kb"
+for _ in 1 2 3 4 5 6 7; do
+  for files in 100000 1000000; do
+    "$driver" enter zarn "$zarn" "$work/$files" big | tail -1 >>"$work/zarn-$files"
+    "$driver" enter nnn "$work/$files" big | tail -1 >>"$work/nnn-$files"
+  done
+done
+
+# "median min-max" of column $2 of file $1.
+stats() {
+  awk -v c="$2" '{ print $c }' "$1" | sort -n |
+    awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)], v[1] "-" v[NR] }'
+}
 
 status=0
-if awk -v z="$zarn_ms" -v n="$nnn_ms" 'BEGIN { exit !(z <= n / 2) }'; then
-  echo "time: ZARN takes at most half of nnn's"
-else
-  echo "time: ZARN takes more than half of nnn's"; status=1
-fi
-if [ "$zarn_kb" -le "$nnn_kb" ]; then
-  echo "memory: ZARN holds no more than nnn"
-else
-  echo "memory: ZARN holds more than nnn"; status=1
-fi
+# name, unit, ours, theirs (each "median range"), goal: ours / theirs at most.
+compare() {
+  local name=$1 unit=$2 goal=$5
+  read -r ours ours_range <<<"$3"
+  read -r theirs theirs_range <<<"$4"
+  local verdict
+  if awk -v o="$ours" -v t="$theirs" -v g="$goal" 'BEGIN { exit !(o <= t * g) }'; then
+    verdict=met
+  else
+    verdict=MISSED
+    status=1
+  fi
+  awk -v n="$name" -v u="$unit" -v o="$ours" -v orr="$ours_range" -v t="$theirs" \
+    -v tr="$theirs_range" -v g="$goal" -v v="$verdict" \
+    'BEGIN { printf "%-34s %9s %s (%s) vs %9s (%s)  %.2fx, goal <= %.2fx: %s\n",
+             n, o, u, orr, t, tr, o / t, g, v }'
+}
+
+compare "enter 100,000 files / nnn" ms "$(stats "$work/zarn-100000" 2)" "$(stats "$work/nnn-100000" 2)" 0.15
+compare "enter 1,000,000 files / nnn" ms "$(stats "$work/zarn-1000000" 2)" "$(stats "$work/nnn-1000000" 2)" 0.1
+compare "peak at 1,000,000 files / nnn" KB "$(stats "$work/zarn-1000000" 3)" "$(stats "$work/nnn-1000000" 3)" 0.5
 "$driver" bytes "$zarn" "$work/small" || status=1
 exit $status
