@@ -20,16 +20,15 @@
 // holds) are the parent's again.
 //
 // The interpreter half (ChildTerminalBegin .. ChildTerminalEnd) needs neither a
-// child nor a terminal: feed it bytes and read video memory.
+// child nor a terminal: feed it bytes and read video memory. Inside the
+// console it is three parts, each with its header: the output side
+// (child_terminal_output.h), the key encoder (child_terminal_keys.h) and the
+// colour and glyph mapping (child_terminal_colours.h).
 #pragma once
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include "platform/console/key_decoder.h"
-#include "platform/console/keyboard.h"
 
 // The terminal type the child is told it runs on.
 constexpr const char* kChildTerminalType = "xterm-256color";
@@ -42,11 +41,6 @@ using ChildTerminalSink = void (*)(const char* bytes, size_t length, void* conte
 void ChildTerminalBegin(ChildTerminalSink sink, void* context);
 // Interprets the child's output (UTF-8; sequences may be split across calls).
 void ChildTerminalFeed(const char* bytes, size_t length);
-// Encodes one key press for the child (a key queued as a pair, with no bytes).
-void ChildTerminalKey(BiosKey key);
-// Hands the child one unit of the terminal's input: `bytes` as the terminal
-// sent them, `decoded` the console's reading of them (DecodeKey's).
-void ChildTerminalInput(std::string_view bytes, const DecodedKey& decoded);
 // The modes the terminal must be in while the child's present ones hold, as
 // the sequences that set them ("" when it needs none of them).
 std::string ChildTerminalTerminalModes();
@@ -54,12 +48,6 @@ std::string ChildTerminalTerminalModes();
 // alternate one active, leaves the BIOS cursor where the child's stood and
 // gives back the cursor shape the parent had.
 void ChildTerminalEnd();
-
-// The attribute byte nearest to a colour of the child: `index` 0..255 of the
-// 256-colour palette, or -1 for an RGB colour given by `red`, `green`, `blue`.
-uint8_t ChildTerminalPcColour(int index, uint8_t red, uint8_t green, uint8_t blue);
-// The code page 437 byte of a code point ('?' when 437 has no such glyph).
-uint8_t ChildTerminalCodePage437(char32_t codePoint);
 
 // Set in the environment of a child of the terminal: a program of ours that
 // finds it hands its pictures on through the pseudo-terminal (picture.h).

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/console/child_terminal.h"
+#include "platform/console/child_terminal_keys.h"
 #include "platform/console/child_terminal_offer.h"
 #include "platform/console/console.h"
 #include "platform/console/console_host.h"

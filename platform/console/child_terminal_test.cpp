@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console/child_terminal_keys.h"
 #include "platform/console/key_decoder.h"
 #include "platform/console/picture.h"
 #include "platform/console/video_memory.h"

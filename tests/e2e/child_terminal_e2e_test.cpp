@@ -32,32 +32,6 @@ std::string FileText(const fs::path& path) {
   return text.str();
 }
 
-// The first child of `pid`, 0 when it has none (yet).
-int ChildOf(int pid) {
-  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
-                         "/children");
-  int child = 0;
-  children >> child;
-  return child;
-}
-
-// Gone, or a zombie nobody has reaped yet: either way it runs no more.
-bool Gone(int pid) {
-  for (int i = 0; i < 300; ++i) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) {
-      return true;
-    }
-    size_t paren = line.rfind(')');
-    if (paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z') {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 // Single quotes for the shell.
 std::string Quoted(const std::string& word) {
   std::string out = "'";
@@ -437,21 +411,23 @@ TEST_F(ChildTerminalE2e, AParentKilledDuringAChildGivesTheTerminalBack) {
   PtyProgram p(options);
   ASSERT_TRUE(p.started()) << p.error();
   ASSERT_TRUE(p.waitFor([](const PtyProgram& s) { return HeaderIntact(s); })) << p.screenText();
-  int driver = ChildOf(p.pid());
+  int driver = PtyChildOf(p.pid());
   ASSERT_GT(driver, 0);
+  // The driver is killed once its child runs the command, past the fork.
   int sleeper = 0;
-  for (int i = 0; i < 300 && sleeper == 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    sleeper = ChildOf(driver);
-  }
-  ASSERT_GT(sleeper, 0);
+  ASSERT_TRUE(p.waitFor([&](const PtyProgram&) {
+    sleeper = PtyChildOf(driver);
+    std::string name = sleeper > 0 ? PtyProcessName(sleeper) : "";
+    return !name.empty() && name != PtyProcessName(driver);
+  })) << "the driver's child runs no command";
   kill(driver, SIGTERM);
   ASSERT_TRUE(p.waitForText("status=143;")) << p.screenText();
   EXPECT_EQ(p.rowText(1), Padded("shell screen")) << p.screenText();
   EXPECT_TRUE(p.cursorVisible());
   EXPECT_FALSE(p.extendedKeyReports());
   EXPECT_EQ(FileText(root / "after"), FileText(root / "before"));
-  EXPECT_TRUE(Gone(sleeper));
+  EXPECT_TRUE(p.waitFor([&](const PtyProgram&) { return PtyProcessGone(sleeper); }))
+      << "the child lives on";
   EXPECT_TRUE(p.type("\r"));
   EXPECT_EQ(p.waitExit(), 0);
 }

@@ -116,6 +116,12 @@ class PtyProgram {
 // The first child of process `pid` (0 when it has none): the program a
 // shell that a test started runs.
 int PtyChildOf(int pid);
+// True when process `pid` runs no more: gone, or a zombie nobody has reaped
+// yet. It does not wait: wait on it with PtyProgram::waitFor.
+bool PtyProcessGone(int pid);
+// The name process `pid` runs under (its command name, which an exec
+// changes); empty when there is no such process.
+std::string PtyProcessName(int pid);
 
 // The Unicode glyph a terminal shows for a code page 437 byte.
 char32_t Cp437Glyph(uint8_t code);
