@@ -320,11 +320,15 @@ TEST(TitleE2e, InsideTmuxTheTitleIsAMosaicOfSymbols) {
   TempDir root;
   const std::string environment =
       "env -u ZARN_SESSION_FD -u ZARN_CHILD_TERMINAL -u ZARN_GRAPHICS_VIEW ZARN_VIDEO=colour ";
+  int run = 0;
   for (const std::string& program :
        {"ZARN_ADAPTER=cga " + dist() + "/ZARNINIT.EXE 1.0 1988",
         "ZARN_DRIVES=C=" + root.path.string() + " " + dist() + "/ZARN.EXE"}) {
     SCOPED_TRACE(program);
-    const std::string socket = "zarn-title-e2e-" + std::to_string(getpid());
+    // A server of its own for each run: the last one may still be going
+    // away, and a client that reaches it sees it exit.
+    const std::string socket =
+        "zarn-title-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++run);
     const std::string tmux = "tmux -L " + socket + " -f /dev/null ";
     std::string start = tmux + "new-session -d -x 80 -y 25 -c '" + root.path.string() + "' '" +
                         environment + program + "'";
