@@ -85,6 +85,13 @@ void QueueForChild(const char* bytes, size_t length, void* context) {
   if (slave > 2) {
     close(slave);
   }
+  // A parent that died before the tty became ours hung it up while it had no
+  // session to signal: the child would run on unseen, so it goes as a
+  // hang-up would have taken it. A later death signals it as usual.
+  pollfd tty{0, POLLIN, 0};
+  if (poll(&tty, 1, 0) > 0 && (tty.revents & POLLHUP) != 0) {
+    _exit(128 + SIGHUP);
+  }
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -396,8 +396,13 @@ TEST_F(ChildTerminalE2e, AResizeWhileAChildRunsIsShownAtOnce) {
 }
 
 // The parent killed while a child has the terminal: the shell gets its
-// terminal back as it left it, and the child does not live on.
-TEST_F(ChildTerminalE2e, AParentKilledDuringAChildGivesTheTerminalBack) {
+// terminal back as it left it, and the child does not live on, whether the
+// parent dies as soon as the child exists (before the child's session owns
+// the tty, which a hang-up then cannot reach) or once it runs the command.
+class ParentKilledE2e : public ChildTerminalE2e, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ParentKilledE2e, AParentKilledDuringAChildGivesTheTerminalBack) {
+  bool afterExec = GetParam();
   PtyOptions options = Driver("Z:\\BIN\\SLEEP", "30");
   options.argv = {"/bin/sh",
                   "-c",
@@ -413,13 +418,12 @@ TEST_F(ChildTerminalE2e, AParentKilledDuringAChildGivesTheTerminalBack) {
   ASSERT_TRUE(p.waitFor([](const PtyProgram& s) { return HeaderIntact(s); })) << p.screenText();
   int driver = PtyChildOf(p.pid());
   ASSERT_GT(driver, 0);
-  // The driver is killed once its child runs the command, past the fork.
   int sleeper = 0;
   ASSERT_TRUE(p.waitFor([&](const PtyProgram&) {
     sleeper = PtyChildOf(driver);
     std::string name = sleeper > 0 ? PtyProcessName(sleeper) : "";
-    return !name.empty() && name != PtyProcessName(driver);
-  })) << "the driver's child runs no command";
+    return !name.empty() && (!afterExec || name != PtyProcessName(driver));
+  })) << "the driver started no child, or its child runs no command";
   kill(driver, SIGTERM);
   ASSERT_TRUE(p.waitForText("status=143;")) << p.screenText();
   EXPECT_EQ(p.rowText(1), Padded("shell screen")) << p.screenText();
@@ -431,5 +435,10 @@ TEST_F(ChildTerminalE2e, AParentKilledDuringAChildGivesTheTerminalBack) {
   EXPECT_TRUE(p.type("\r"));
   EXPECT_EQ(p.waitExit(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, ParentKilledE2e, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& moment) {
+                           return moment.param ? "OnceTheChildRunsTheCommand" : "AsTheChildStarts";
+                         });
 
 }  // namespace
