@@ -22,7 +22,8 @@ struct PlaceholderKey {
 };
 
 const PlaceholderKey kPlaceholderKeys[] = {
-    {{2, 48}, 'B'}, {{9, 23}, 'I'}, {{10, 36}, 'J'}, {{13, 50}, 'M'}, {{16, 25}, 'P'},
+    {{kCharCtrlB, kScanB}, 'B'}, {{kCharTab, kScanI}, 'I'},   {{kCharCtrlJ, kScanJ}, 'J'},
+    {{kCharEnter, kScanM}, 'M'}, {{kCharCtrlP, kScanP}, 'P'},
 };
 
 const CharSet kTypedChars{{32, 126}};

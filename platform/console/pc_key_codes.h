@@ -15,6 +15,11 @@ constexpr uint8_t kCharTab = 0x09;
 constexpr uint8_t kCharEnter = 0x0D;
 constexpr uint8_t kCharEsc = 0x1B;
 constexpr uint8_t kCharCtrlX = 0x18;
+constexpr uint8_t kCharCtrlB = 0x02;
+constexpr uint8_t kCharCtrlJ = 0x0A;
+constexpr uint8_t kCharCtrlP = 0x10;
+// Ctrl-I and Ctrl-M share Tab's and Enter's characters; their letter keys'
+// scan codes tell them apart.
 
 // Scan codes of the typing area's keys that the programs tell apart.
 constexpr uint8_t kScanEsc = 0x01;
@@ -23,6 +28,14 @@ constexpr uint8_t kScanTab = 0x0F;  // Shift-Tab comes as 00 and this
 constexpr uint8_t kScanEnter = 0x1C;
 constexpr uint8_t kScanAltU = 0x16;
 constexpr uint8_t kScanAltM = 0x32;
+
+// Scan codes of letter keys that come with Ctrl (and Alt) as key pairs of
+// their own.
+constexpr uint8_t kScanB = 0x30;
+constexpr uint8_t kScanI = 0x17;
+constexpr uint8_t kScanJ = 0x24;
+constexpr uint8_t kScanM = 0x32;
+constexpr uint8_t kScanP = 0x19;
 
 // Scan codes of the extended keys.
 constexpr uint8_t kScanF1 = 0x3B;
