@@ -37,16 +37,7 @@ for _ in 1 2 3 4 5 6 7; do
   one_run ver >>"$work/ver"
 done
 
-# "median min-max" of file $1.
-stats() {
-  sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)], v[1] "-" v[NR] }'
-}
-read -r ours ours_range <<<"$(stats "$work/nosuch")"
-read -r theirs theirs_range <<<"$(stats "$work/ver")"
-status=0
-verdict=met
-awk -v o="$ours" -v t="$theirs" 'BEGIN { exit !(o <= t * 2) }' || { verdict=MISSED; status=1; }
-awk -v o="$ours" -v orr="$ours_range" -v t="$theirs" -v tr="$theirs_range" -v v="$verdict" \
-  'BEGIN { printf "%-34s %9s us (%s) vs %9s (%s)  %.2fx, goal <= 2.0x: %s\n",
-           "/C NOSUCH / /C ver, 1,000,000 files", o, orr, t, tr, o / t, v }'
+# shellcheck source=bench/compare.sh
+source "$(dirname "$0")/compare.sh"
+compare "/C NOSUCH / /C ver, 1,000,000 files" us "$(stats "$work/nosuch")" "$(stats "$work/ver")" 2
 exit $status

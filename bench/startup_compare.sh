@@ -30,30 +30,8 @@ for _ in 1 2 3 4 5 6 7; do
   (cd "$work/small" && "$driver" exec sh -c true) >>"$work/sh"
 done
 
-# "median min-max" of column $2 of file $1.
-stats() {
-  awk -v c="$2" '{ print $c }' "$1" | sort -n |
-    awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)], v[1] "-" v[NR] }'
-}
-
-status=0
-# name, unit, ours, theirs (each "median range"), goal: ours / theirs at most.
-compare() {
-  local name=$1 unit=$2 goal=$5
-  read -r ours ours_range <<<"$3"
-  read -r theirs theirs_range <<<"$4"
-  local verdict
-  if awk -v o="$ours" -v t="$theirs" -v g="$goal" 'BEGIN { exit !(o <= t * g) }'; then
-    verdict=met
-  else
-    verdict=MISSED
-    status=1
-  fi
-  awk -v n="$name" -v u="$unit" -v o="$ours" -v orr="$ours_range" -v t="$theirs" \
-    -v tr="$theirs_range" -v g="$goal" -v v="$verdict" \
-    'BEGIN { printf "%-34s %9s %s (%s) vs %9s (%s)  %.2fx, goal <= %.1fx: %s\n",
-             n, o, u, orr, t, tr, o / t, g, v }'
-}
+# shellcheck source=bench/compare.sh
+source "$(dirname "$0")/compare.sh"
 
 compare "start to title / nnn start" ms "$(stats "$work/zarn" 1)" "$(stats "$work/nnn" 1)" 1.5
 compare "COMMAND.COM /C ver / sh -c true" ms "$(stats "$work/ver" 1)" "$(stats "$work/sh" 1)" 1.5
