@@ -320,19 +320,33 @@ DosError DosDeleteFile(std::string_view path) {
   return kDosOk;
 }
 
+namespace {
+
+// Resolves the two names of a move within one drive: an existing source and
+// a target whose last name may be new. A root on either side cannot move.
+DosError ResolveMove(std::string_view from, std::string_view to, DosPathParts* source,
+                     DosPathParts* target) {
+  DosError error = DosResolvePath(from, DosResolve::kExisting, source);
+  if (error != kDosOk)
+    return error;
+  if ((error = DosResolvePath(to, DosResolve::kLastMayBeNew, target)) != kDosOk)
+    return error == kDosFileNotFound ? kDosPathNotFound : error;
+  if (source->dos.empty() || target->dos.empty())
+    return kDosAccessDenied;
+  if (source->drive != target->drive)
+    return kDosNotSameDevice;
+  return kDosOk;
+}
+
+}  // namespace
+
 DosError DosRenameFile(std::string_view from, std::string_view to) {
   if (DosDeviceOfPath(from) != DosDevice::kNone || DosDeviceOfPath(to) != DosDevice::kNone)
     return kDosAccessDenied;
   DosPathParts source, target;
-  DosError error = DosResolvePath(from, DosResolve::kExisting, &source);
+  DosError error = ResolveMove(from, to, &source, &target);
   if (error != kDosOk)
     return error;
-  if ((error = DosResolvePath(to, DosResolve::kLastMayBeNew, &target)) != kDosOk)
-    return error == kDosFileNotFound ? kDosPathNotFound : error;
-  if (source.dos.empty() || target.dos.empty())
-    return kDosAccessDenied;
-  if (source.drive != target.drive)
-    return kDosNotSameDevice;
   std::string host = HostPathText(source);
   if (DosHostReadOnly(host) || !target.lastIsNew)
     return kDosAccessDenied;
@@ -373,15 +387,9 @@ DosError DosCreateTempFile(std::string_view directory, std::string* path, DosHan
 
 DosError DosReplaceFile(std::string_view from, std::string_view to) {
   DosPathParts source, target;
-  DosError error = DosResolvePath(from, DosResolve::kExisting, &source);
+  DosError error = ResolveMove(from, to, &source, &target);
   if (error != kDosOk)
     return error;
-  if ((error = DosResolvePath(to, DosResolve::kLastMayBeNew, &target)) != kDosOk)
-    return error == kDosFileNotFound ? kDosPathNotFound : error;
-  if (source.dos.empty() || target.dos.empty())
-    return kDosAccessDenied;
-  if (source.drive != target.drive)
-    return kDosNotSameDevice;
   std::string host = HostPathText(source);
   std::string replaced = HostPathText(target);
   if (!target.lastIsNew) {
