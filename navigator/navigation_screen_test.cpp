@@ -1,40 +1,16 @@
 #include "navigator/navigation_screen.h"
 
-#include <grp.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "library/support/dos_memory.h"
 #include "navigator/navigator_test_fixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
 class NavigationScreenTest : public NavigatorTest {};
-
-// Runs body in a child process as the unprivileged user "nobody" when this
-// process is root (root reads any directory, so permissions would show
-// nothing), in this process otherwise; true when body's expectations held.
-bool asUnprivilegedUser(const std::function<void()>& body) {
-  if (geteuid() != 0) {
-    body();
-    return !::testing::Test::HasFailure();
-  }
-  pid_t child = fork();
-  if (child == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
-      _exit(2);
-    body();
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 TEST_F(NavigationScreenTest, FilesWindowMovesAtTheFourthColumnAndBack) {
   makeFiles(numbered("f", 100, ".txt"));
@@ -173,7 +149,7 @@ TEST_F(NavigationScreenTest, AnUnreadableDirectoryIsEmptyAndSaysSo) {
                                          fs::perms::group_write | fs::perms::group_exec |
                                          fs::perms::others_write | fs::perms::others_exec);
   enter("C:\\CLOSED");
-  bool held = asUnprivilegedUser([this] {
+  bool held = AsUnprivilegedUser([this] {
     std::vector<ScreenImage> s = runPass({" "});
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(RowText(s[0], 24, 2, 27), "Directory can not be read.");

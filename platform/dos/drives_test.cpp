@@ -1,12 +1,12 @@
 #include "platform/dos/drives.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/dos/dos_test_fixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -74,29 +74,17 @@ TEST_F(DrivesTest, DirectoryServicesKeepTheHostWorkingDirectoryAlong) {
 
 // A directory the host will not let us search cannot be entered: shown as
 // current, programs would still run in the one before. Root may search any
-// directory, so as root the test runs as the unprivileged user "nobody".
+// directory, so as root the test runs as an unprivileged user.
 TEST_F(DrivesTest, ADirectoryThatCannotBeSearchedCannotBeEntered) {
   MakeDir("c/closed");
   chmod(root_.c_str(), 0755);
   chmod(Host("c").c_str(), 0755);
   chmod(Host("c/closed").c_str(), 0600);
-  bool asRoot = geteuid() == 0;
-  pid_t child = asRoot ? fork() : 0;
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (asRoot && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-      _exit(2);
+  EXPECT_TRUE(AsUnprivilegedUser([this] {
     Boot(("C=" + Host("c")).c_str(), Host("c"));
     EXPECT_EQ(DosChangeDirectory("CLOSED"), kDosPathNotFound);
     EXPECT_EQ(CurrentDirectory(), "");
-    if (asRoot)
-      _exit(::testing::Test::HasFailure() ? 1 : 0);
-  } else {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "as nobody: " << status;
-  }
+  }));
   chmod(Host("c/closed").c_str(), 0700);
 }
 
