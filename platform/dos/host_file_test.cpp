@@ -1,4 +1,5 @@
 #include "platform/dos/host_file.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class HostFileTest : public ::testing::Test {
  protected:
   void SetUp() override { root = MakeScratchDirectory("zarn-hostfile"); }
@@ -30,10 +24,10 @@ class HostFileTest : public ::testing::Test {
 TEST_F(HostFileTest, TheTextIsTheWholeFileNewOrOld) {
   fs::path file = root / "cd";
   ASSERT_EQ(DosWriteHostFile(file.string(), "/home/me/a long name"), kDosOk);
-  EXPECT_EQ(contentOf(file), "/home/me/a long name");
+  EXPECT_EQ(FileText(file), "/home/me/a long name");
   // A shorter text leaves nothing of the longer one behind.
   ASSERT_EQ(DosWriteHostFile(file.string(), "/tmp"), kDosOk);
-  EXPECT_EQ(contentOf(file), "/tmp");
+  EXPECT_EQ(FileText(file), "/tmp");
 }
 
 TEST_F(HostFileTest, FailuresAreReportedAndLeaveNoFile) {

@@ -13,6 +13,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -20,11 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kAutoexec = "@ECHO booted here\r\nSET ZTEST=1\r\nPATH C:\\BIN\r\n";
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class BootE2eTest : public ::testing::Test {
  protected:
@@ -67,7 +63,7 @@ TEST_F(BootE2eTest, CommandProcessorStartedFromAShellRunsAutoexecFirstUnlessTold
       const auto read = text.find("C:\\>set >set.txt");
       return read != std::string::npos && text.find("C:\\>", read + 1) != std::string::npos;
     })) << shell.screenText();
-    const std::string set = slurp(root / "set.txt");
+    const std::string set = FileText(root / "set.txt");
     EXPECT_NE(set.find("COMSPEC="), std::string::npos) << set;
     EXPECT_EQ(set.find("ZTEST=1\r\n") != std::string::npos, runs) << set;
     EXPECT_EQ(set.find("PATH=C:\\BIN") != std::string::npos, runs) << set;
@@ -92,9 +88,9 @@ TEST_F(BootE2eTest, NavigatorStartedFromAShellHandsAutoexecsVariablesToItsComman
         << zarn.screenText();
     ASSERT_TRUE(zarn.type("set >set.txt\r"));
     ASSERT_TRUE(zarn.waitFor([&](const PtyProgram&) {
-      return slurp(root / "set.txt").find("COMSPEC=") != std::string::npos;
+      return FileText(root / "set.txt").find("COMSPEC=") != std::string::npos;
     })) << zarn.screenText();
-    const std::string set = slurp(root / "set.txt");
+    const std::string set = FileText(root / "set.txt");
     EXPECT_EQ(set.find("ZTEST=1\r\n") != std::string::npos, std::string(setting) != "0") << set;
   }
 }

@@ -10,18 +10,12 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class CdFileE2eTest : public ::testing::Test {
  protected:
@@ -68,7 +62,7 @@ TEST_F(CdFileE2eTest, ExitWritesTheHostPathOfTheDirectoryEnteredLast) {
   enterAlphaAndTab();
   ASSERT_TRUE(zarn->type("exit\r"));
   EXPECT_EQ(zarn->waitExit(), 0);
-  EXPECT_EQ(contentOf(root / "cd"), (root / "work" / "alpha").string());
+  EXPECT_EQ(FileText(root / "cd"), (root / "work" / "alpha").string());
 }
 
 TEST_F(CdFileE2eTest, ProgramsRunDoNotSeeItAndAHangUpWritesNothing) {
@@ -79,7 +73,7 @@ TEST_F(CdFileE2eTest, ProgramsRunDoNotSeeItAndAHangUpWritesNothing) {
   EXPECT_EQ(zarn->screenText().find("ZARN_CD_FILE"), std::string::npos) << zarn->screenText();
   zarn->hangUp();
   zarn->waitExit();
-  EXPECT_EQ(contentOf(root / "cd"), "");
+  EXPECT_EQ(FileText(root / "cd"), "");
 }
 
 TEST_F(CdFileE2eTest, AFileThatCannotBeWrittenIsToldAndEndsWithFailure) {

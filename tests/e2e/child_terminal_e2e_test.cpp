@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -23,13 +24,6 @@ namespace {
 
 std::string Padded(const std::string& text) {
   return text + std::string(80 - text.size(), ' ');
-}
-
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Single quotes for the shell.

@@ -12,6 +12,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -26,13 +27,6 @@ bool showsNavigation(const PtyProgram& p) {
 
 bool rowHas(const PtyProgram& p, int row, std::string_view text) {
   return p.rowText(row).find(text) != std::string::npos;
-}
-
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class CompanionsE2eTest : public ::testing::Test {
@@ -149,7 +143,7 @@ TEST_F(CompanionsE2eTest, EditLetterListsLinesInEdlinAndQuitLeavesTheFileAsItWas
   ASSERT_TRUE(zarn->waitForText("Abort edit (Y/N)?")) << zarn->screenText();
   ASSERT_TRUE(zarn->type("y"));
   EXPECT_TRUE(zarn->waitFor(showsNavigation)) << zarn->screenText();
-  EXPECT_EQ(contentOf(root / "src" / "notes.txt"), text);
+  EXPECT_EQ(FileText(root / "src" / "notes.txt"), text);
   EXPECT_FALSE(fs::exists(root / "src" / "notes.bak"));
 }
 
@@ -171,10 +165,10 @@ TEST_F(CompanionsE2eTest, EdlinEndWritesCrLfLinesAndCtrlZAndKeepsTheOldFileAsBak
   ASSERT_TRUE(zarn->type("\x1A\r"));
   ASSERT_TRUE(zarn->type("e\r"));
   EXPECT_TRUE(zarn->waitFor([&](const PtyProgram&) {
-    return contentOf(root / "src" / "notes.txt") == "one\r\nTWO\r\nthree\r\n\x1A";
+    return FileText(root / "src" / "notes.txt") == "one\r\nTWO\r\nthree\r\n\x1A";
   })) << zarn->screenText()
-      << contentOf(root / "src" / "notes.txt");
-  EXPECT_EQ(contentOf(root / "src" / "notes.bak"), "one\ntwo\n");
+      << FileText(root / "src" / "notes.txt");
+  EXPECT_EQ(FileText(root / "src" / "notes.bak"), "one\ntwo\n");
 }
 
 TEST_F(CompanionsE2eTest, OgleShowsSeveralFilesAndWildcardsInTurnAndReportsOneItCannotRead) {

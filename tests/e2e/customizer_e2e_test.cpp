@@ -12,6 +12,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -29,11 +30,6 @@ bool showsNavigation(const PtyProgram& p) {
 
 bool showsCustomizer(const PtyProgram& p) {
   return p.rowText(1).starts_with(kHeader) && p.rowText(2).find("Configuration") == 1;
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class CustomizerE2eTest : public ::testing::Test {
@@ -120,7 +116,7 @@ class CustomizerE2eTest : public ::testing::Test {
     EXPECT_TRUE(zarn->type("\t"));
     EXPECT_TRUE(zarn->waitFor(showsNavigation)) << zarn->screenText();
     return fs::exists(root / "src" / "f.txt") &&
-           slurp(root / "src" / "f.txt").starts_with("F-WORKS");
+           FileText(root / "src" / "f.txt").starts_with("F-WORKS");
   }
 
   fs::path root;
@@ -157,7 +153,7 @@ TEST_F(CustomizerE2eTest, AWrongAddressIsRefusedAndChangesNothing) {
   ASSERT_TRUE(zarn->waitFor(showsCustomizer)) << zarn->screenText();
   std::string address = zarn->rowText(1).substr(kHeader.size(), 8);
   leaveCustomizer(false);
-  const std::string program = slurp(root / "zarn" / "ZARN.EXE");
+  const std::string program = FileText(root / "zarn" / "ZARN.EXE");
 
   // One byte past the marker, then an address in no program's memory, then
   // no address at all.
@@ -182,23 +178,23 @@ TEST_F(CustomizerE2eTest, AWrongAddressIsRefusedAndChangesNothing) {
     ASSERT_TRUE(zarn->waitFor(showsNavigation)) << zarn->screenText();
   }
   EXPECT_FALSE(fMakesItsFile()) << "the live block is as it was";
-  EXPECT_TRUE(slurp(root / "zarn" / "ZARN.EXE") == program);
+  EXPECT_TRUE(FileText(root / "zarn" / "ZARN.EXE") == program);
 }
 
 // Started from a folder that is not the install directory, before INSTALL
 // has run: the live block names the start folder, the file keeps C:\ZARN\.
 TEST_F(CustomizerE2eTest, AnUninstalledRunTakesItsOwnFolderAsTheInstallDirectory) {
   fs::rename(root / "zarn", root / "dist");
-  const std::string program = slurp(root / "dist" / "ZARN.EXE");
+  const std::string program = FileText(root / "dist" / "ZARN.EXE");
   start("dist");
   ASSERT_TRUE(zarn->type("\t"));
   ASSERT_TRUE(zarn->waitFor([](const PtyProgram& p) { return p.cell(2, 2).bg == 7; }))
       << zarn->screenText();
   ASSERT_TRUE(zarn->type("echo \x10>p.txt\r"));  // Ctrl-P types ^P
   ASSERT_TRUE(zarn->waitFor([&](const PtyProgram&) {
-    return slurp(root / "src" / "p.txt").starts_with("C:\\DIST\\\r\n");
+    return FileText(root / "src" / "p.txt").starts_with("C:\\DIST\\\r\n");
   })) << zarn->screenText()
-      << slurp(root / "src" / "p.txt");
+      << FileText(root / "src" / "p.txt");
   ASSERT_TRUE(zarn->type("\t"));
   ASSERT_TRUE(zarn->waitFor(showsNavigation)) << zarn->screenText();
 
@@ -211,7 +207,7 @@ TEST_F(CustomizerE2eTest, AnUninstalledRunTakesItsOwnFolderAsTheInstallDirectory
         "C:\\DIST\\ ");
   })) << zarn->screenText();
   leaveCustomizer(false);
-  EXPECT_TRUE(slurp(root / "dist" / "ZARN.EXE") == program) << "the file is not touched";
+  EXPECT_TRUE(FileText(root / "dist" / "ZARN.EXE") == program) << "the file is not touched";
 }
 
 // Started from a Unix shell without an address, ZARNCUST edits the ZARN.EXE
@@ -219,7 +215,7 @@ TEST_F(CustomizerE2eTest, AnUninstalledRunTakesItsOwnFolderAsTheInstallDirectory
 TEST_F(CustomizerE2eTest, WithoutAnAddressTheZarnExeBesideItIsEditedOrRefused) {
   const fs::path file = root / "zarn" / "ZARN.EXE";
   const std::string marker = "\x0A<<<INST>>>";
-  const std::string shipped = slurp(file);
+  const std::string shipped = FileText(file);
   const size_t letterF = shipped.rfind(marker) + marker.size() + 8 + 66 + 79 * 5;
   PtyOptions options;
   options.argv = {(root / "zarn" / "ZARNCUST.EXE").string()};
@@ -251,19 +247,19 @@ TEST_F(CustomizerE2eTest, WithoutAnAddressTheZarnExeBesideItIsEditedOrRefused) {
     ASSERT_TRUE(cust.type(kEsc));
     EXPECT_EQ(cust.waitExit(), 0) << cust.screenText();
   }
-  const std::string saved = slurp(file);
+  const std::string saved = FileText(file);
   ASSERT_EQ(saved.size(), shipped.size());
   EXPECT_EQ(saved.substr(letterF, 1 + kTemplate.size()),
             std::string(1, static_cast<char>(kTemplate.size())) + std::string(kTemplate));
 
   std::ofstream(file, std::ios::binary | std::ios::app) << marker;
-  const std::string twice = slurp(file);
+  const std::string twice = FileText(file);
   PtyProgram cust(options);
   ASSERT_TRUE(cust.started()) << cust.error();
   EXPECT_TRUE(cust.waitForText("holds more than one configuration block")) << cust.screenText();
   ASSERT_TRUE(cust.type(" "));
   EXPECT_EQ(cust.waitExit(), 1) << cust.screenText();
-  EXPECT_TRUE(slurp(file) == twice);
+  EXPECT_TRUE(FileText(file) == twice);
 }
 
 }  // namespace

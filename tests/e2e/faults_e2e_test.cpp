@@ -28,6 +28,7 @@
 #include "platform/dos/session_shared.h"
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -37,11 +38,6 @@ namespace {
 std::string dist() {
   const char* d = std::getenv("ZARN_DIST");
   return d != nullptr ? d : "build/dist";
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void spit(const fs::path& p, std::string_view bytes) {
@@ -154,7 +150,7 @@ TEST_F(FaultsE2eTest, CopyOntoAFullDiskLeavesTheTargetAsItWas) {
     EXPECT_NE(screenOf(*program).find("Insufficient disk space"), std::string::npos)
         << program->screenText();
     if (c.older != nullptr) {
-      EXPECT_EQ(slurp(root / "d" / "t.bin"), c.older);
+      EXPECT_EQ(FileText(root / "d" / "t.bin"), c.older);
       EXPECT_EQ(namesIn(root / "d"), std::vector<std::string>{"t.bin"});
     } else {
       EXPECT_TRUE(fs::is_empty(root / "d")) << "no target, no temporary file";
@@ -171,7 +167,7 @@ TEST_F(FaultsE2eTest, RedirectionOntoAFullDiskKeepsWhatFitAndSaysSo) {
   EXPECT_EQ(runToEnd(shellLine("TYPE C:\\BIG.TXT > D:\\OUT.TXT", drives)), 1);
   EXPECT_NE(screenOf(*program).find("Insufficient disk space"), std::string::npos)
       << program->screenText();
-  std::string kept = slurp(root / "d" / "out.txt");
+  std::string kept = FileText(root / "d" / "out.txt");
   EXPECT_GT(kept.size(), 0u);
   EXPECT_EQ(kept, filler(300000).substr(0, kept.size())) << "what fit is the start of the output";
 }
@@ -184,7 +180,7 @@ TEST_F(FaultsE2eTest, CopyOntoAReadOnlyTargetChangesNothing) {
   std::string drives = "C=" + (root / "c").string();
   EXPECT_EQ(runToEnd(shellLine("COPY NEW.TXT KEPT.TXT", drives)), 1);
   EXPECT_NE(screenOf(*program).find("Access denied"), std::string::npos) << program->screenText();
-  EXPECT_EQ(slurp(root / "c" / "kept.txt"), "kept\r\n");
+  EXPECT_EQ(FileText(root / "c" / "kept.txt"), "kept\r\n");
   EXPECT_EQ(namesIn(root / "c"), (std::vector<std::string>{"kept.txt", "new.txt"}));
 }
 
@@ -225,8 +221,8 @@ TEST_F(FaultsE2eTest, InstallOntoASmallDiskStopsNamingTheFile) {
       << screen;
   ASSERT_TRUE(program->type(" "));
   EXPECT_EQ(program->waitExit(), 39);
-  EXPECT_EQ(slurp(root / "small" / "AUTOEXEC.BAT"), autoexec);
-  EXPECT_EQ(slurp(root / "small" / "AUTOEXEC.BAK"), backup);
+  EXPECT_EQ(FileText(root / "small" / "AUTOEXEC.BAT"), autoexec);
+  EXPECT_EQ(FileText(root / "small" / "AUTOEXEC.BAK"), backup);
   EXPECT_EQ(namesIn(root / "small"),
             (std::vector<std::string>{"AUTOEXEC.BAK", "AUTOEXEC.BAT", "zarn"}))
       << "no temporary file left behind";

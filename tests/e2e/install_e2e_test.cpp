@@ -14,18 +14,12 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/title_screen.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Runs a make target of the source tree on this build tree; its output goes
 // into `log`. The exit status of the shell.
@@ -77,7 +71,7 @@ class InstallE2eTest : public ::testing::Test {
 
 TEST_F(InstallE2eTest, InstalledZarnRunsFromTheScratchRootAndUninstallTakesItAway) {
   fs::path log = scratch / "make.log";
-  ASSERT_EQ(runMake("install", destdir, log), 0) << readFile(log);
+  ASSERT_EQ(runMake("install", destdir, log), 0) << FileText(log);
   fs::path bin = destdir / "usr/local/bin";
   fs::path lib = destdir / "usr/local/lib/zarn";
   for (const fs::path& program : {bin / "zarn", bin / "zarn-dos", bin / "zarn-keys",
@@ -143,19 +137,19 @@ TEST_F(InstallE2eTest, InstalledZarnRunsFromTheScratchRootAndUninstallTakesItAwa
     ASSERT_TRUE(zarn.type("exit\r"));
     EXPECT_EQ(zarn.waitExit(), 0);
   }
-  EXPECT_EQ(readFile(scratch / "home" / "cd"), (scratch / "home" / "work" / "alpha").string());
+  EXPECT_EQ(FileText(scratch / "home" / "cd"), (scratch / "home" / "work" / "alpha").string());
   EXPECT_NE(
       outputOf("env -u ZARN_DIST -u ZARN_SESSION_FD '" + (bin / "zarn-dos").string() + "' /C ver")
           .find("ZARN DOS command processor"),
       std::string::npos);
 
-  ASSERT_EQ(runMake("uninstall", destdir, log), 0) << readFile(log);
+  ASSERT_EQ(runMake("uninstall", destdir, log), 0) << FileText(log);
   EXPECT_EQ(filesBelow(destdir), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(lib));
   // A second uninstall finds nothing to remove and says so.
   EXPECT_NE(runMake("uninstall", destdir, log), 0);
-  EXPECT_NE(readFile(log).find("Nothing of the last make install"), std::string::npos)
-      << readFile(log);
+  EXPECT_NE(FileText(log).find("Nothing of the last make install"), std::string::npos)
+      << FileText(log);
 }
 
 }  // namespace

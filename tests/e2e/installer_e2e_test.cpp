@@ -17,6 +17,7 @@
 #include <string>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -28,11 +29,6 @@ const std::string kMarker = "\x0A<<<INST>>>";
 constexpr size_t kBlockOffsetField = 0, kInstallDirectoryField = 8;
 constexpr const char* kRemovePrompt = "Remove diskette from drive A: and leave door open.";
 constexpr const char* kOldAutoexec = "@echo off\r\nPATH C:\\OLD\r\nrem keep\r\nPATH C:\\SECOND\r\n";
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void spit(const fs::path& p, std::string_view bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
@@ -73,7 +69,7 @@ class InstallerE2eTest : public ::testing::Test {
       if (e.is_regular_file())
         fs::copy_file(e.path(), root / "a" / e.path().filename());
     // The diskette's ZARN.EXE records no position yet: INSTALL must find it.
-    shipped = slurp(root / "a" / "ZARN.EXE");
+    shipped = FileText(root / "a" / "ZARN.EXE");
     blockAt = shipped.rfind(kMarker) + kMarker.size();
     ASSERT_NE(shipped.rfind(kMarker), std::string::npos);
     std::memset(shipped.data() + blockAt + kBlockOffsetField, 0, 4);
@@ -145,7 +141,7 @@ class InstallerE2eTest : public ::testing::Test {
   // The block of the installed ZARN.EXE, checked to be the shipped one with
   // only its position and the installation directory filled in.
   void expectInstalledBlock(const fs::path& directory, const std::string& installDirectory) {
-    std::string installed = slurp(dosFile(directory, "ZARN.EXE"));
+    std::string installed = FileText(dosFile(directory, "ZARN.EXE"));
     ASSERT_EQ(installed.size(), shipped.size());
     EXPECT_EQ(installed.rfind(kMarker) + kMarker.size(), blockAt);
     EXPECT_EQ(fieldAt(installed, blockAt + kBlockOffsetField), static_cast<int32_t>(blockAt));
@@ -167,7 +163,7 @@ TEST_F(InstallerE2eTest, WithoutAutoexecInstallsIntoTheDefaultDirectory) {
   EXPECT_EQ(install->waitExit(), 0);
 
   const fs::path c = root / "c";
-  EXPECT_EQ(slurp(dosFile(c, "AUTOEXEC.BAT")), "PATH=C:\\ZARN;\r\n");
+  EXPECT_EQ(FileText(dosFile(c, "AUTOEXEC.BAT")), "PATH=C:\\ZARN;\r\n");
   EXPECT_FALSE(fs::exists(dosFile(c, "AUTOEXEC.BAK")));
   const fs::path zarn = dosFile(c, "ZARN");
   for (const char* name : {"INSTALL.EXE", "COMMAND.COM", "REBOOT.COM"})
@@ -213,9 +209,9 @@ TEST_F(InstallerE2eTest, ChooserOffersTheSearchPathAndTheDefault) {
   EXPECT_EQ(install->waitExit(), 0);
 
   const fs::path c = root / "c";
-  EXPECT_EQ(slurp(dosFile(c, "AUTOEXEC.BAT")),
+  EXPECT_EQ(FileText(dosFile(c, "AUTOEXEC.BAT")),
             "PATH=C:\\DOS;C:\\UTIL;\r\n@echo off\r\nrem keep\r\nPATH C:\\SECOND\r\n");
-  EXPECT_EQ(slurp(dosFile(c, "AUTOEXEC.BAK")), kOldAutoexec);
+  EXPECT_EQ(FileText(dosFile(c, "AUTOEXEC.BAK")), kOldAutoexec);
   EXPECT_FALSE(fs::exists(dosFile(c, "ZARN")));
   expectInstalledBlock(root / "c" / "UTIL", "C:\\UTIL\\");
 }
@@ -272,9 +268,9 @@ TEST_F(InstallerE2eTest, ChoiceDecidesThePathLineAndTheInstallationDirectory) {
     EXPECT_EQ(install->waitExit(), 0);
 
     const fs::path disk = root / "c";
-    EXPECT_EQ(slurp(dosFile(disk, "AUTOEXEC.BAT")),
+    EXPECT_EQ(FileText(dosFile(disk, "AUTOEXEC.BAT")),
               c.pathLine + "\r\n@echo off\r\nrem keep\r\nPATH C:\\SECOND\r\n");
-    EXPECT_EQ(slurp(dosFile(disk, "AUTOEXEC.BAK")), kOldAutoexec);
+    EXPECT_EQ(FileText(dosFile(disk, "AUTOEXEC.BAK")), kOldAutoexec);
     fs::path directory = *c.hostDirectory ? dosFile(disk, c.hostDirectory) : disk;
     expectInstalledBlock(directory, c.installDirectory);
   }
@@ -294,7 +290,7 @@ TEST_F(InstallerE2eTest, EscInTheChooserChangesNothing) {
   ASSERT_TRUE(install->type(" "));
   EXPECT_EQ(install->waitExit(), 0);
 
-  EXPECT_EQ(slurp(dosFile(root / "c", "AUTOEXEC.BAT")), kOldAutoexec);
+  EXPECT_EQ(FileText(dosFile(root / "c", "AUTOEXEC.BAT")), kOldAutoexec);
   EXPECT_EQ(std::distance(fs::directory_iterator(root / "c"), fs::directory_iterator()), 1)
       << "no backup, no directory";
 }
@@ -331,7 +327,7 @@ TEST_F(InstallerE2eTest, AutoexecStaysWhenTheBackupCannotBeMade) {
         << install->screenText();
     ASSERT_TRUE(install->type(" "));
     EXPECT_EQ(install->waitExit(), 29);
-    EXPECT_EQ(slurp(dosFile(root / "c", "AUTOEXEC.BAT")), kOldAutoexec);
+    EXPECT_EQ(FileText(dosFile(root / "c", "AUTOEXEC.BAT")), kOldAutoexec);
   }
 }
 
@@ -359,7 +355,7 @@ TEST_F(InstallerE2eTest, ZarnExeWithoutAWholeBlockStaysAsItCame) {
     ASSERT_TRUE(install->waitForText(c.report)) << install->screenText();
     ASSERT_TRUE(install->type(" "));
     EXPECT_EQ(install->waitExit(), c.exitCode);
-    EXPECT_TRUE(slurp(dosFile(dosFile(root / "c", "ZARN"), "ZARN.EXE")) == c.program);
+    EXPECT_TRUE(FileText(dosFile(dosFile(root / "c", "ZARN"), "ZARN.EXE")) == c.program);
   }
 }
 
@@ -373,7 +369,7 @@ TEST_F(InstallerE2eTest, ReadOnlyZarnExeStopsWithItsDosError) {
   ASSERT_TRUE(install->waitForText("Press any key to exit."));
   ASSERT_TRUE(install->type(" "));
   EXPECT_EQ(install->waitExit(), 5);
-  EXPECT_TRUE(slurp(root / "c" / "zarn" / "ZARN.EXE") == shipped);
+  EXPECT_TRUE(FileText(root / "c" / "zarn" / "ZARN.EXE") == shipped);
 }
 
 }  // namespace

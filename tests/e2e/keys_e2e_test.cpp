@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -204,13 +205,6 @@ TEST(KeysProgram, EveryKeyGivesItsPcKeyPairUnderXtermAndTmux) {
   }
 }
 
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A shell in `dir` that runs `script` with KEYS as $0, KEYS asking for
 // modified-key reports.
 PtyOptions shellRunningKeys(const std::filesystem::path& dir, const std::string& script) {
@@ -262,8 +256,8 @@ TEST(KeysProgram, TheTerminalComesBackAsItWasHoweverKeysEnds) {
     EXPECT_EQ(p.rowText(1), "shell screen" + std::string(68, ' ')) << p.screenText();
     EXPECT_TRUE(p.cursorVisible());
     EXPECT_FALSE(p.extendedKeyReports());
-    EXPECT_EQ(fileText(dir / "after"), fileText(dir / "before"));
-    EXPECT_FALSE(fileText(dir / "before").empty());
+    EXPECT_EQ(FileText(dir / "after"), FileText(dir / "before"));
+    EXPECT_FALSE(FileText(dir / "before").empty());
     ASSERT_TRUE(p.type("\r"));
     EXPECT_EQ(p.waitExit(), 0);
   }
@@ -292,7 +286,7 @@ TEST(KeysProgram, AStoppedProgramGivesTheTerminalBackAndTakesItAgain) {
   EXPECT_EQ(p.rowText(1), "shell screen" + std::string(68, ' ')) << p.screenText();
   EXPECT_TRUE(p.cursorVisible());
   EXPECT_FALSE(p.extendedKeyReports());
-  EXPECT_EQ(fileText(dir / "during"), fileText(dir / "before"));
+  EXPECT_EQ(FileText(dir / "during"), FileText(dir / "before"));
   ASSERT_TRUE(p.type("\r"));
 
   ASSERT_TRUE(p.waitFor([&](const PtyProgram& s) {
