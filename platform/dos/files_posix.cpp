@@ -338,6 +338,45 @@ DosError ResolveMove(std::string_view from, std::string_view to, DosPathParts* s
   return kDosOk;
 }
 
+// Replaces `to` by a copy of `from` made beside it, then removes `from`: for
+// a link whose target lies on another file system, where the temporary file
+// cannot be renamed into place. The copy is renamed over the target only
+// once it is whole, so a failure leaves the old target as it was.
+DosError ReplaceAcrossFileSystems(const std::string& from, const std::string& to) {
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0)
+    return DosErrorOfErrno(errno);
+  struct stat st;
+  std::string copy = to.substr(0, to.rfind('/') + 1) + ".zarn-copy-XXXXXX";
+  int out = fstat(in, &st) == 0 ? mkostemp(copy.data(), O_CLOEXEC) : -1;
+  if (out < 0) {
+    DosError error = DosErrorOfErrno(errno);
+    close(in);
+    return error;
+  }
+  bool whole = fchmod(out, st.st_mode & 07777) == 0;
+  char buffer[1 << 16];
+  for (ssize_t n; whole && (n = read(in, buffer, sizeof buffer)) != 0;) {
+    whole = n > 0;
+    for (ssize_t done = 0; whole && done < n;) {
+      ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
+      whole = w > 0;
+      done += w;
+    }
+  }
+  int savedErrno = errno;
+  close(in);
+  whole = close(out) == 0 && whole;
+  if (!whole || rename(copy.c_str(), to.c_str()) != 0) {
+    if (whole)
+      savedErrno = errno;
+    unlink(copy.c_str());
+    return DosErrorOfErrno(savedErrno);
+  }
+  unlink(from.c_str());
+  return kDosOk;
+}
+
 }  // namespace
 
 DosError DosRenameFile(std::string_view from, std::string_view to) {
@@ -407,8 +446,13 @@ DosError DosReplaceFile(std::string_view from, std::string_view to) {
       mode |= (mode & (S_IRUSR | S_IRGRP | S_IROTH)) >> 2;
     chmod(host.c_str(), mode);
   }
-  if (rename(host.c_str(), replaced.c_str()) != 0)
-    return errno == EXDEV ? kDosNotSameDevice : DosErrorOfErrno(errno);
+  if (rename(host.c_str(), replaced.c_str()) != 0) {
+    if (errno != EXDEV)
+      return DosErrorOfErrno(errno);
+    if ((error = ReplaceAcrossFileSystems(host, replaced)) != kDosOk)
+      return error;
+    DosForgetDirectory(replaced.substr(0, replaced.rfind('/')));
+  }
   DosForgetDirectory(ParentHostPath(source));
   DosForgetDirectory(ParentHostPath(target));
   DosNoteChange();

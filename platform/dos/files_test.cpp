@@ -254,6 +254,39 @@ TEST_F(FilesTest, AReplacementTakesTheTargetsPlaceWhole) {
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself stays";
 }
 
+// A link onto another file system cannot take the temporary file by a
+// rename; its target is still replaced whole, and keeps its permissions.
+TEST_F(FilesTest, AReplacementReachesALinkOntoAnotherFileSystem) {
+  struct stat shm, here;
+  if (stat("/dev/shm", &shm) != 0 || stat(Host("c").c_str(), &here) != 0 ||
+      shm.st_dev == here.st_dev)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  char far[] = "/dev/shm/zarn-far-XXXXXX";
+  int fd = mkstemp(far);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "old", 3), 3);
+  close(fd);
+  std::string target = far;
+  chmod(target.c_str(), 0640);
+  ASSERT_EQ(symlink(target.c_str(), Host("c/far.txt").c_str()), 0);
+  std::string temporary;
+  DosHandle h = 0;
+  ASSERT_EQ(DosCreateTempFile("C:\\", &temporary, &h), kDosOk);
+  uint16_t done = 0;
+  ASSERT_EQ(DosWriteFile(h, "new text", 8, &done), kDosOk);
+  ASSERT_EQ(DosCloseFile(h), kDosOk);
+  EXPECT_EQ(DosReplaceFile(temporary, "FAR.TXT"), kDosOk);
+  EXPECT_EQ(Content(target), "new text");
+  struct stat st;
+  EXPECT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  uint8_t attributes = 0;
+  EXPECT_EQ(DosGetFileAttributes(temporary, &attributes), kDosFileNotFound);
+  EXPECT_EQ(lstat(Host("c/far.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself stays";
+  unlink(target.c_str());
+}
+
 TEST_F(FilesTest, ProgramsMadeFromTheDosSideCanRunOnTheHost) {
   mode_t savedMask = umask(022);
   MakeFile("c/old.exe", "old");
