@@ -44,6 +44,13 @@ struct GraphState {
   const GraphMode* mode = nullptr;
   uint8_t savedBiosMode = 3;
   std::vector<uint8_t> pixels;  // colour values, row after row
+  // The pixels changed since the text screen last showed the frame
+  // (left > right: none), and the background it showed them on.
+  int changedLeft = 0;
+  int changedTop = 0;
+  int changedRight = -1;
+  int changedBottom = -1;
+  int shownBackground = -1;
 
   int colour = 0;
   int background = 0;
@@ -66,7 +73,11 @@ void GraphRequireRunning();
 uint8_t GraphColourValue(int colour);
 // Sets one pixel to a colour value, clipped to the frame.
 void GraphPlot(int x, int y, uint8_t value);
-// Shows the frame buffer in text video memory.
+// Notes that the pixels from `left` to `right` of rows `top` to `bottom` were
+// written (inside the frame), for GraphShowOnTextScreen.
+void GraphMarkChanged(int left, int top, int right, int bottom);
+// Shows the frame buffer in text video memory: the cells over changed pixels,
+// or all of them after a new mode or background.
 void GraphShowOnTextScreen();
 // Draws with the current colour, solid and one pixel thick.
 void GraphPlainLine(int x1, int y1, int x2, int y2);

@@ -400,6 +400,42 @@ TEST_F(Graphics, TheFrameShowsOnTheTextScreenInHalfBlocks) {
   EXPECT_EQ(cell(5, 0), std::pair(0x20, 0x07));
 }
 
+// Each drawing call works out again only the cells over what it changed; the
+// screen after many small calls is the one worked out whole, also where the
+// blocks of pixels behind a cell do not divide evenly (Hercules 720 x 348).
+TEST_F(Graphics, SmallDrawingsLeaveTheTextScreenAsAWholeRedrawWould) {
+  // A new background redraws every cell, and so does going back to it.
+  auto redrawnWhole = [] {
+    GraphSetBackground(1);
+    GraphLine(-5, -5, -5, -5);
+    GraphSetBackground(0);
+    GraphLine(-5, -5, -5, -5);
+    return std::vector<uint8_t>(VideoMemory(), VideoMemory() + kVideoBytes);
+  };
+  auto shown = [] { return std::vector<uint8_t>(VideoMemory(), VideoMemory() + kVideoBytes); };
+  for (auto [driver, mode] : {std::pair(kGraphCga, 2), std::pair(kGraphHercules, 0)}) {
+    SCOPED_TRACE(driver);
+    Start(driver, mode);
+    const int w = GraphMaxX() + 1, h = GraphMaxY() + 1;
+    GraphSetColour(15);
+    // A stroke on every row, long enough to light a grid pixel, at a column
+    // after another: each edge between cells is crossed.
+    for (int y = 0; y < h; ++y) {
+      int x = (y * 37) % (w - 20);
+      GraphLine(x, y, x + 20, y);
+    }
+    std::vector<uint8_t> drawn = shown();
+    EXPECT_EQ(drawn, redrawnWhole()) << "strokes";
+    GraphCircle(w / 2, h / 2, 9);
+    GraphSetFillStyle(kFillSolid, 1);
+    GraphFloodFill(w - 1, 0, 15);  // all around the strokes
+    GraphSetFillStyle(kFillEmpty, 0);
+    GraphBar(w / 2 - 3, h / 2 - 2, w / 2 + 3, h / 2 + 2);
+    drawn = shown();
+    EXPECT_EQ(drawn, redrawnWhole()) << "fills";
+  }
+}
+
 // Reads a PNG back through libpng's simplified interface.
 std::vector<uint8_t> ReadPng(const std::string& path, int* width, int* height) {
   png_image image{};

@@ -198,6 +198,7 @@ void GraphFloodFill(int x, int y, int border) {
       done[static_cast<size_t>(sy) * w + i] = true;
       graph.pixels[static_cast<size_t>(sy) * w + i] = fill;
     }
+    GraphMarkChanged(left, sy, right, sy);
     for (int ny : {sy - 1, sy + 1}) {
       if (ny < 0 || ny >= h) {
         continue;

@@ -61,9 +61,29 @@ void PutCell(uint8_t* cell, uint8_t top, uint8_t bottom) {
 }  // namespace
 
 void GraphShowOnTextScreen() {
+  const int w = graph.mode->width;
+  const int h = graph.mode->height;
+  // Drawing calls come by the dozen and most change a small part of the
+  // frame: only the cells over it are worked out again.
+  int firstRow = 0, lastRow = kScreenRows - 1, firstColumn = 0, lastColumn = kScreenColumns - 1;
+  if (graph.shownBackground == graph.background) {
+    if (graph.changedLeft > graph.changedRight) {
+      firstRow = 1;
+      lastRow = 0;
+    } else {
+      // A cell either side as well: where a block of pixels ends is rounded.
+      firstRow = std::max(graph.changedTop * kScreenRows / h - 1, 0);
+      lastRow = std::min(graph.changedBottom * kScreenRows / h + 1, kScreenRows - 1);
+      firstColumn = std::max(graph.changedLeft * kScreenColumns / w - 1, 0);
+      lastColumn = std::min(graph.changedRight * kScreenColumns / w + 1, kScreenColumns - 1);
+    }
+  }
+  graph.shownBackground = graph.background;
+  graph.changedLeft = 0;
+  graph.changedRight = -1;
   uint8_t* memory = VideoMemory();
-  for (int row = 0; row < kScreenRows; ++row) {
-    for (int column = 0; column < kScreenColumns; ++column) {
+  for (int row = firstRow; row <= lastRow; ++row) {
+    for (int column = firstColumn; column <= lastColumn; ++column) {
       PutCell(memory + (row * kScreenColumns + column) * 2, GridColour(column, 2 * row),
               GridColour(column, 2 * row + 1));
     }
