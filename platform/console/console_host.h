@@ -44,6 +44,10 @@ HostPictureSupport HostPictures();
 // ConsoleShowPicture): nothing unless the picture changed or
 // `screenRedrawn` (everything is drawn afresh, so the picture must be too);
 // `repaint` when a picture was removed and every cell must be sent again.
+// `bytes` are ready at once (a frame handed on, an image taken back); the
+// picture itself is rendered by ConsoleDrawTakenPicture, which the presenter
+// calls only once the cells are on their way: rendering takes far longer
+// than sending the cells, which show the same screen meanwhile.
 struct PictureUpdate {
   bool changed = false;
   bool repaint = false;
@@ -52,6 +56,9 @@ struct PictureUpdate {
 // The terminal shows `shownRows` rows of the screen from `firstRow` on
 // (0-based), its rows from the top: the picture covers the part in view.
 PictureUpdate ConsoleTakePictureUpdate(bool screenRedrawn, int firstRow, int shownRows);
+// The bytes that draw the picture of the last update taken ("" when it has
+// none); each update is drawn once.
+std::string ConsoleDrawTakenPicture();
 // String capability `name` of the terminal description curses has loaded
 // (nullptr when absent).
 const char* HostKeyCapability(const char* name);

@@ -24,6 +24,9 @@ struct PictureState {
   PictureProtocol shownProtocol = PictureProtocol::kNone;
   bool changed = false;
   bool removed = false;
+  // Taken by the last update, drawn by ConsoleDrawTakenPicture.
+  PictureTerminal pendingTerminal;
+  PictureFrame pendingFrame;
 };
 
 PictureState picture;
@@ -178,6 +181,8 @@ PictureUpdate ConsoleTakePictureUpdate(bool screenRedrawn, int firstRow, int sho
   bool removed = picture.removed;
   picture.changed = false;
   picture.removed = false;
+  picture.pendingTerminal = PictureTerminal{};
+  picture.pendingFrame = PictureFrame{};
   if (!update.changed) {
     return update;
   }
@@ -196,8 +201,16 @@ PictureUpdate ConsoleTakePictureUpdate(bool screenRedrawn, int firstRow, int sho
   if (picture.source != nullptr) {
     picture.shownProtocol = terminal.protocol;
     terminal.rows = shownRows;
-    PictureFrame frame = PartInView(picture.source(), firstRow, shownRows);
-    update.bytes += Framed(terminal.protocol, frame, RenderPicture(terminal, frame));
+    picture.pendingTerminal = terminal;
+    picture.pendingFrame = PartInView(picture.source(), firstRow, shownRows);
   }
   return update;
+}
+
+std::string ConsoleDrawTakenPicture() {
+  PictureTerminal terminal = picture.pendingTerminal;
+  PictureFrame frame = std::move(picture.pendingFrame);
+  picture.pendingTerminal = PictureTerminal{};
+  picture.pendingFrame = PictureFrame{};
+  return Framed(terminal.protocol, frame, RenderPicture(terminal, frame));
 }

@@ -446,9 +446,10 @@ void PresenterShow() {
   wnoutrefresh(stdscr);
   doupdate();
   Relay();
-  if (!picture.bytes.empty() && !TooSmall()) {
+  if (picture.changed && !TooSmall()) {
+    std::string bytes = picture.bytes + ConsoleDrawTakenPicture();
     sigset_t previous = HoldStopSignals();
-    WriteAll(presenter.terminalFd, picture.bytes.data(), picture.bytes.size());
+    WriteAll(presenter.terminalFd, bytes.data(), bytes.size());
     ReleaseStopSignals(previous);
   }
   presenter.shown = now;
