@@ -52,7 +52,6 @@ struct PresenterState {
   // Curses writes into a memory file; each call's output is relayed from
   // there to the terminal, its attribute sequences shortened on the way.
   FILE* cursesOut = nullptr;
-  off_t relayed = 0;  // bytes of it already sent
   int terminalFd = -1;
   bool compact = false;
   Palette palette = Palette::kNone;
@@ -274,23 +273,22 @@ void AppendCapability(std::string& out, const char* name) {
   }
 }
 
-// Sends what curses wrote since the last relay and empties the memory file.
-// A regular file never blocks curses, however much one update writes.
+// Sends what curses wrote since the last relay: the memory file from its
+// start to where curses stands. A regular file never blocks curses, however
+// much one update writes.
 void Relay() {
   std::fflush(presenter.cursesOut);
   int fd = fileno(presenter.cursesOut);
   off_t end = lseek(fd, 0, SEEK_CUR);
-  if (end <= presenter.relayed) {
+  if (end <= 0) {
     return;
   }
-  std::string bytes(static_cast<size_t>(end - presenter.relayed), '\0');
-  ssize_t n = pread(fd, bytes.data(), bytes.size(), presenter.relayed);
+  std::string bytes(static_cast<size_t>(end), '\0');
+  ssize_t n = pread(fd, bytes.data(), bytes.size(), 0);
   bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  presenter.relayed += static_cast<off_t>(bytes.size());
-  // Emptied for the next update; should that fail, the file just grows.
-  if (ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0) {
-    presenter.relayed = 0;
-  }
+  // The next update is written over this one: the file keeps the pages it
+  // has, where emptying it would give them back only to take them again.
+  lseek(fd, 0, SEEK_SET);
   if (presenter.compact) {
     bytes = CompactSgr(bytes);
   }
@@ -317,7 +315,6 @@ void CloseCursesOut() {
   if (presenter.cursesOut != nullptr) {
     std::fclose(presenter.cursesOut);
     presenter.cursesOut = nullptr;
-    presenter.relayed = 0;
   }
 }
 
@@ -401,6 +398,10 @@ uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, i
     return 0;
   }
   set_term(presenter.screen);
+  // Curses would look at the keyboard between the lines of an update, send
+  // what it has so far each time and stop the update once a key waits; the
+  // keys are ours to read, and an update goes out whole in one write.
+  typeahead(-1);
   LeaveTheKeypadAlone();
   presenter.compact = SpeaksSgr();
   raw();
