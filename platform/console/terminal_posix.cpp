@@ -259,13 +259,21 @@ void EnterRawMode() {
   tcsetattr(terminal.inFd, TCSANOW, &raw);
 }
 
+// The terminal's size, when the terminal tells it.
+bool ReadTerminalSize() {
+  winsize size{};
+  if (ioctl(terminal.outFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return false;
+  }
+  terminal.rows = size.ws_row;
+  terminal.columns = size.ws_col;
+  return true;
+}
+
 // Gives the presenter the terminal's size, when the terminal tells it.
 void FollowTerminalSize() {
-  winsize size{};
-  if (ioctl(terminal.outFd, TIOCGWINSZ, &size) == 0 && size.ws_row != 0 && size.ws_col != 0) {
-    terminal.rows = size.ws_row;
-    terminal.columns = size.ws_col;
-    PresenterResize(size.ws_row, size.ws_col);
+  if (ReadTerminalSize()) {
+    PresenterResize(terminal.rows, terminal.columns);
   }
 }
 
@@ -407,7 +415,9 @@ uint8_t HostOpen(ConsoleMode mode) {
     // The answers come with the keys; MetaSetsEighthBit is known from then.
     WriteString(MetaModeQuery());
   }
-  FollowTerminalSize();
+  // The presenter took the same size as it opened; the first screen is the
+  // program's own, drawn when it presents.
+  ReadTerminalSize();
   AskForTheScreenRow();
   PrepareSequences();
   InstallStopHandlers();
