@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Whole-program comparison: COMMAND.COM /C NOSUCH against /C ver in a
-# directory of 1,000,000 files, once the session has read it: each run boots
+# Whole-program comparison: COMMAND.COM /C NOSUCH, and /C TYPE of a file that
+# is there, against /C ver in a directory of 1,000,000 files, once the
+# session has read it: each run boots
 # a session in that directory, reads it once (IF EXIST), then starts the
 # command processor 20 times as its child with each line; host timestamps
 # before and after the 20 give the time of one. Seven interleaved runs,
@@ -18,11 +19,12 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/big" "$work/batch"
 (cd "$work/big" && seq -f 'f%06g.txt' 0 999999 | xargs touch)
 # The batch files lie apart, so the big directory holds nothing else.
-for line in nosuch ver; do
+declare -A lines=([nosuch]=nosuch [ver]=ver [found]='type f000017.txt')
+for line in "${!lines[@]}"; do
   {
     printf 'if exist nosuch.xyz echo x\r\n'
     printf 'date +%%%%s%%%%N\r\n'
-    for _ in $(seq 20); do printf 'command /c %s\r\n' "$line"; done
+    for _ in $(seq 20); do printf 'command /c %s\r\n' "${lines[$line]}"; done
     printf 'date +%%%%s%%%%N\r\n'
   } >"$work/batch/$line.bat"
 done
@@ -35,9 +37,11 @@ one_run() {
 for _ in 1 2 3 4 5 6 7; do
   one_run nosuch >>"$work/nosuch"
   one_run ver >>"$work/ver"
+  one_run found >>"$work/found"
 done
 
 # shellcheck source=bench/compare.sh
 source "$(dirname "$0")/compare.sh"
 compare "/C NOSUCH / /C ver, 1,000,000 files" us "$(stats "$work/nosuch")" "$(stats "$work/ver")" 2
+compare "/C TYPE F000017.TXT / /C ver, 1,000,000" us "$(stats "$work/found")" "$(stats "$work/ver")" 2
 exit $status

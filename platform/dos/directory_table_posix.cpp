@@ -120,8 +120,13 @@ void RecordFilter(const DirectoryTable& table, const struct stat& st) {
     return;
   SessionLock lock;
   NameFilterSlot* slot = NameFilterBegin(DosNameFilters(), StampOf(st), table.count);
-  for (const DirectoryEntry& entry : DirectoryEntries(table))
-    NameFilterAdd(slot, EntryHostName(table, entry));
+  for (const DirectoryEntry& entry : DirectoryEntries(table)) {
+    // An ASCII 8.3 name that did not keep its letters has a twin.
+    std::string_view host = EntryHostName(table, entry);
+    bool twin =
+        IsAsciiText(host) && IsShortName(host) && !AsciiEqualIgnoringCase(host, DosNameOf(entry));
+    NameFilterAdd(slot, host, twin);
+  }
 }
 
 const DirectoryEntry* ByDosName(const DirectoryTable& table, std::string_view dosName) {

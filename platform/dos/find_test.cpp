@@ -360,3 +360,47 @@ TEST_F(FindTest, TheSessionKnowsWhichNamesALargeDirectoryLacks) {
   ASSERT_EQ(DosFindFirst("C:\\LARGE\\NOSUCH.COM", 0, &record), kDosOk) << "a changed directory";
   EXPECT_STREQ(record.name, "NOSUCH.COM");
 }
+
+// A path through a large directory the session has read is resolved by a
+// status call or two in a program that has not read it: neither an absent
+// name nor one that is there, in whatever case it is typed, reads it again.
+// A name with a twin (README beside Readme) still takes the reading, and
+// still reaches neither.
+TEST_F(FindTest, APathThroughALargeDirectoryIsResolvedWithoutReadingIt) {
+  MakeDir("c/large");
+  for (int i = 0; i < 3000; ++i)
+    MakeFile("c/large/prog" + std::to_string(i) + ".com");
+  MakeDir("c/large/Sub");
+  MakeFile("c/large/Sub/in.txt", "inside");
+  MakeFile("c/large/README");
+  MakeFile("c/large/Readme");
+  timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, Host("c/large").c_str(), old, 0), 0);
+  DosFindRecord record{};
+  ASSERT_EQ(DosFindFirst("C:\\LARGE\\*.*", 0, &record), kDosOk);
+  DosForgetAllDirectories();
+  int before = directoryReads;
+  struct Case {
+    const char* path;
+    DosError result;
+  };
+  const Case cases[] = {
+      {"C:\\LARGE\\PROG17.COM", kDosOk},
+      {"c:\\large\\Prog2999.com", kDosOk},
+      {"C:\\LARGE\\SUB\\IN.TXT", kDosOk},
+      {"C:\\LARGE\\NOSUCH.COM", kDosFileNotFound},
+      {"C:\\LARGE\\NOSUCH\\IN.TXT", kDosPathNotFound},
+      {"C:\\LARGE\\PROG17.COM\\IN.TXT", kDosPathNotFound},
+  };
+  for (const Case& c : cases) {
+    DosHandle h = 0;
+    EXPECT_EQ(DosOpenFile(c.path, DosOpenMode::kRead, &h), c.result) << c.path;
+    if (c.result == kDosOk) {
+      EXPECT_EQ(DosCloseFile(h), kDosOk);
+    }
+  }
+  EXPECT_EQ(directoryReads - before, 0);
+  uint8_t attributes = 0;
+  EXPECT_EQ(DosGetFileAttributes("C:\\LARGE\\README", &attributes), kDosFileNotFound);
+  EXPECT_EQ(directoryReads - before, 1);
+}

@@ -18,8 +18,10 @@ constexpr size_t kSmallestBits = 1u << 12;
 
 struct NameFilterSlot {
   DirectoryStamp stamp;
-  uint64_t written = 0;  // 0: empty; else the order in which slots were written
-  uint64_t bitMask = 0;  // the bit count less one, a power of two less one
+  uint64_t written = 0;              // 0: empty; else the order in which slots were written
+  uint64_t bitMask = 0;              // the bit count less one, a power of two less one
+  uint64_t twinCount = 0;            // past kNameFilterTwins: too many to keep
+  uint64_t twins[kNameFilterTwins];  // the folded hashes of names with a twin
   uint8_t bits[kNameFilterBytes];
 };
 
@@ -69,20 +71,23 @@ NameFilterSlot* NameFilterBegin(NameFilters* filters, const DirectoryStamp& stam
   slot->stamp = stamp;
   slot->written = ++filters->writes;
   slot->bitMask = bits - 1;
+  slot->twinCount = 0;
   memset(slot->bits, 0, bits / 8);
   return slot;
 }
 
-void NameFilterAdd(NameFilterSlot* slot, std::string_view name) {
+void NameFilterAdd(NameFilterSlot* slot, std::string_view name, bool hasTwin) {
   uint64_t hash = FoldedHash(name);
   for (int i = 0; i < kProbes; ++i) {
     uint64_t bit = Probe(hash, i, slot->bitMask);
     slot->bits[bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
   }
+  if (hasTwin && slot->twinCount++ < kNameFilterTwins)
+    slot->twins[slot->twinCount - 1] = hash;
 }
 
-bool NameFilterExcludes(const NameFilters* filters, const DirectoryStamp& stamp,
-                        std::string_view name) {
+FilterAnswer NameFilterLookup(const NameFilters* filters, const DirectoryStamp& stamp,
+                              std::string_view name) {
   for (const NameFilterSlot& slot : filters->slots) {
     if (slot.written == 0 || !SameStamp(slot.stamp, stamp))
       continue;
@@ -90,9 +95,17 @@ bool NameFilterExcludes(const NameFilters* filters, const DirectoryStamp& stamp,
     for (int i = 0; i < kProbes; ++i) {
       uint64_t bit = Probe(hash, i, slot.bitMask);
       if ((slot.bits[bit / 8] & (1u << (bit % 8))) == 0)
-        return true;
+        return FilterAnswer::kAbsent;
     }
-    return false;
+    if (slot.twinCount > kNameFilterTwins ||
+        std::find(slot.twins, slot.twins + slot.twinCount, hash) != slot.twins + slot.twinCount)
+      return FilterAnswer::kUnknown;
+    return FilterAnswer::kAtMostOne;
   }
-  return false;
+  return FilterAnswer::kUnknown;
+}
+
+bool NameFilterExcludes(const NameFilters* filters, const DirectoryStamp& stamp,
+                        std::string_view name) {
+  return NameFilterLookup(filters, stamp, name) == FilterAnswer::kAbsent;
 }

@@ -10,6 +10,11 @@
 // so no DOS name of a kept 8.3 name does); a name it holds may be, and the
 // directory is read as before.
 //
+// The filter also keeps which names share their folding with another name
+// (README beside Readme): for every other name it holds, at most one host
+// name equals it regardless of case, so a lookup may try its likely
+// spellings instead of reading the directory (name_probe.h).
+//
 // A filter is kept under the directory's identity and times (device, inode,
 // size, links, modification time) and serves only while they are unchanged;
 // it is written only from names read while that time was old enough to
@@ -27,6 +32,8 @@ constexpr size_t kNameFilterSlots = 16;
 constexpr size_t kNameFilterBytes = 2u << 20;
 // Smaller directories are read faster than a filter is made.
 constexpr size_t kFilteredNames = 2048;
+// Names sharing their folding that a filter keeps; past them it knows none.
+constexpr size_t kNameFilterTwins = 4096;
 
 struct NameFilters;
 // The bytes the filters take in the session object.
@@ -41,13 +48,24 @@ struct DirectoryStamp {
   int64_t modifiedNanoseconds = 0;
 };
 
+// What the filter of the directory of that stamp says of a name, compared
+// regardless of ASCII case.
+enum class FilterAnswer {
+  kUnknown,    // no filter of the directory as it is now, or the name has a twin
+  kAbsent,     // no host name equals it
+  kAtMostOne,  // at most one host name equals it
+};
+FilterAnswer NameFilterLookup(const NameFilters* filters, const DirectoryStamp& stamp,
+                              std::string_view name);
 // True when the directory of that stamp has a filter and it does not hold
 // the name (compared regardless of ASCII case).
 bool NameFilterExcludes(const NameFilters* filters, const DirectoryStamp& stamp,
                         std::string_view name);
 
 // Starts the filter of a directory of `count` names, in the slot of its last
-// filter or else the one written longest ago; the caller adds every name.
+// filter or else the one written longest ago; the caller adds every name,
+// saying of each whether another name of the directory may equal it
+// regardless of case.
 struct NameFilterSlot;
 NameFilterSlot* NameFilterBegin(NameFilters* filters, const DirectoryStamp& stamp, size_t count);
-void NameFilterAdd(NameFilterSlot* slot, std::string_view name);
+void NameFilterAdd(NameFilterSlot* slot, std::string_view name, bool hasTwin = false);

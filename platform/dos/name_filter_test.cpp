@@ -42,4 +42,26 @@ TEST(NameFilterTest, HoldsEveryNameAndAnswersOnlyForTheSameDirectory) {
   EXPECT_TRUE(NameFilterExcludes(filters, last, "b"));
 }
 
+// A name with a twin is never answered "at most one"; nor is any name once
+// more twins came than the filter keeps.
+TEST(NameFilterTest, KnowsWhichNamesHaveATwin) {
+  auto memory = std::make_unique<char[]>(NameFiltersBytes());
+  auto* filters = reinterpret_cast<NameFilters*>(memory.get());
+  std::fill_n(memory.get(), NameFiltersBytes(), 0);
+  DirectoryStamp stamp{1, 2, 4096, 2, 1000, 5};
+  NameFilterSlot* slot = NameFilterBegin(filters, stamp, 3);
+  NameFilterAdd(slot, "README", true);
+  NameFilterAdd(slot, "Readme", true);
+  NameFilterAdd(slot, "notes.txt");
+  EXPECT_EQ(NameFilterLookup(filters, stamp, "readme"), FilterAnswer::kUnknown);
+  EXPECT_EQ(NameFilterLookup(filters, stamp, "NOTES.TXT"), FilterAnswer::kAtMostOne);
+  EXPECT_EQ(NameFilterLookup(filters, stamp, "OTHER.TXT"), FilterAnswer::kAbsent);
+
+  slot = NameFilterBegin(filters, stamp, kNameFilterTwins + 2);
+  NameFilterAdd(slot, "notes.txt");
+  for (size_t i = 0; i <= kNameFilterTwins; ++i)
+    NameFilterAdd(slot, "T" + std::to_string(i), true);
+  EXPECT_EQ(NameFilterLookup(filters, stamp, "NOTES.TXT"), FilterAnswer::kUnknown);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/dos/directory_table.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/name_probe.h"
 #include "platform/dos/session_shared.h"
 #include "platform/text/ascii.h"
 #include "platform/text/split.h"
@@ -96,13 +97,14 @@ DosError DriveReady(const DosPathParts& parts) {
 }
 
 // A last component that does not exist: the names it would be created under.
-DosError AddNewLast(const DirectoryTable& table, const std::string& typed, DosPathParts* parts) {
+// The table is needed only for a name of the alias form.
+DosError AddNewLast(const DirectoryTable* table, const std::string& typed, DosPathParts* parts) {
   std::string name;
   if (!CanonicalDosName(typed, &name))
     return kDosPathNotFound;
   // A deleted file's alias stays its own: a new file under it would be
   // shown under another alias and never reached by the name it was given.
-  if (DosAliasRetired(table, name))
+  if (table != nullptr && DosAliasRetired(*table, name))
     return kDosAccessDenied;
   parts->dos.push_back(name);
   parts->host.push_back(HostNameForDosName(name));
@@ -124,6 +126,25 @@ DosError AddComponent(const std::string& typed, bool last, DosResolve mode, DosP
     parts->host.pop_back();
     return kDosOk;
   }
+  // A large directory the session has read answers most names without
+  // being read again.
+  ProbedName probed;
+  switch (DosProbeName(HostPathText(*parts), typed, &probed)) {
+    case NameProbe::kFound:
+      if (!last && !probed.directory)
+        return kDosPathNotFound;
+      parts->dos.push_back(std::move(probed.dos));
+      parts->host.push_back(std::move(probed.host));
+      return kDosOk;
+    case NameProbe::kAbsent:
+      if (!last)
+        return kDosPathNotFound;
+      if (mode == DosResolve::kExisting)
+        return kDosFileNotFound;
+      return AddNewLast(nullptr, typed, parts);
+    case NameProbe::kUnknown:
+      break;
+  }
   DosError error = kDosOk;
   std::shared_ptr<const DirectoryTable> table = DosReadDirectory(HostPathText(*parts), &error);
   if (table == nullptr)
@@ -139,7 +160,7 @@ DosError AddComponent(const std::string& typed, bool last, DosResolve mode, DosP
     return kDosPathNotFound;
   if (mode == DosResolve::kExisting)
     return kDosFileNotFound;
-  return AddNewLast(*table, typed, parts);
+  return AddNewLast(table.get(), typed, parts);
 }
 
 }  // namespace

@@ -31,6 +31,13 @@ inline std::string AsciiUpperText(std::string_view s) {
   return r;
 }
 
+constexpr bool IsAsciiText(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return false;
+  return true;
+}
+
 constexpr bool AsciiEqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;

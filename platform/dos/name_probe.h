@@ -1,0 +1,29 @@
+// Looking one name up in a large directory without reading it (internal to
+// platform/dos).
+//
+// A typed 8.3 name that is not of the alias form names the one host name
+// equal to it regardless of ASCII case, when there is exactly one. Where the
+// session's filter of the directory (name_filter.h) is current and says
+// that no name or at most one can be that, a status call for each of the
+// name's likely spellings (as typed, lower case, upper case, capitalised)
+// answers the lookup: a program need not read a directory of a million
+// names to open one of them. When the filter says nothing, or none of those
+// spellings is there, the caller reads the directory as before.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class NameProbe {
+  kUnknown,  // read the directory to know
+  kAbsent,   // no host name of the directory is the typed name
+  kFound,    // *found says which one is
+};
+
+struct ProbedName {
+  std::string dos;         // the canonical DOS name
+  std::string host;        // the host spelling found
+  bool directory = false;  // a directory, or a link to one
+};
+
+NameProbe DosProbeName(const std::string& hostDirectory, std::string_view typed, ProbedName* found);
