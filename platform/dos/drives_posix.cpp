@@ -331,6 +331,13 @@ std::string DosPathOfHostMapping(const std::string& hostDirectory) {
   std::string dos = DosPathOfHost(hostDirectory);
   if (!dos.empty())
     return dos;
+  // The letters a boot gives come before any other: its PATH and COMSPEC
+  // may have been waiting, and may have given this directory one.
+  if (DosCompleteEnvironment()) {
+    dos = DosPathOfHost(hostDirectory);
+    if (!dos.empty())
+      return dos;
+  }
   std::string root = Resolved(hostDirectory);
   SessionLock lock;
   SharedSession& session = DosShared();
@@ -344,6 +351,7 @@ std::string DosFixedPathOfHost(const std::string& hostDirectory) {
   std::string dos = DosPathOfHostMapping(hostDirectory);
   if (dos.empty() || dos[0] > 'B')
     return dos;
+  DosCompleteEnvironment();
   std::string root = Resolved(hostDirectory);
   SessionLock lock;
   SharedSession& session = DosShared();
@@ -507,6 +515,7 @@ bool DosDriveMapped(char letter) {
 }
 
 DosError DosSubstDrive(char letter, std::string_view dosPath) {
+  DosCompleteEnvironment();
   char upper = AsciiUpper(letter);
   if (upper < 'A' || upper > 'Z' || DosDriveMapped(upper))
     return kDosInvalidDrive;

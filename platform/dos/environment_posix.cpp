@@ -34,6 +34,12 @@ struct EnvironmentState {
   std::vector<std::string> arguments;
   std::string tail;
   bool tailFromVariable = false;  // ZARN_TAIL gave it: good only from a parent of ours
+  // A boot leaves PATH and COMSPEC in host form until the block is first
+  // wanted: their DOS form reads every directory on the way to each PATH
+  // entry and to our programs, which a run that starts no program and reads
+  // no variable never needs. The folder of our programs is taken at boot.
+  bool dosFormPending = false;
+  std::string programHost;
 };
 EnvironmentState environment;
 
@@ -139,13 +145,33 @@ void ConvertBootPath(const std::string& programDos) {
     memcpy(session.unmappedHostPath, rest.c_str(), rest.size() + 1);
 }
 
+// Relative entries name directories below the working directory of the
+// boot, which a later conversion could not see any more.
+bool BootPathAbsolute(const std::string& programHost) {
+  for (const std::string& entry : SplitText(Variable("PATH"), ":"))
+    if (entry[0] != '/')
+      return false;
+  return programHost.empty() || programHost[0] == '/';
+}
+
 }  // namespace
+
+bool DosCompleteEnvironment() {
+  if (!environment.dosFormPending)
+    return false;
+  environment.dosFormPending = false;
+  const std::string& programHost = environment.programHost;
+  // COMSPEC must outlive a diskette taken out: never A: or B:.
+  std::string programDos = programHost.empty() ? "" : DosFixedPathOfHost(programHost);
+  ConvertBootPath(programDos);
+  if (!programDos.empty())
+    SetVariable("COMSPEC", programDos + (programDos.back() == '\\' ? "" : "\\") + "COMMAND.COM");
+  RebuildBlock();
+  return true;
+}
 
 void DosInitEnvironment() {
   ReadProcessEnvironment();
-  std::string programHost = ProgramDirectory();
-  // COMSPEC must outlive a diskette taken out: never A: or B:.
-  std::string programDos = programHost.empty() ? "" : DosFixedPathOfHost(programHost);
   if (DosSessionBootedHere()) {
     // A ZARN_TAIL set in a host shell is no command tail handed over by a
     // parent: the arguments are.
@@ -154,9 +180,11 @@ void DosInitEnvironment() {
       environment.tail.resize(std::min(environment.tail.size(), kLongestTail));
       environment.tailFromVariable = false;
     }
-    ConvertBootPath(programDos);
-    if (!programDos.empty())
-      SetVariable("COMSPEC", programDos + (programDos.back() == '\\' ? "" : "\\") + "COMMAND.COM");
+    environment.programHost = ProgramDirectory();
+    environment.dosFormPending = true;
+    if (!BootPathAbsolute(environment.programHost))
+      DosCompleteEnvironment();
+    return;
   }
   RebuildBlock();
 }
@@ -166,6 +194,7 @@ void DosResetEnvironment() {
 }
 
 const char* DosEnvironmentBlock() {
+  DosCompleteEnvironment();
   if (environment.block.empty()) {
     ReadProcessEnvironment();
     RebuildBlock();
@@ -174,6 +203,7 @@ const char* DosEnvironmentBlock() {
 }
 
 void DosSetEnvironmentVariable(std::string_view name, std::string_view value) {
+  DosCompleteEnvironment();
   if (environment.block.empty())
     ReadProcessEnvironment();
   SetVariable(name, value);
@@ -248,9 +278,12 @@ void DosRunBootAutoexec() {
   if (!DosSessionBootedHere() || (wanted != nullptr && std::string_view(wanted) == "0"))
     return;
   uint8_t attributes = 0;
-  std::string comspec = Variable("COMSPEC");
-  if (comspec.empty() || DosGetFileAttributes(kAutoexec, &attributes) != kDosOk ||
+  if (DosGetFileAttributes(kAutoexec, &attributes) != kDosOk ||
       (attributes & kDirectoryAttribute) != 0)
+    return;
+  DosCompleteEnvironment();
+  std::string comspec = Variable("COMSPEC");
+  if (comspec.empty())
     return;
   {
     SessionLock lock;

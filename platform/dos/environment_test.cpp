@@ -74,6 +74,20 @@ TEST_F(EnvironmentTest, ChangedVariablesReachBothForms) {
   EXPECT_EQ(Find(DosHostEnvironment(), "path"), Host("c/bin") + ":" + Host("outside"));
 }
 
+// The block is made late, on first use; what it says must not depend on what
+// ran before that.
+TEST_F(EnvironmentTest, ALateBlockKeepsTheBootsLettersAndDirectory) {
+  EXPECT_EQ(DosSubstDrive('D', "C:\\BIN"), kDosInvalidDrive)
+      << "D: went to the folder of our programs at boot";
+  EXPECT_EQ(Find(BlockStrings(), "COMSPEC"), "D:\\COMMAND.COM");
+
+  setenv("PATH", ("bin:" + Host("outside")).c_str(), 1);
+  BootOnC();
+  ASSERT_EQ(DosChangeDirectory("TOOLS_~1"), kDosOk);
+  EXPECT_EQ(Find(BlockStrings(), "PATH"), "C:\\BIN;D:\\")
+      << "a relative entry names a directory below the start directory";
+}
+
 TEST_F(EnvironmentTest, TheTailComesFromOurParentWhenItGaveOne) {
   char program[] = "ZARN.EXE", shell[] = "shell", more[] = "x";
   char* argv[] = {program, shell, more, nullptr};

@@ -14,7 +14,13 @@ bool DosStartedElsewhere();
 // session's current directory.
 void DosAttachDrives();
 // Every start: builds the DOS environment block from the process environment.
+// A boot's PATH and COMSPEC get their DOS form on first use of the block.
 void DosInitEnvironment();
+// Gives a boot's PATH and COMSPEC their DOS form now, if they still wait for
+// it (true when it did): before the block is read and before a drive letter
+// is given, so the letters come in the order a boot gives them. The drive
+// services call it before they give a letter.
+bool DosCompleteEnvironment();
 // Boot only: C:\AUTOEXEC.BAT, when there is one and ZARN_AUTOEXEC is not 0,
 // runs through COMSPEC before the program, as DOS ran it at start-up; the
 // environment it leaves becomes this program's.

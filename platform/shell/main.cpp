@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   DosSessionOptions options;
   options.imageParagraphs = kImageParagraphs;
   DosSessionStart(options);
-  loadShellEnvironment(DosEnvironmentBlock());
+  loadShellEnvironmentOnUse(DosEnvironmentBlock);
   installBreakHandler();
   keepConsoleStreams();
   takeTerminal();
@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
     runInteractive();
   }
   releaseTerminal();
-  handBackShellEnvironment();
+  // Only a command processor that joined a session has a parent to hand its
+  // environment back to; the one that booted it leaves its block unmade.
+  if (!DosSessionBootedHere())
+    handBackShellEnvironment();
   return shellState.errorLevel;
 }

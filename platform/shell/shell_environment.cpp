@@ -9,11 +9,18 @@ namespace {
 
 struct ShellEnvironment {
   std::vector<std::string> strings;
+  const char* (*source)() = nullptr;  // the block still to be loaded
 };
 ShellEnvironment environment;
 
+void loadPending() {
+  if (environment.source != nullptr)
+    loadShellEnvironment(environment.source());
+}
+
 // Position of the string holding name, or strings.size().
 size_t findVariable(std::string_view name) {
+  loadPending();
   std::string key = AsciiUpperText(name) + "=";
   for (size_t i = 0; i < environment.strings.size(); ++i) {
     if (AsciiUpperText(std::string_view(environment.strings[i]).substr(0, key.size())) == key)
@@ -25,6 +32,7 @@ size_t findVariable(std::string_view name) {
 }  // namespace
 
 void loadShellEnvironment(const char* block) {
+  environment.source = nullptr;
   environment.strings.clear();
   if (block == nullptr)
     return;
@@ -58,6 +66,12 @@ void setShellVariable(std::string_view name, std::string_view value) {
   }
 }
 
+void loadShellEnvironmentOnUse(const char* (*source)()) {
+  environment.strings.clear();
+  environment.source = source;
+}
+
 const std::vector<std::string>& shellEnvironmentStrings() {
+  loadPending();
   return environment.strings;
 }

@@ -9,6 +9,10 @@
 
 // Replaces the copy by the strings of a DOS environment block.
 void loadShellEnvironment(const char* block);
+// Replaces the copy by the block `source` gives, asked for the first time the
+// copy is read or changed: a run that never looks at its environment (a /C of
+// an internal command) leaves the block unmade.
+void loadShellEnvironmentOnUse(const char* (*source)());
 // The value, or empty when the name is not set.
 std::string shellVariable(std::string_view name);
 bool shellVariableSet(std::string_view name);
