@@ -2,10 +2,14 @@
 // terminal it runs in: "ESC _ zarn-picture;" then the covered cells (top,
 // left, rows, columns), the frame's width and height, the palette in hex
 // (six digits a colour) and one character a pixel, its index as a digit of
-// the 64 below; "ESC _ zarn-picture ESC \" alone takes the picture back.
-// Nothing in it is a control character, so no terminal in between acts on it.
+// the 64 below, where "*n." after a pixel repeats it n times more (a title is
+// mostly runs of its background, and every byte travels through the child's
+// tty and its terminal's parser); "ESC _ zarn-picture ESC \" alone takes
+// the picture back. Nothing in it is a control character, so no terminal in
+// between acts on it.
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "platform/console/picture.h"
 #include "platform/console/video_memory.h"
@@ -17,6 +21,10 @@ constexpr std::string_view kDigits =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr int kLargestSide = 4096;
 constexpr char kHex[] = "0123456789abcdef";
+constexpr char kRepeat = '*';
+constexpr char kRepeatEnd = '.';
+// Shorter runs are cheaper spelt out.
+constexpr size_t kShortestRepeat = 4;
 
 // The next ';'-separated field of `rest`.
 std::string_view Field(std::string_view& rest) {
@@ -53,9 +61,22 @@ std::string EncodePictureFrame(const std::optional<PictureFrame>& frame) {
       out += kHex[v & 0x0F];
     }
     out += ';';
-    out.reserve(out.size() + frame->pixels.size() + 2);
-    for (uint8_t index : frame->pixels) {
-      out += kDigits[index % kDigits.size()];
+    const std::vector<uint8_t>& pixels = frame->pixels;
+    for (size_t i = 0; i < pixels.size();) {
+      size_t run = 1;
+      while (i + run < pixels.size() && pixels[i + run] == pixels[i]) {
+        ++run;
+      }
+      char digit = kDigits[pixels[i] % kDigits.size()];
+      if (run < kShortestRepeat) {
+        out.append(run, digit);
+      } else {
+        out += digit;
+        out += kRepeat;
+        out += std::to_string(run - 1);
+        out += kRepeatEnd;
+      }
+      i += run;
     }
   }
   out += "\x1b\\";
@@ -93,17 +114,32 @@ std::optional<PictureFrame> DecodePictureFrame(std::string_view payload) {
     frame.palette.push_back(static_cast<uint8_t>(high << 4 | low));
   }
   std::string_view pixels = Field(rest);
-  if (!rest.empty() ||
-      pixels.size() != static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height)) {
+  const size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+  if (!rest.empty()) {
     return std::nullopt;
   }
-  frame.pixels.reserve(pixels.size());
-  for (char c : pixels) {
-    size_t index = kDigits.find(c);
-    if (index == std::string_view::npos || index >= colours) {
+  frame.pixels.reserve(count);
+  for (size_t at = 0; at < pixels.size(); ++at) {
+    if (pixels[at] == kRepeat) {
+      size_t end = pixels.find(kRepeatEnd, at + 1);
+      int more = 0;
+      if (frame.pixels.empty() || end == std::string_view::npos ||
+          !Number(pixels.substr(at + 1, end - at - 1), 1,
+                  static_cast<int>(count - frame.pixels.size()), &more)) {
+        return std::nullopt;
+      }
+      frame.pixels.insert(frame.pixels.end(), static_cast<size_t>(more), frame.pixels.back());
+      at = end;
+      continue;
+    }
+    size_t index = kDigits.find(pixels[at]);
+    if (index == std::string_view::npos || index >= colours || frame.pixels.size() == count) {
       return std::nullopt;
     }
     frame.pixels.push_back(static_cast<uint8_t>(index));
+  }
+  if (frame.pixels.size() != count) {
+    return std::nullopt;
   }
   return frame;
 }

@@ -27,22 +27,42 @@ std::string Payload(const std::string& encoded) {
   return encoded.substr(2, encoded.size() - 4);
 }
 
+// A frame of runs: one longer than a row, ones just short of and at the
+// length that is sent as a repeat, and the frame's last pixel alone.
+PictureFrame RunsFrame() {
+  PictureFrame frame = SmallFrame();
+  frame.width = 10;
+  frame.height = 3;
+  frame.pixels.assign(13, 0);
+  frame.pixels.insert(frame.pixels.end(), 3, 1);
+  frame.pixels.insert(frame.pixels.end(), 4, 2);
+  frame.pixels.insert(frame.pixels.end(), 9, 0);
+  frame.pixels.push_back(1);
+  return frame;
+}
+
 TEST(PictureFrameTest, AFrameAndItsRemovalComeBackAsSent) {
-  PictureFrame sent = SmallFrame();
-  std::string encoded = EncodePictureFrame(sent);
-  for (char c : encoded.substr(2, encoded.size() - 4)) {
-    EXPECT_GE(static_cast<unsigned char>(c), 0x20) << "a control character in the string";
+  for (const PictureFrame& sent : {SmallFrame(), RunsFrame()}) {
+    std::string encoded = EncodePictureFrame(sent);
+    for (char c : encoded.substr(2, encoded.size() - 4)) {
+      EXPECT_GE(static_cast<unsigned char>(c), 0x20) << "a control character in the string";
+    }
+    std::optional<PictureFrame> got = DecodePictureFrame(Payload(encoded));
+    ASSERT_TRUE(got) << encoded;
+    EXPECT_EQ(got->width, sent.width);
+    EXPECT_EQ(got->height, sent.height);
+    EXPECT_EQ(got->pixels, sent.pixels);
+    EXPECT_EQ(got->palette, sent.palette);
+    EXPECT_EQ(got->top, 2);
+    EXPECT_EQ(got->left, 10);
+    EXPECT_EQ(got->rows, 5);
+    EXPECT_EQ(got->columns, 20);
   }
-  std::optional<PictureFrame> got = DecodePictureFrame(Payload(encoded));
-  ASSERT_TRUE(got);
-  EXPECT_EQ(got->width, 3);
-  EXPECT_EQ(got->height, 2);
-  EXPECT_EQ(got->pixels, sent.pixels);
-  EXPECT_EQ(got->palette, sent.palette);
-  EXPECT_EQ(got->top, 2);
-  EXPECT_EQ(got->left, 10);
-  EXPECT_EQ(got->rows, 5);
-  EXPECT_EQ(got->columns, 20);
+  PictureFrame blank = SmallFrame();
+  blank.width = 320;
+  blank.height = 200;
+  blank.pixels.assign(320 * 200, 0);
+  EXPECT_LT(EncodePictureFrame(blank).size(), 100u) << "a run is sent as one";
 
   std::optional<PictureFrame> removal = DecodePictureFrame(Payload(EncodePictureFrame({})));
   ASSERT_TRUE(removal);
@@ -74,6 +94,12 @@ TEST(PictureFrameTest, StringsThatAreNotAWholeFrameAreRefused) {
       {"a field too many", "zarn-picture;0;0;25;80;3;2;000000;AAAAAA;x"},
       {"a number with trailing text", "zarn-picture;0x;0;25;80;3;2;000000;AAAAAA"},
       {"a side beyond any screen", "zarn-picture;0;0;25;80;99999;1;000000;A"},
+      {"a repeat of nothing", "zarn-picture;0;0;25;80;3;2;000000;*5.A"},
+      {"a repeat past the size", "zarn-picture;0;0;25;80;3;2;000000;A*6."},
+      {"pixels after the repeat fills it", "zarn-picture;0;0;25;80;3;2;000000;A*5.A"},
+      {"a repeat without its end", "zarn-picture;0;0;25;80;3;2;000000;A*5"},
+      {"a repeat of no more", "zarn-picture;0;0;25;80;3;2;000000;A*0.AAAA"},
+      {"a repeat without a count", "zarn-picture;0;0;25;80;3;2;000000;A*.AAAAA"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(DecodePictureFrame(c.payload)) << c.name;
