@@ -39,8 +39,9 @@ struct ConsoleState {
   bool headless = true;
   bool extendedKeys = false;
   uint8_t startMode = kColourMode;
-  // Built at the start, or on first use without one: not at every
-  // program's load, most of which never read a key.
+  // Built when the first key is decoded, not at start: a program's first
+  // screen need not wait for it, and most loads never read a key. A table
+  // built while presenting adds the terminal description's sequences.
   KeyTable keyTable;
   std::deque<QueuedKey> keys;
   std::string input;  // bytes not yet decoded
@@ -53,7 +54,7 @@ ConsoleState console;
 const KeyTable& Keys() {
   if (console.keyTable.sequences.empty()) {
     bool meta = console.keyTable.metaSetsEighthBit;
-    console.keyTable = BuildKeyTable(nullptr);
+    console.keyTable = BuildKeyTable(ConsolePresenting() ? HostKeyCapability : nullptr);
     console.keyTable.metaSetsEighthBit = meta;
   }
   return console.keyTable;
@@ -179,14 +180,13 @@ void ConsoleStart(const ConsoleOptions& options) {
   console.headless = videoMode == 0;
   console.keys.clear();
   console.input.clear();
+  console.keyTable = KeyTable{};
   console.exhausted = StopForExhaustedScript;
   if (console.headless) {
     console.startMode = mode == ConsoleMode::kMonochrome ? kMonochromeMode : kColourMode;
-    console.keyTable = BuildKeyTable(nullptr);
     SpeakerUseVirtualClock(true);
   } else {
     console.startMode = videoMode;
-    console.keyTable = BuildKeyTable(HostKeyCapability);
     console.extendedKeys = WantExtendedKeys(options);
     HostSetExtendedKeys(console.extendedKeys);
     static bool stopAtExit = false;
