@@ -33,7 +33,8 @@ namespace {
   X(term_db_get_fallback_info, chafa_term_db_get_fallback_info)             \
   X(canvas_print, chafa_canvas_print)                                       \
   X(term_info_unref, chafa_term_info_unref)                                 \
-  X(string_free, g_string_free)
+  X(string_free, g_string_free)                                             \
+  X(set_n_threads, chafa_set_n_threads)
 
 struct ChafaCalls {
 #define ZARN_CHAFA_FIELD(field, name) decltype(&name) field = nullptr;
@@ -43,6 +44,12 @@ struct ChafaCalls {
 };
 
 ChafaCalls chafa;
+
+// Chafa would start a thread per processor for each step of a render,
+// which on a large machine cost as much memory as the rest of ZARN's
+// picture. The picture comes after the cells, which show the screen
+// meanwhile, so two threads draw it soon enough.
+constexpr int kRenderThreads = 2;
 
 bool LoadChafa() {
   static bool tried = false;
@@ -59,6 +66,9 @@ bool LoadChafa() {
     ZARN_CHAFA_CALLS(ZARN_CHAFA_LOAD)
 #undef ZARN_CHAFA_LOAD
     chafa.loaded = all;
+    if (all) {
+      chafa.set_n_threads(kRenderThreads);
+    }
   }
   return chafa.loaded;
 }
