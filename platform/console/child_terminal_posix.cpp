@@ -38,8 +38,9 @@ constexpr int kMostChunksAfterEnd = 64;
 struct ToChild {
   int master = -1;
   std::string pending;
-  // While a burst of input is handed over unit by unit (a paste): written
-  // once at its end, not once a unit.
+  // While a burst of input is handed over unit by unit (a paste), or the
+  // child's output is read (the answers to a program's questions about the
+  // terminal): written once at its end, not once a unit.
   bool holding = false;
 };
 
@@ -104,8 +105,7 @@ void QueueForChild(const char* bytes, size_t length, void* context) {
 // not after every read.
 constexpr size_t kMostOutputPerPresent = 64 * 1024;
 
-// Reads what the child wrote; false once the tty is closed on its side.
-bool CarryOutput(int master) {
+bool ReadOutput(int master) {
   char buffer[4096];
   for (size_t taken = 0; taken < kMostOutputPerPresent;) {
     ssize_t got = read(master, buffer, sizeof buffer);
@@ -119,6 +119,15 @@ bool CarryOutput(int master) {
     }
   }
   return true;
+}
+
+// Reads what the child wrote; false once the tty is closed on its side.
+bool CarryOutput(ToChild& to) {
+  to.holding = true;
+  bool open = ReadOutput(to.master);
+  to.holding = false;
+  WritePending(to);
+  return open;
 }
 
 // As many keys as the PC's keyboard buffer holds: what a program left of a
@@ -245,7 +254,7 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
                                                           : -1;
     int ready = poll(waits, 4, timeout);
     if (ready > 0 && (waits[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-      ttyOpen = CarryOutput(master);
+      ttyOpen = CarryOutput(toChild);
       HostSetChildModes(ChildTerminalTerminalModes());
       ConsolePresent();
     }
