@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 #include <png.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,10 +62,13 @@ PictureFrame GraphPictureFrame() {
   for (const uint8_t* rgb : kRgb) {
     frame.palette.insert(frame.palette.end(), rgb, rgb + 3);
   }
-  frame.pixels.reserve(graph.pixels.size());
-  for (uint8_t v : graph.pixels) {
-    frame.pixels.push_back(ShownColour(v) & 0x0F);
+  uint8_t shown[16];
+  for (int v = 0; v < 16; ++v) {
+    shown[v] = ShownColour(static_cast<uint8_t>(v)) & 0x0F;
   }
+  frame.pixels.resize(graph.pixels.size());
+  std::transform(graph.pixels.begin(), graph.pixels.end(), frame.pixels.begin(),
+                 [&shown](uint8_t v) { return shown[v & 0x0F]; });
   return frame;
 }
 

@@ -26,6 +26,17 @@ uint8_t GridColour(int column, int row) {
   const int h = graph.mode->height;
   const int top = row * h / kGridRows, bottom = (row + 1) * h / kGridRows;
   const int left = column * w / kScreenColumns, right = (column + 1) * w / kScreenColumns;
+  // Most blocks are of one colour, background or fill: quickly seen, where
+  // counting meets each pixel's colour one after another.
+  const uint8_t first = graph.pixels[static_cast<size_t>(top) * w + left];
+  bool uniform = top < bottom && left < right;
+  for (int y = top; y < bottom && uniform; ++y) {
+    const uint8_t* line = graph.pixels.data() + static_cast<size_t>(y) * w;
+    uniform = std::all_of(line + left, line + right, [first](uint8_t v) { return v == first; });
+  }
+  if (uniform) {
+    return first == 0 ? static_cast<uint8_t>(graph.background) : graph.mode->palette[first];
+  }
   std::array<int, 16> count{};
   for (int y = top; y < bottom; ++y) {
     for (int x = left; x < right; ++x) {
