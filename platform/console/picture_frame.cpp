@@ -7,6 +7,7 @@
 // tty and its terminal's parser); "ESC _ zarn-picture ESC \" alone takes
 // the picture back. Nothing in it is a control character, so no terminal in
 // between acts on it.
+#include <array>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -40,6 +41,16 @@ bool Number(std::string_view field, int low, int high, int* value) {
          *value <= high;
 }
 
+// Each byte's index among kDigits, or -1.
+constexpr std::array<int8_t, 256> kDigitIndex = [] {
+  std::array<int8_t, 256> index{};
+  index.fill(-1);
+  for (size_t i = 0; i < kDigits.size(); ++i) {
+    index[static_cast<uint8_t>(kDigits[i])] = static_cast<int8_t>(i);
+  }
+  return index;
+}();
+
 int HexDigit(char c) {
   size_t at = std::string_view(kHex).find(c);
   return at == std::string_view::npos ? -1 : static_cast<int>(at);
@@ -62,6 +73,7 @@ std::string EncodePictureFrame(const std::optional<PictureFrame>& frame) {
     }
     out += ';';
     const std::vector<uint8_t>& pixels = frame->pixels;
+    out.reserve(out.size() + pixels.size() / 4);
     for (size_t i = 0; i < pixels.size();) {
       size_t run = 1;
       while (i + run < pixels.size() && pixels[i + run] == pixels[i]) {
@@ -132,8 +144,8 @@ std::optional<PictureFrame> DecodePictureFrame(std::string_view payload) {
       at = end;
       continue;
     }
-    size_t index = kDigits.find(pixels[at]);
-    if (index == std::string_view::npos || index >= colours || frame.pixels.size() == count) {
+    int index = kDigitIndex[static_cast<uint8_t>(pixels[at])];
+    if (index < 0 || static_cast<size_t>(index) >= colours || frame.pixels.size() == count) {
       return std::nullopt;
     }
     frame.pixels.push_back(static_cast<uint8_t>(index));
