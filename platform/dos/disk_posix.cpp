@@ -5,9 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dos/session_internal.h"
 #include "platform/dos/session_shared.h"
 
 DosError DosAbsoluteDiskRead(uint8_t drive, uint32_t, uint16_t count, void* buffer) {
+  DosSettleStartDirectory();
   std::string root;
   if (drive >= kDriveCount)
     return kDosInvalidDrive;
@@ -28,6 +30,7 @@ DosError DosAbsoluteDiskRead(uint8_t drive, uint32_t, uint16_t count, void* buff
 }
 
 DosError DosEjectDisk(uint8_t drive) {
+  DosSettleStartDirectory();
   if (drive >= kDriveCount)
     return kDosInvalidDrive;
   SessionLock lock;

@@ -32,6 +32,19 @@ struct DriveState {
 DriveState driveState;
 // The boot found the host working directory unreachable.
 bool startedElsewhere = false;
+// A boot's start directory on a drive, until its DOS names are found: they
+// take a reading of every directory on the way, which a run that never asks
+// for a DOS path of it does without.
+struct StartDirectory {
+  bool pending = false;
+  int drive = 0;
+  std::string relative;  // below the drive's root, '/'-separated
+  std::string hostPath;
+  // A program that moved a current directory since had found the names:
+  // they are no longer this process's to give.
+  uint32_t generation = 0;
+};
+StartDirectory startDirectory;
 
 bool CopyText(char* target, size_t capacity, const std::string& text) {
   if (text.size() >= capacity)
@@ -260,6 +273,26 @@ int StartDrive(const SharedSession& session) {
   return 2;
 }
 
+// The host working directory to the session's current directory, when a
+// program of the session may have moved it since the last time.
+void SyncHostDirectory() {
+  std::string directory;
+  uint32_t generation = 0;
+  {
+    SessionLock lock;
+    SharedSession& session = DosShared();
+    generation = session.directoryGeneration;
+    if (driveState.synced && generation == driveState.syncedGeneration)
+      return;
+    const SharedDrive& drive = session.drives[session.currentDrive];
+    directory = JoinHostPath(drive.hostRoot, drive.hostRel);
+  }
+  if (!directory.empty())
+    (void)!chdir(directory.c_str());
+  driveState.synced = true;
+  driveState.syncedGeneration = generation;
+}
+
 // The parent's host directory of the last component.
 std::string ParentHostPath(const DosPathParts& parts) {
   return HostPathText(parts, parts.host.empty() ? 0 : parts.host.size() - 1);
@@ -288,23 +321,15 @@ void DosBootDrives(SharedSession& session) {
   std::string cwd = ReachableWorkingDirectory();
   std::string relative;
   int drive = cwd.empty() ? -1 : DriveHolding(session, cwd, &relative);
-  std::vector<std::string> dos;
-  if (drive >= 0 && DosNamesBelow(session.drives[drive].hostRoot, relative, &dos)) {
-    DosPathParts parts;
-    parts.drive = drive;
-    parts.dos = dos;
-    if (DosPathText(parts).size() <= kDosPathMax) {
-      CopyText(session.drives[drive].dosDir, sizeof session.drives[drive].dosDir,
-               DosPathText(parts).substr(3));
-      CopyText(session.drives[drive].hostRel, kHostPathMax, relative);
-      session.currentDrive = static_cast<uint8_t>(drive);
-      return;
-    }
-  }
-  // Too deep for DOS: the directory gets a letter of its own.
-  int free = drive >= 0 ? FreeLetter(session) : -1;
-  if (free >= 0 && CopyText(session.drives[free].hostRoot, kHostPathMax, cwd)) {
-    session.currentDrive = static_cast<uint8_t>(free);
+  if (drive >= 0 && CopyText(session.drives[drive].hostRel, kHostPathMax, relative)) {
+    // The DOS names wait for the first service that needs them; the host
+    // working directory is right already.
+    session.currentDrive = static_cast<uint8_t>(drive);
+    startDirectory = {.pending = true,
+                      .drive = drive,
+                      .relative = relative,
+                      .hostPath = cwd,
+                      .generation = session.directoryGeneration};
     return;
   }
   // Gone, or outside every drive: never somewhere unasked (such as the
@@ -313,18 +338,51 @@ void DosBootDrives(SharedSession& session) {
   startedElsewhere = drive < 0;
 }
 
+void DosSettleStartDirectory() {
+  if (!startDirectory.pending)
+    return;
+  StartDirectory start = std::move(startDirectory);
+  startDirectory = StartDirectory{};
+  std::string root;
+  {
+    SessionLock lock;
+    root = DosShared().drives[start.drive].hostRoot;
+  }
+  DosPathParts parts;
+  parts.drive = start.drive;
+  bool named =
+      DosNamesBelow(root, start.relative, &parts.dos) && DosPathText(parts).size() <= kDosPathMax;
+  SessionLock lock;
+  SharedSession& session = DosShared();
+  if (session.directoryGeneration != start.generation)
+    return;
+  SharedDrive& drive = session.drives[start.drive];
+  if (named) {
+    CopyText(drive.dosDir, sizeof drive.dosDir, DosPathText(parts).substr(3));
+    return;
+  }
+  // Too deep for DOS: the directory gets a letter of its own, else the
+  // drive starts at its root.
+  drive.hostRel[0] = '\0';
+  int free = FreeLetter(session);
+  if (free >= 0 && CopyText(session.drives[free].hostRoot, kHostPathMax, start.hostPath))
+    session.currentDrive = static_cast<uint8_t>(free);
+  ++session.directoryGeneration;
+}
+
 bool DosStartedElsewhere() {
   return startedElsewhere;
 }
 
 void DosAttachDrives() {
   driveState = DriveState{};
-  DosSyncHostDirectory();
+  SyncHostDirectory();
 }
 
 void DosResetDrives() {
   driveState = DriveState{};
   startedElsewhere = false;
+  startDirectory = StartDirectory{};
 }
 
 std::string DosPathOfHostMapping(const std::string& hostDirectory) {
@@ -365,21 +423,8 @@ std::string DosFixedPathOfHost(const std::string& hostDirectory) {
 }
 
 void DosSyncHostDirectory() {
-  std::string directory;
-  uint32_t generation = 0;
-  {
-    SessionLock lock;
-    SharedSession& session = DosShared();
-    generation = session.directoryGeneration;
-    if (driveState.synced && generation == driveState.syncedGeneration)
-      return;
-    const SharedDrive& drive = session.drives[session.currentDrive];
-    directory = JoinHostPath(drive.hostRoot, drive.hostRel);
-  }
-  if (!directory.empty())
-    (void)!chdir(directory.c_str());
-  driveState.synced = true;
-  driveState.syncedGeneration = generation;
+  DosSettleStartDirectory();
+  SyncHostDirectory();
 }
 
 uint8_t DosGetCurrentDrive() {
@@ -389,6 +434,7 @@ uint8_t DosGetCurrentDrive() {
 }
 
 uint8_t DosSelectDrive(uint8_t drive) {
+  DosSettleStartDirectory();
   {
     SessionLock lock;
     SharedSession& session = DosShared();
@@ -403,6 +449,7 @@ uint8_t DosSelectDrive(uint8_t drive) {
 }
 
 DosError DosGetCurrentDirectory(uint8_t drive, std::string* path) {
+  DosSettleStartDirectory();
   DosSyncHostDirectory();
   SessionLock lock;
   SharedSession& session = DosShared();
@@ -432,6 +479,7 @@ DosError ResolveExistingDirectory(std::string_view path, DosPathParts* parts, st
 }  // namespace
 
 DosError DosChangeDirectory(std::string_view path) {
+  DosSettleStartDirectory();
   DosPathParts parts;
   std::string host;
   DosError error = ResolveExistingDirectory(path, &parts, &host);
@@ -470,6 +518,7 @@ DosError DosMakeDirectory(std::string_view path) {
 }
 
 DosError DosRemoveDirectory(std::string_view path) {
+  DosSettleStartDirectory();
   DosPathParts parts;
   std::string host;
   DosError error = ResolveExistingDirectory(path, &parts, &host);
@@ -488,6 +537,7 @@ DosError DosRemoveDirectory(std::string_view path) {
 }
 
 DosError DosGetDiskFree(uint8_t drive, uint64_t* freeBytes) {
+  DosSettleStartDirectory();
   std::string root;
   {
     SessionLock lock;
@@ -507,6 +557,7 @@ DosError DosGetDiskFree(uint8_t drive, uint64_t* freeBytes) {
 }
 
 bool DosDriveMapped(char letter) {
+  DosSettleStartDirectory();
   char upper = AsciiUpper(letter);
   if (upper < 'A' || upper > 'Z')
     return false;
@@ -515,6 +566,7 @@ bool DosDriveMapped(char letter) {
 }
 
 DosError DosSubstDrive(char letter, std::string_view dosPath) {
+  DosSettleStartDirectory();
   DosCompleteEnvironment();
   char upper = AsciiUpper(letter);
   if (upper < 'A' || upper > 'Z' || DosDriveMapped(upper))
@@ -548,6 +600,7 @@ std::string DosHostPath(std::string_view dosPath) {
 }
 
 std::string DosPathOfHost(std::string_view hostPath) {
+  DosSettleStartDirectory();
   std::string normalised = Normalised(hostPath);
   if (normalised.empty())
     return {};

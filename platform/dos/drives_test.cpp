@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "platform/dos/dos_test_fixture.h"
 #include "tests/support/unprivileged.h"
 
@@ -49,6 +51,42 @@ TEST_F(DrivesTest, AWorkingDirectoryTooDeepForDosGetsALetterOfItsOwn) {
   EXPECT_EQ(DosGetCurrentDrive(), 4) << "D: is taken, so E:";
   EXPECT_EQ(CurrentDirectory(), "");
   EXPECT_EQ(DosPathOfHost(Host(deep)), "E:\\");
+}
+
+// The boot's start directory gets its DOS names from whichever service needs
+// them first; none may see the session without them.
+TEST_F(DrivesTest, TheStartDirectoryIsNamedForWhicheverServiceComesFirst) {
+  MakeDir("c/Long Directory Name/sub");
+  std::string deep = "c";
+  for (int i = 0; i < 8; ++i)
+    deep += "/level" + std::to_string(100 + i);
+  MakeDir(deep);
+  std::string sub = Host("c/Long Directory Name/sub");
+  struct Case {
+    std::string start;
+    std::function<std::string()> first;
+    std::string expected;
+    std::string directory;  // of C: (or of E: for the deep start) afterwards
+  };
+  const Case cases[] = {
+      {sub, [] { return DosHostPath("New.Txt"); }, sub + "/new.txt", "LONG_D~1\\SUB"},
+      {sub, [] { return DosHostPath("C:..\\New.Txt"); }, Host("c/Long Directory Name/new.txt"),
+       "LONG_D~1\\SUB"},
+      {sub, [] { return DosHostPath("C:\\LONG_D~1\\x"); }, Host("c/Long Directory Name/x"),
+       "LONG_D~1\\SUB"},
+      {sub, [this] { return DosPathOfHost(Host("c/Long Directory Name")); }, "C:\\LONG_D~1",
+       "LONG_D~1\\SUB"},
+      {Host(deep), [] { return std::to_string(DosSubstDrive('E', "C:\\")); },
+       std::to_string(kDosInvalidDrive), ""},
+      {Host(deep), [] { return DosHostPath("E:NEW"); }, Host(deep) + "/new", ""},
+      {Host(deep), [&] { return DosPathOfHost(Host(deep)); }, "E:\\", ""},
+  };
+  for (const Case& c : cases) {
+    Boot(("C=" + Host("c") + ";D=" + Host("c")).c_str(), c.start);
+    EXPECT_EQ(c.first(), c.expected) << c.start;
+    EXPECT_EQ(DosGetCurrentDrive(), c.start == sub ? 2 : 4) << c.expected;
+    EXPECT_EQ(CurrentDirectory(), c.directory) << c.expected;
+  }
 }
 
 TEST_F(DrivesTest, DirectoryServicesKeepTheHostWorkingDirectoryAlong) {

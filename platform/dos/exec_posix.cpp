@@ -23,6 +23,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/memory.h"
+#include "platform/dos/session_internal.h"
 #include "platform/text/ascii.h"
 #include "platform/text/split.h"
 
@@ -315,6 +316,7 @@ DosError Run(Launch& launch) {
 }  // namespace
 
 DosError DosExec(std::string_view program, std::string_view tail) {
+  DosSettleStartDirectory();
   tail = tail.substr(0, std::min(tail.find('\r'), kLongestTail));
   Launch launch;
   launch.hostPath = program.empty() ? std::string() : DosHostPath(program);
@@ -341,6 +343,7 @@ DosError DosExec(std::string_view program, std::string_view tail) {
 }
 
 DosError DosExecHost(std::string_view hostPath, const std::vector<std::string>& argv) {
+  DosSettleStartDirectory();
   Launch launch;
   launch.hostPath = hostPath;
   if (DosError error = CheckProgram(launch.hostPath); error != kDosOk) {

@@ -6,6 +6,7 @@
 #include "platform/dos/directory_table.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/name_probe.h"
+#include "platform/dos/session_internal.h"
 #include "platform/dos/session_shared.h"
 #include "platform/text/ascii.h"
 #include "platform/text/split.h"
@@ -57,11 +58,25 @@ std::string HostPathText(const DosPathParts& parts, size_t count) {
 
 namespace {
 
+// "C:\..." on a mapped drive: a path that the boot's start directory, which
+// may still wait for its DOS names, cannot change.
+bool NamesRootOfMappedDrive(std::string_view path) {
+  if (path.size() < 3 || path[1] != ':' || !IsSeparator(path[2]))
+    return false;
+  char letter = AsciiUpper(path[0]);
+  if (letter < 'A' || letter > 'Z')
+    return false;
+  SessionLock lock;
+  return DosShared().drives[letter - 'A'].hostRoot[0] != '\0';
+}
+
 // The drive the path names (the current one when it names none) and, for a
 // path that does not start at the root, that drive's current directory as
 // the components to start from; `rest` loses the drive and a leading
 // separator. The session is read in one piece, under its lock.
 DosError StartOfPath(std::string_view* rest, DosPathParts* parts) {
+  if (!NamesRootOfMappedDrive(*rest))
+    DosSettleStartDirectory();
   SharedSession& session = DosShared();
   SessionLock lock;
   parts->drive = session.currentDrive;

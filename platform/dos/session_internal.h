@@ -7,6 +7,11 @@ struct SharedSession;
 // Boot: fills the drive table and the boot drive and directory from
 // ZARN_DRIVES and the host working directory.
 void DosBootDrives(SharedSession& session);
+// The DOS names of a boot's start directory, found on first need rather
+// than at boot: every service that reads the current drive or directory, or
+// gives or looks up a drive letter, calls it first, and so does every start
+// of a program, so a child never sees the session without them.
+void DosSettleStartDirectory();
 // True after a boot that could not start in the host working directory
 // (removed, or on no drive) and started in a drive's root instead.
 bool DosStartedElsewhere();
