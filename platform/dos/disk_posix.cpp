@@ -15,7 +15,8 @@ DosError DosAbsoluteDiskRead(uint8_t drive, uint32_t, uint16_t count, void* buff
     return kDosInvalidDrive;
   {
     SessionLock lock;
-    root = DosShared().drives[drive].hostRoot;
+    if (DosDriveIsMapped(DosShared(), drive))
+      root = DosShared().drives[drive].hostRoot;
     if (!root.empty() && (DosShared().ejectedDrives >> drive & 1) != 0)
       return kCriticalDriveNotReady;
   }
@@ -35,7 +36,7 @@ DosError DosEjectDisk(uint8_t drive) {
     return kDosInvalidDrive;
   SessionLock lock;
   SharedSession& session = DosShared();
-  if (session.drives[drive].hostRoot[0] == '\0')
+  if (!DosDriveIsMapped(session, drive))
     return kDosInvalidDrive;
   session.ejectedDrives |= uint32_t{1} << drive;
   return kDosOk;

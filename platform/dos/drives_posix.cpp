@@ -53,6 +53,14 @@ bool CopyText(char* target, size_t capacity, const std::string& text) {
   return true;
 }
 
+// Maps drive d to the host directory `root`; false when it is too long.
+bool MapDrive(SharedSession& session, int d, const std::string& root) {
+  if (root.empty() || !CopyText(session.drives[d].hostRoot, kHostPathMax, root))
+    return false;
+  session.mappedDrives |= uint32_t{1} << d;
+  return true;
+}
+
 // An absolute host path with ".", ".." and doubled slashes taken out.
 std::string Normalised(std::string_view path) {
   std::string absolute;
@@ -102,8 +110,10 @@ int DriveHolding(const SharedSession& session, const std::string& path, std::str
   int best = -1;
   size_t bestLength = 0;
   for (int d = 0; d < kDriveCount; ++d) {
+    if (!DosDriveIsMapped(session, d))
+      continue;
     std::string root = session.drives[d].hostRoot;
-    if (root.empty() || !IsPathPrefix(root, path))
+    if (!IsPathPrefix(root, path))
       continue;
     if (best < 0 || root.size() > bestLength) {
       best = d;
@@ -121,7 +131,7 @@ int DriveHolding(const SharedSession& session, const std::string& path, std::str
 
 int FreeLetter(const SharedSession& session) {
   for (int d = kFirstSubstDrive; d < kDriveCount; ++d)
-    if (session.drives[d].hostRoot[0] == '\0')
+    if (!DosDriveIsMapped(session, d))
       return d;
   return -1;
 }
@@ -228,9 +238,10 @@ bool IsSomeCurrentDirectory(const std::string& hostPath) {
   std::vector<std::string> current;
   {
     SessionLock lock;
-    for (const SharedDrive& drive : DosShared().drives)
-      if (drive.hostRoot[0] != '\0')
-        current.push_back(JoinHostPath(drive.hostRoot, drive.hostRel));
+    const SharedSession& session = DosShared();
+    for (int d = 0; d < kDriveCount; ++d)
+      if (DosDriveIsMapped(session, d))
+        current.push_back(JoinHostPath(session.drives[d].hostRoot, session.drives[d].hostRel));
   }
   struct stat target, st;
   if (stat(hostPath.c_str(), &target) != 0)
@@ -256,7 +267,7 @@ std::string ReachableWorkingDirectory() {
 int StartDrive(const SharedSession& session) {
   struct stat st;
   auto usable = [&](int d) {
-    return session.drives[d].hostRoot[0] != '\0' && stat(session.drives[d].hostRoot, &st) == 0 &&
+    return DosDriveIsMapped(session, d) && stat(session.drives[d].hostRoot, &st) == 0 &&
            S_ISDIR(st.st_mode);
   };
   if (usable(2))
@@ -265,10 +276,10 @@ int StartDrive(const SharedSession& session) {
     if (usable(d))
       return d;
   for (int d : {2, 0, 1})
-    if (session.drives[d].hostRoot[0] != '\0')
+    if (DosDriveIsMapped(session, d))
       return d;
   for (int d = 3; d < kDriveCount; ++d)
-    if (session.drives[d].hostRoot[0] != '\0')
+    if (DosDriveIsMapped(session, d))
       return d;
   return 2;
 }
@@ -285,7 +296,8 @@ void SyncHostDirectory() {
     if (driveState.synced && generation == driveState.syncedGeneration)
       return;
     const SharedDrive& drive = session.drives[session.currentDrive];
-    directory = JoinHostPath(drive.hostRoot, drive.hostRel);
+    if (DosDriveIsMapped(session, session.currentDrive))
+      directory = JoinHostPath(drive.hostRoot, drive.hostRel);
   }
   if (!directory.empty())
     (void)!chdir(directory.c_str());
@@ -309,14 +321,13 @@ void DosBootDrives(SharedSession& session) {
       char letter = AsciiUpper(pair[0]);
       if (letter < 'A' || letter > 'Z')
         continue;
-      SharedDrive& drive = session.drives[letter - 'A'];
-      CopyText(drive.hostRoot, sizeof drive.hostRoot, Resolved(std::string(pair.substr(2))));
+      MapDrive(session, letter - 'A', Resolved(std::string(pair.substr(2))));
     }
   } else {
     const char* home = getenv("HOME");
     if (home != nullptr && *home != '\0')
-      CopyText(session.drives[2].hostRoot, kHostPathMax, Resolved(home));
-    CopyText(session.drives[25].hostRoot, kHostPathMax, "/");
+      MapDrive(session, 2, Resolved(home));
+    MapDrive(session, 25, "/");
   }
   std::string cwd = ReachableWorkingDirectory();
   std::string relative;
@@ -365,7 +376,7 @@ void DosSettleStartDirectory() {
   // drive starts at its root.
   drive.hostRel[0] = '\0';
   int free = FreeLetter(session);
-  if (free >= 0 && CopyText(session.drives[free].hostRoot, kHostPathMax, start.hostPath))
+  if (free >= 0 && MapDrive(session, free, start.hostPath))
     session.currentDrive = static_cast<uint8_t>(free);
   ++session.directoryGeneration;
 }
@@ -400,7 +411,7 @@ std::string DosPathOfHostMapping(const std::string& hostDirectory) {
   SessionLock lock;
   SharedSession& session = DosShared();
   int free = FreeLetter(session);
-  if (free < 0 || !CopyText(session.drives[free].hostRoot, kHostPathMax, root))
+  if (free < 0 || !MapDrive(session, free, root))
     return {};
   return std::string{static_cast<char>('A' + free), ':', '\\'};
 }
@@ -414,10 +425,10 @@ std::string DosFixedPathOfHost(const std::string& hostDirectory) {
   SessionLock lock;
   SharedSession& session = DosShared();
   for (int d = kFirstSubstDrive; d < kDriveCount; ++d)
-    if (std::string_view(session.drives[d].hostRoot) == root)
+    if (DosDriveIsMapped(session, d) && std::string_view(session.drives[d].hostRoot) == root)
       return std::string{static_cast<char>('A' + d), ':', '\\'};
   int free = FreeLetter(session);
-  if (free < 0 || !CopyText(session.drives[free].hostRoot, kHostPathMax, root))
+  if (free < 0 || !MapDrive(session, free, root))
     return {};
   return std::string{static_cast<char>('A' + free), ':', '\\'};
 }
@@ -438,8 +449,7 @@ uint8_t DosSelectDrive(uint8_t drive) {
   {
     SessionLock lock;
     SharedSession& session = DosShared();
-    if (drive < kDriveCount && session.drives[drive].hostRoot[0] != '\0' &&
-        session.currentDrive != drive) {
+    if (drive < kDriveCount && DosDriveIsMapped(session, drive) && session.currentDrive != drive) {
       session.currentDrive = drive;
       ++session.directoryGeneration;
     }
@@ -454,7 +464,7 @@ DosError DosGetCurrentDirectory(uint8_t drive, std::string* path) {
   SessionLock lock;
   SharedSession& session = DosShared();
   int d = drive == 0 ? session.currentDrive : drive - 1;
-  if (d >= kDriveCount || session.drives[d].hostRoot[0] == '\0')
+  if (d >= kDriveCount || !DosDriveIsMapped(session, d))
     return kDosInvalidDrive;
   if (ClimbToExistingDirectory(session.drives[d]))
     ++session.directoryGeneration;
@@ -545,7 +555,8 @@ DosError DosGetDiskFree(uint8_t drive, uint64_t* freeBytes) {
     int d = drive == 0 ? session.currentDrive : drive - 1;
     if (d >= kDriveCount)
       return kDosInvalidDrive;
-    root = session.drives[d].hostRoot;
+    if (DosDriveIsMapped(session, d))
+      root = session.drives[d].hostRoot;
   }
   if (root.empty())
     return kDosInvalidDrive;
@@ -562,7 +573,7 @@ bool DosDriveMapped(char letter) {
   if (upper < 'A' || upper > 'Z')
     return false;
   SessionLock lock;
-  return DosShared().drives[upper - 'A'].hostRoot[0] != '\0';
+  return DosDriveIsMapped(DosShared(), upper - 'A');
 }
 
 DosError DosSubstDrive(char letter, std::string_view dosPath) {
@@ -582,10 +593,11 @@ DosError DosSubstDrive(char letter, std::string_view dosPath) {
     return kDosPathNotFound;
   std::string root = Resolved(host);
   SessionLock lock;
-  SharedDrive& drive = DosShared().drives[upper - 'A'];
-  if (drive.hostRoot[0] != '\0')
+  SharedSession& session = DosShared();
+  SharedDrive& drive = session.drives[upper - 'A'];
+  if (DosDriveIsMapped(session, upper - 'A'))
     return kDosInvalidDrive;  // mapped meanwhile by another program
-  if (!CopyText(drive.hostRoot, sizeof drive.hostRoot, root))
+  if (!MapDrive(session, upper - 'A', root))
     return kDosPathNotFound;
   drive.dosDir[0] = '\0';
   drive.hostRel[0] = '\0';

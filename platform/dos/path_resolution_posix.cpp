@@ -67,7 +67,7 @@ bool NamesRootOfMappedDrive(std::string_view path) {
   if (letter < 'A' || letter > 'Z')
     return false;
   SessionLock lock;
-  return DosShared().drives[letter - 'A'].hostRoot[0] != '\0';
+  return DosDriveIsMapped(DosShared(), letter - 'A');
 }
 
 // The drive the path names (the current one when it names none) and, for a
@@ -87,6 +87,8 @@ DosError StartOfPath(std::string_view* rest, DosPathParts* parts) {
     parts->drive = letter - 'A';
     rest->remove_prefix(2);
   }
+  if (!DosDriveIsMapped(session, parts->drive))
+    return kDosOk;  // parts->hostRoot stays empty: an invalid drive
   const SharedDrive& drive = session.drives[parts->drive];
   parts->hostRoot = drive.hostRoot;
   if (!parts->hostRoot.empty() && (session.ejectedDrives >> parts->drive & 1) != 0)

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr uint32_t kMagic = 0x4E52415A;  // "ZARN"
-constexpr uint32_t kLayoutVersion = 5;
+constexpr uint32_t kLayoutVersion = 6;
 constexpr const char* kSessionVariable = "ZARN_SESSION_FD";
 // A holder keeps the lock for a few instructions: one held this long is dead
 // or was never there (a damaged record).
@@ -109,12 +109,16 @@ bool StaysBelow(std::string_view relative, char separator) {
 bool SessionSound(SharedSession* shared) {
   if (shared->bytes != sizeof(SharedSession) || shared->currentDrive >= kDriveCount ||
       !Terminated(shared->unmappedHostPath) ||
-      shared->autoexecEnvironmentBytes > sizeof shared->autoexecEnvironment)
+      shared->autoexecEnvironmentBytes > sizeof shared->autoexecEnvironment ||
+      (shared->mappedDrives >> kDriveCount) != 0)
     return false;
-  for (const SharedDrive& drive : shared->drives) {
+  for (int d = 0; d < kDriveCount; ++d) {
+    if (!DosDriveIsMapped(*shared, d))
+      continue;
+    const SharedDrive& drive = shared->drives[d];
     if (!Terminated(drive.hostRoot) || !Terminated(drive.dosDir) || !Terminated(drive.hostRel))
       return false;
-    if (drive.hostRoot[0] != '\0' && !NormalisedAbsolute(drive.hostRoot))
+    if (!NormalisedAbsolute(drive.hostRoot))
       return false;
     if (!StaysBelow(drive.hostRel, '/') || !StaysBelow(drive.dosDir, '\\'))
       return false;

@@ -24,7 +24,7 @@ constexpr int kDosPathMax = 64;
 constexpr uint32_t kConventionalBytes = 640 * 1024;
 
 struct SharedDrive {
-  char hostRoot[kHostPathMax] = {};  // empty: the letter is not mapped
+  char hostRoot[kHostPathMax] = {};  // set only on a mapped drive (mappedDrives)
   // The drive's current directory without drive and leading backslash ("" at
   // the root), and the same directory relative to hostRoot, '/'-separated.
   // Both always name the same number of components.
@@ -46,6 +46,10 @@ struct SharedSession {
   uint8_t currentDrive = 2;  // 0 = A
   // Bit d set: drive d's diskette was ejected; it reads as not ready.
   uint32_t ejectedDrives = 0;
+  // Bit d set: drive d is mapped, its hostRoot set. Nothing reads the record
+  // of a drive that is not, so the pages of the unmapped drives (most of the
+  // table) are never touched, which would give each of them memory.
+  uint32_t mappedDrives = 0;
   SharedDrive drives[kDriveCount];
   // Host PATH entries of the boot environment that no drive can name, handed
   // back to host programs after the converted DOS PATH.
@@ -61,6 +65,9 @@ struct SharedSession {
 
 // The session of this process; stops the program when there is none.
 SharedSession& DosShared();
+inline bool DosDriveIsMapped(const SharedSession& session, int drive) {
+  return (session.mappedDrives >> drive & 1) != 0;
+}
 // True when DosSessionStart has run (and DosSessionShutdown has not).
 bool DosSessionActive();
 // The session's alias table (alias_table.h), null when there is no session.
