@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <span>
 
 #include "platform/text/ascii.h"
 
@@ -88,7 +89,11 @@ void NameFilterAdd(NameFilterSlot* slot, std::string_view name, bool hasTwin) {
 
 FilterAnswer NameFilterLookup(const NameFilters* filters, const DirectoryStamp& stamp,
                               std::string_view name) {
-  for (const NameFilterSlot& slot : filters->slots) {
+  // Slots are taken from the first on, at most one a write: those past the
+  // count of writes are empty, and their pages stay untouched (a fresh
+  // session would have to give each of them memory).
+  size_t used = static_cast<size_t>(std::min<uint64_t>(filters->writes, kNameFilterSlots));
+  for (const NameFilterSlot& slot : std::span(filters->slots, used)) {
     if (slot.written == 0 || !SameStamp(slot.stamp, stamp))
       continue;
     uint64_t hash = FoldedHash(name);
