@@ -67,8 +67,8 @@ PictureSource ConsoleCurrentPicture();
 
 // The bytes that draw `frame` with its top-left cell at the terminal's row
 // `frame.top` and column `frame.left` (0-based) on the terminal described: a
-// sixel or kitty image sized to the cells, or chafa's mosaic of block and
-// line symbols in 256 colours, each row placed by its own cursor position
+// sixel or kitty image sized to the cells (through libchafa), or a mosaic of
+// block symbols in 256 colours, each row placed by its own cursor position
 // (so no line end can scroll the screen). "" for kNone or an empty frame.
 std::string RenderPicture(const PictureTerminal& terminal, const PictureFrame& frame);
 

@@ -1,4 +1,5 @@
-// A picture's frame through libchafa, as bytes for the terminal.
+// A picture's frame as bytes for the terminal: pixels (sixels, a kitty
+// image) through libchafa, the mosaic of symbols by the console itself.
 #include <chafa.h>
 #include <dlfcn.h>
 
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "platform/console/picture.h"
+#include "platform/console/picture_mosaic.h"
 #include "platform/console/video_memory.h"
 
 namespace {
@@ -14,17 +16,12 @@ namespace {
 // never shows one (most starts of most programs) does not pay for it and
 // its dependencies. Without it the cells alone show.
 #define ZARN_CHAFA_CALLS(X)                                                 \
-  X(symbol_map_new, chafa_symbol_map_new)                                   \
-  X(symbol_map_add_by_tags, chafa_symbol_map_add_by_tags)                   \
-  X(symbol_map_remove_by_tags, chafa_symbol_map_remove_by_tags)             \
-  X(symbol_map_unref, chafa_symbol_map_unref)                               \
   X(canvas_config_new, chafa_canvas_config_new)                             \
   X(canvas_config_set_geometry, chafa_canvas_config_set_geometry)           \
   X(canvas_config_set_cell_geometry, chafa_canvas_config_set_cell_geometry) \
   X(canvas_config_set_pixel_mode, chafa_canvas_config_set_pixel_mode)       \
   X(canvas_config_set_work_factor, chafa_canvas_config_set_work_factor)     \
   X(canvas_config_set_canvas_mode, chafa_canvas_config_set_canvas_mode)     \
-  X(canvas_config_set_symbol_map, chafa_canvas_config_set_symbol_map)       \
   X(canvas_config_unref, chafa_canvas_config_unref)                         \
   X(canvas_new, chafa_canvas_new)                                           \
   X(canvas_unref, chafa_canvas_unref)                                       \
@@ -46,9 +43,9 @@ struct ChafaCalls {
 ChafaCalls chafa;
 
 // Chafa would start a thread per processor for each step of a render,
-// which on a large machine cost as much memory as the rest of ZARN's
-// picture. The picture comes after the cells, which show the screen
-// meanwhile, so two threads draw it soon enough.
+// fifteen here twice over, for 700 KB more at the peak. The picture comes
+// after the cells, which show the screen meanwhile, so two threads draw it
+// soon enough.
 constexpr int kRenderThreads = 2;
 
 bool LoadChafa() {
@@ -76,41 +73,7 @@ bool LoadChafa() {
 constexpr int kSixelBand = 6;
 
 ChafaPixelMode PixelMode(PictureProtocol protocol) {
-  switch (protocol) {
-    case PictureProtocol::kSixels:
-      return CHAFA_PIXEL_MODE_SIXELS;
-    case PictureProtocol::kKitty:
-      return CHAFA_PIXEL_MODE_KITTY;
-    default:
-      return CHAFA_PIXEL_MODE_SYMBOLS;
-  }
-}
-
-// Block elements, box lines and the blank: shapes every terminal font has,
-// without the wide symbols and without the inverted ones, which need reverse
-// video to look right.
-ChafaSymbolMap* MosaicSymbols() {
-  ChafaSymbolMap* symbols = chafa.symbol_map_new();
-  chafa.symbol_map_add_by_tags(
-      symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
-                                            CHAFA_SYMBOL_TAG_SPACE));
-  chafa.symbol_map_remove_by_tags(
-      symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_INVERTED));
-  return symbols;
-}
-
-// Chafa ends each row with a line feed; the rows are placed one by one.
-std::string PlacedRows(std::string_view printed, const PictureFrame& frame) {
-  std::string out;
-  int row = frame.top + 1;
-  const std::string column = std::to_string(frame.left + 1);
-  while (!printed.empty() && row <= frame.top + frame.rows) {
-    size_t end = printed.find('\n');
-    out += "\x1b[" + std::to_string(row++) + ";" + column + "H";
-    out += printed.substr(0, end);
-    printed = end == std::string_view::npos ? std::string_view() : printed.substr(end + 1);
-  }
-  return out;
+  return protocol == PictureProtocol::kKitty ? CHAFA_PIXEL_MODE_KITTY : CHAFA_PIXEL_MODE_SIXELS;
 }
 
 std::vector<uint8_t> Rgba(const PictureFrame& frame) {
@@ -131,6 +94,9 @@ std::vector<uint8_t> Rgba(const PictureFrame& frame) {
 }  // namespace
 
 std::string RenderPicture(const PictureTerminal& terminal, const PictureFrame& frame) {
+  if (terminal.protocol == PictureProtocol::kSymbols) {
+    return RenderMosaic(frame);
+  }
   if (terminal.protocol == PictureProtocol::kNone || frame.width <= 0 || frame.height <= 0 ||
       frame.rows <= 0 || frame.columns <= 0 ||
       frame.pixels.size() != static_cast<size_t>(frame.width) * frame.height || !LoadChafa()) {
@@ -141,14 +107,7 @@ std::string RenderPicture(const PictureTerminal& terminal, const PictureFrame& f
   chafa.canvas_config_set_cell_geometry(config, terminal.cellWidth, terminal.cellHeight);
   chafa.canvas_config_set_pixel_mode(config, PixelMode(terminal.protocol));
   chafa.canvas_config_set_work_factor(config, 1.0f);
-  if (terminal.protocol == PictureProtocol::kSymbols) {
-    chafa.canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_INDEXED_256);
-    ChafaSymbolMap* symbols = MosaicSymbols();
-    chafa.canvas_config_set_symbol_map(config, symbols);
-    chafa.symbol_map_unref(symbols);
-  } else {
-    chafa.canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-  }
+  chafa.canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
   ChafaCanvas* canvas = chafa.canvas_new(config);
   chafa.canvas_config_unref(config);
   std::vector<uint8_t> rgba = Rgba(frame);
@@ -169,5 +128,5 @@ std::string RenderPicture(const PictureTerminal& terminal, const PictureFrame& f
   chafa.string_free(printed, TRUE);
   chafa.term_info_unref(info);
   chafa.canvas_unref(canvas);
-  return terminal.protocol == PictureProtocol::kSymbols ? PlacedRows(bytes, frame) : bytes;
+  return bytes;
 }

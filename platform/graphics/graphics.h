@@ -12,7 +12,7 @@
 // While graphics run, every drawing call shows the frame buffer on the text
 // screen (80 x 50 half-cell "pixels" of code page 437 block characters in
 // video memory), so the console presents it like any screen; where the
-// terminal can do better, libchafa's picture of the frame (sixels, a kitty
+// terminal can do better, a picture of the frame (sixels, a kitty
 // image or a symbol mosaic, see the console's picture.h) is drawn over those
 // cells until GraphStop. With
 // ZARN_GRAPHICS_PNG=path set, GraphStop also writes the frame as a PNG image.

@@ -159,7 +159,7 @@ constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 
 // The graphic title reaches the terminal as it can draw it best: sixels
 // where the device attributes list them, a kitty image in a terminal that
-// names itself as kitty, chafa's symbol mosaic elsewhere, and the half-blocks
+// names itself as kitty, a mosaic of symbols elsewhere, and the half-blocks
 // of the cells alone when the setting asks for them or the screen is
 // monochrome. The picture goes once the key has ended the title.
 TEST(TitleE2e, TheGraphicTitleIsSentAsTheTerminalCanDrawIt) {
@@ -311,7 +311,7 @@ TEST(TitleE2e, ZarnsStartTitleReachesTheTerminalAsAPicture) {
   }
 }
 
-// Inside tmux, which has no pixels to offer, the title is chafa's mosaic of
+// Inside tmux, which has no pixels to offer, the title is a mosaic of
 // symbols, as the pane shows it: ZARNINIT's alone and at ZARN's start.
 TEST(TitleE2e, InsideTmuxTheTitleIsAMosaicOfSymbols) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) {

@@ -9,7 +9,7 @@
 
 #include "tests/e2e/pty_harness.h"
 
-// Chafa's mosaic uses block elements that code page 437 lacks (quadrants,
+// The mosaic of symbols uses block elements that code page 437 lacks (quadrants,
 // eighths): the cells holding one.
 inline int mosaicCells(const PtyProgram& p) {
   int n = 0;
