@@ -3,7 +3,10 @@
 //
 // A table is two arrays in pages of their own: fixed-size entries and, apart,
 // the host names one after another, each ended by a NUL so it can go to the
-// host as it is. A table of 100,000 names takes about 3 MB.
+// host as it is. Most host names are plain 8.3 names (DosPlainName) and are
+// not kept apart: the DOS name and which of its letters the host spells in
+// lower case give the host name back. A table of 100,000 such names takes
+// 2.4 MB.
 //
 // Tables are cached per process, keyed by host path and checked against the
 // directory's identity, size and modification time; a large one read at a
@@ -29,7 +32,8 @@
 #include "platform/dos/host_pages.h"
 
 // hostType is the d_type the host reported (DT_UNKNOWN when it did not, until
-// a search learns the type: DosLearnEntryType); hostInode its d_ino.
+// a search learns the type: DosLearnEntryType); hostInode the low half of its
+// d_ino (EntryInode gives all of it); hostForm says where its host name is.
 using DirectoryEntry = DosNamedEntry;
 
 struct DirectoryTable {
@@ -40,14 +44,28 @@ struct DirectoryTable {
   // file born later was not among them (file_info.h's DosListedIdentity).
   timespec modified = {};
   size_t count = 0;
+  size_t nameBytes = 0;
   HostPages entries;  // count DirectoryEntry records, sorted by DOS name
-  HostPages names;    // the host names the entries point into
+  HostPages names;    // the host names kept apart, which entries point into
+};
+
+// An entry's host name, NUL-terminated: in the table's pages, or spelled out
+// here from its DOS name. A copy is as good as the original.
+struct EntryName {
+  const char* stored = nullptr;
+  uint8_t length = 0;
+  char spelled[kDosNameBytes + 1] = {};
+  std::string_view view() const { return {c_str(), length}; }
+  const char* c_str() const { return stored != nullptr ? stored : spelled; }
+  operator std::string() const { return std::string(view()); }
 };
 
 std::span<const DirectoryEntry> DirectoryEntries(const DirectoryTable& table);
-// The host name of an entry; the byte after it is a NUL.
-std::string_view EntryHostName(const DirectoryTable& table, const DirectoryEntry& entry);
-uint64_t EntryInode(const DirectoryEntry& entry);
+EntryName EntryHostName(const DirectoryTable& table, const DirectoryEntry& entry);
+// True when the host name begins with a dot (a hidden file), without
+// spelling it out.
+bool EntryDotName(const DirectoryTable& table, const DirectoryEntry& entry);
+uint64_t EntryInode(const DirectoryTable& table, const DirectoryEntry& entry);
 // Keeps the type a status call found for an entry the host listed as
 // DT_UNKNOWN, so the cached table needs no second call for it. The entry's
 // type is the only thing that changes in a table once read; an entry is
@@ -75,9 +93,11 @@ const DirectoryEntry* DosFindEntry(const DirectoryTable& table, std::string_view
 // True when the canonical DOS name is the alias of a host name the directory
 // no longer holds.
 bool DosAliasRetired(const DirectoryTable& table, const std::string& dosName);
-// Names the table's entries (DosNameDirectory), with the session's alias
-// table when `remember` is set and a session is running; false when that
-// table is full.
+// Names the table's entries and sorts them: with the session's alias table
+// when `remember` is set and a session is running, as DosNameDirectory does.
+// Plain names alone, in a directory the alias table does not know, are only
+// sorted; otherwise their host names are first kept apart like the others.
+// False when the alias table is full or the host has no memory left.
 bool DosNameTable(DirectoryTable& table, bool remember);
 // The directory's view of the session's alias table.
 AliasDirectory DosAliasDirectory(const DirectoryTable& table);

@@ -53,28 +53,86 @@ bool Unchanged(const CachedTable& c, const struct stat& st) {
          c.links == st.st_nlink && SameTime(c.modified, st.st_mtim);
 }
 
+// Where an entry's host name is (DirectoryEntry::hostForm): apart in the
+// names, which a wide inode's high half follows after the NUL, or spelled by
+// the DOS name with the letters of hostOffset's bits in lower case.
+constexpr uint8_t kNameApart = 0;
+constexpr uint8_t kNameInDos = 1;
+constexpr uint8_t kWideInode = 2;
+
 DirectoryEntry* Entries(DirectoryTable& table) {
   return static_cast<DirectoryEntry*>(table.entries.data);
 }
 
-// Appends one host name; false when the host has no memory left.
-bool Append(DirectoryTable& table, size_t* nameBytes, const dirent& e) {
-  const char* name = e.d_name;
-  size_t length = strlen(name);
-  if (length > kHostNameMax)
-    return true;  // no host call could name it
-  if (!HostPagesReserve(table.entries, (table.count + 1) * sizeof(DirectoryEntry)) ||
-      !HostPagesReserve(table.names, *nameBytes + length + 1))
+char* Names(const DirectoryTable& table) {
+  return static_cast<char*>(table.names.data);
+}
+
+// Keeps a host name apart, with the inode's high half when it has one.
+bool KeepApart(DirectoryTable& table, DirectoryEntry& entry, std::string_view name,
+               uint32_t inodeHigh) {
+  size_t bytes = name.size() + 1 + (inodeHigh != 0 ? sizeof inodeHigh : 0);
+  if (!HostPagesReserve(table.names, table.nameBytes + bytes))
     return false;
-  memcpy(static_cast<char*>(table.names.data) + *nameBytes, name, length + 1);
-  DirectoryEntry& entry = Entries(table)[table.count++];
+  char* at = Names(table) + table.nameBytes;
+  memcpy(at, name.data(), name.size());
+  at[name.size()] = '\0';
+  if (inodeHigh != 0)
+    memcpy(at + name.size() + 1, &inodeHigh, sizeof inodeHigh);
+  entry.hostOffset = static_cast<uint32_t>(table.nameBytes);
+  entry.hostLength = static_cast<uint8_t>(name.size());
+  entry.hostForm = inodeHigh != 0 ? kWideInode : kNameApart;
+  table.nameBytes += bytes;
+  return true;
+}
+
+// Appends one host name; false when the host has no memory left.
+bool Append(DirectoryTable& table, const dirent& e) {
+  std::string_view name = e.d_name;
+  if (name.size() > kHostNameMax)
+    return true;  // no host call could name it
+  if (!HostPagesReserve(table.entries, (table.count + 1) * sizeof(DirectoryEntry)))
+    return false;
+  DirectoryEntry& entry = Entries(table)[table.count];
   entry = DirectoryEntry{};
-  entry.hostOffset = static_cast<uint32_t>(*nameBytes);
-  entry.hostLength = static_cast<uint8_t>(length);
   entry.hostType = e.d_type;
-  entry.hostInode[0] = static_cast<uint32_t>(e.d_ino);
-  entry.hostInode[1] = static_cast<uint32_t>(static_cast<uint64_t>(e.d_ino) >> 32);
-  *nameBytes += length + 1;
+  entry.hostInode = static_cast<uint32_t>(e.d_ino);
+  uint32_t inodeHigh = static_cast<uint32_t>(static_cast<uint64_t>(e.d_ino) >> 32);
+  uint16_t lowered = 0;
+  if (inodeHigh == 0 && DosPlainName(name, entry.dos, &lowered)) {
+    entry.hostOffset = lowered;
+    entry.hostLength = static_cast<uint8_t>(name.size());
+    entry.hostForm = kNameInDos;
+  } else if (!KeepApart(table, entry, name, inodeHigh)) {
+    return false;
+  }
+  ++table.count;
+  return true;
+}
+
+// Keeps every host name apart, as DosNameDirectory wants them.
+bool SpellOut(DirectoryTable& table) {
+  DirectoryEntry* entries = Entries(table);
+  for (size_t i = 0; i < table.count; ++i) {
+    DirectoryEntry& entry = entries[i];
+    if (entry.hostForm != kNameInDos)
+      continue;
+    EntryName name = EntryHostName(table, entry);
+    if (!KeepApart(table, entry, name.view(), 0))
+      return false;
+  }
+  return true;
+}
+
+// The host name of an entry whose name is kept apart.
+std::string_view ApartName(const DirectoryTable& table, const DirectoryEntry& entry) {
+  return {Names(table) + entry.hostOffset, entry.hostLength};
+}
+
+bool AllPlain(const DirectoryTable& table) {
+  for (const DirectoryEntry& entry : DirectoryEntries(table))
+    if (entry.hostForm != kNameInDos)
+      return false;
   return true;
 }
 
@@ -88,12 +146,11 @@ std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, const struct s
   auto table = std::make_shared<DirectoryTable>();
   table->hostPath = hostPath;
   table->modified = st.st_mtim;
-  size_t nameBytes = 0;
   bool room = true;
   while (dirent* e = readdir(dir)) {
     if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
       continue;
-    if (!(room = Append(*table, &nameBytes, *e)))
+    if (!(room = Append(*table, *e)))
       break;
   }
   closedir(dir);
@@ -121,8 +178,14 @@ void RecordFilter(const DirectoryTable& table, const struct stat& st) {
   SessionLock lock;
   NameFilterSlot* slot = NameFilterBegin(DosNameFilters(), StampOf(st), table.count);
   for (const DirectoryEntry& entry : DirectoryEntries(table)) {
-    // An ASCII 8.3 name that did not keep its letters has a twin.
-    std::string_view host = EntryHostName(table, entry);
+    // The filter folds case, so a plain name's DOS name stands for its host
+    // name, and a plain name has no twin. An ASCII 8.3 name kept apart that
+    // did not keep its letters has one.
+    if (entry.hostForm == kNameInDos) {
+      NameFilterAdd(slot, DosNameOf(entry));
+      continue;
+    }
+    std::string_view host = ApartName(table, entry);
     bool twin =
         IsAsciiText(host) && IsShortName(host) && !AsciiEqualIgnoringCase(host, DosNameOf(entry));
     NameFilterAdd(slot, host, twin);
@@ -166,27 +229,53 @@ AliasDirectory DosAliasDirectory(const DirectoryTable& table) {
 }
 
 bool DosNameTable(DirectoryTable& table, bool remember) {
-  DirectoryEntry* entries = Entries(table);
-  const char* names = static_cast<const char*>(table.names.data);
-  if (!remember)
-    return DosNameDirectory(entries, table.count, names);
-  AliasDirectory aliases = DosAliasDirectory(table);
-  if (aliases.table == nullptr)
-    return DosNameDirectory(entries, table.count, names);
+  AliasDirectory aliases = remember ? DosAliasDirectory(table) : AliasDirectory{};
+  const AliasDirectory* memory = aliases.table != nullptr ? &aliases : nullptr;
+  if (AllPlain(table)) {
+    bool known = false;
+    if (memory != nullptr) {
+      SessionLock lock;
+      known = AliasDirectoryKnown(aliases);
+    }
+    // A name the table knows may keep an alias it was given before.
+    if (!known && DosSortNamed(Entries(table), table.count))
+      return true;
+  }
+  if (!SpellOut(table))
+    return false;
+  if (memory == nullptr)
+    return DosNameDirectory(Entries(table), table.count, Names(table));
   SessionLock lock;
-  return DosNameDirectory(entries, table.count, names, &aliases);
+  return DosNameDirectory(Entries(table), table.count, Names(table), memory);
 }
 
 std::span<const DirectoryEntry> DirectoryEntries(const DirectoryTable& table) {
   return {static_cast<const DirectoryEntry*>(table.entries.data), table.count};
 }
 
-std::string_view EntryHostName(const DirectoryTable& table, const DirectoryEntry& entry) {
-  return {static_cast<const char*>(table.names.data) + entry.hostOffset, entry.hostLength};
+EntryName EntryHostName(const DirectoryTable& table, const DirectoryEntry& entry) {
+  EntryName name;
+  name.length = entry.hostLength;
+  if (entry.hostForm != kNameInDos) {
+    name.stored = Names(table) + entry.hostOffset;
+    return name;
+  }
+  for (size_t i = 0; i < entry.hostLength; ++i) {
+    char c = entry.dos[i];
+    name.spelled[i] = (entry.hostOffset >> i & 1) != 0 ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return name;
 }
 
-uint64_t EntryInode(const DirectoryEntry& entry) {
-  return uint64_t{entry.hostInode[1]} << 32 | entry.hostInode[0];
+bool EntryDotName(const DirectoryTable& table, const DirectoryEntry& entry) {
+  return entry.hostForm != kNameInDos && Names(table)[entry.hostOffset] == '.';
+}
+
+uint64_t EntryInode(const DirectoryTable& table, const DirectoryEntry& entry) {
+  uint32_t high = 0;
+  if (entry.hostForm == kWideInode)
+    memcpy(&high, Names(table) + entry.hostOffset + entry.hostLength + 1, sizeof high);
+  return uint64_t{high} << 32 | entry.hostInode;
 }
 
 void DosLearnEntryType(const DirectoryTable& table, const DirectoryEntry& entry, uint8_t type) {
@@ -289,7 +378,8 @@ const DirectoryEntry* DosFindEntry(const DirectoryTable& table, std::string_view
   const DirectoryEntry* folded = nullptr;
   int foldedCount = 0;
   for (const DirectoryEntry& e : DirectoryEntries(table)) {
-    if (AsciiEqualIgnoringCase(EntryHostName(table, e), typed)) {
+    std::string_view host = e.hostForm == kNameInDos ? DosNameOf(e) : ApartName(table, e);
+    if (AsciiEqualIgnoringCase(host, typed)) {
       folded = &e;
       ++foldedCount;
     }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,52 @@ TEST_F(DirectoryTableTest, AFileAddedWithoutMovingTheTimeIsSeenWhileTheTimeIsRec
   MakeFile("c/d/b");
   SetModified("c/d", recent);
   EXPECT_EQ(Names("C:\\D\\*.*"), (std::vector<std::string>{"A", "B"}));
+}
+
+// A plain name keeps no copy of its host name: the host's spelling and
+// inode must come back from the entry, in a directory of plain names alone,
+// in one where two of them are twins regardless of case (which then need
+// aliases), and among names kept apart.
+TEST_F(DirectoryTableTest, EveryEntryGivesBackItsHostNameAndInode) {
+  struct Case {
+    std::vector<std::string> hosts;
+    std::vector<std::string> dos;  // sorted
+  } cases[] = {
+      {{"ReadMe.C", "f000000.txt", "MAKEFILE", "a"}, {"A", "F000000.TXT", "MAKEFILE", "README.C"}},
+      {{"Notes.TXT", "notes.txt", "a.txt"}, {"A.TXT", "NOTES~1.TXT", "NOTES~2.TXT"}},
+      {{"long name.text", "caf\xC3\xA9.txt", "x.C", ".hidden"},
+       {"CAF\x90.TXT", "HIDDEN~1", "LONG_N~1.TEX", "X.C"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string dir = "c/d" + std::to_string(n++);
+    MakeDir(dir);
+    for (const std::string& host : c.hosts)
+      MakeFile(dir + "/" + host);
+  }
+  BootOnC();
+  n = 0;
+  for (const Case& c : cases) {
+    std::string dir = Host("c/d" + std::to_string(n++));
+    DosError error = kDosOk;
+    std::shared_ptr<const DirectoryTable> table = DosReadDirectory(dir, &error);
+    ASSERT_NE(table, nullptr);
+    std::vector<std::string> hosts, dos;
+    for (const DirectoryEntry& e : DirectoryEntries(*table)) {
+      std::string host = EntryHostName(*table, e);
+      struct stat st;
+      ASSERT_EQ(lstat((dir + "/" + host).c_str(), &st), 0) << host;
+      EXPECT_EQ(EntryInode(*table, e), st.st_ino) << host;
+      EXPECT_EQ(EntryDotName(*table, e), host[0] == '.') << host;
+      hosts.push_back(host);
+      dos.emplace_back(DosNameOf(e));
+    }
+    std::sort(hosts.begin(), hosts.end());
+    std::vector<std::string> expected = c.hosts;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(hosts, expected);
+    EXPECT_EQ(dos, c.dos);
+  }
 }
 
 }  // namespace

@@ -175,6 +175,36 @@ bool IsShortName(std::string_view name) {
   return !ext.empty() && ext.size() <= 3 && AllNameChars(ext);
 }
 
+bool DosPlainName(std::string_view host, char dos[kDosNameBytes], uint16_t* lowered) {
+  if (host.empty() || host.size() > kDosNameBytes)
+    return false;
+  uint16_t bits = 0;
+  memset(dos, 0, kDosNameBytes);
+  for (size_t i = 0; i < host.size(); ++i) {
+    uint8_t c = static_cast<uint8_t>(host[i]);
+    if (c >= 0x80)
+      return false;
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<uint8_t>(c - 'a' + 'A');
+      bits = static_cast<uint16_t>(bits | 1u << i);
+    }
+    dos[i] = static_cast<char>(c);
+  }
+  std::string_view name(dos, host.size());
+  if (!IsShortName(name) || DosDeviceOfName(name) != DosDevice::kNone || LooksLikeAlias(name))
+    return false;
+  *lowered = bits;
+  return true;
+}
+
+bool DosSortNamed(DosNamedEntry* entries, size_t count) {
+  std::sort(entries, entries + count, DosLess);
+  for (size_t i = 1; i < count; ++i)
+    if (!DosLess(entries[i - 1], entries[i]))
+      return false;
+  return true;
+}
+
 std::string_view DosNameOf(const DosNamedEntry& entry) {
   return {entry.dos, strnlen(entry.dos, kDosNameBytes)};
 }

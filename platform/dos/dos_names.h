@@ -26,18 +26,20 @@ bool IsShortName(std::string_view name);
 
 // One name of a directory: its host name (UTF-8) lies in a block of names the
 // caller owns, its DOS name is padded with NULs (an 8.3 name takes at most 12
-// bytes), so comparing the 12 bytes orders DOS names bytewise. hostType and
-// hostInode are the caller's and travel with the entry.
+// bytes), so comparing the 12 bytes orders DOS names bytewise. hostType,
+// hostInode and hostForm are the caller's and travel with the entry. An entry
+// stays 24 bytes: a directory of a million names keeps a million of them.
 constexpr size_t kDosNameBytes = 12;
 struct DosNamedEntry {
-  // The inode the host listed, in two halves so the entry stays 4-aligned.
-  uint32_t hostInode[2] = {};
+  uint32_t hostInode = 0;   // the low half of the inode the host listed
   uint32_t hostOffset = 0;  // of the host name in the caller's block
   uint8_t hostLength = 0;   // host names are at most 255 bytes
   uint8_t hostType = 0;
   bool remembered = false;  // the DOS name came from the session's table
+  uint8_t hostForm = 0;
   char dos[kDosNameBytes] = {};
 };
+static_assert(sizeof(DosNamedEntry) == 24);
 std::string_view DosNameOf(const DosNamedEntry& entry);
 
 struct AliasDirectory;
@@ -56,6 +58,16 @@ struct AliasDirectory;
 // an alias it cannot record (the names are then unusable).
 bool DosNameDirectory(DosNamedEntry* entries, size_t count, const char* names,
                       const AliasDirectory* aliases = nullptr);
+// The DOS name of a host name that needs nothing of the rest of its directory
+// to be named: plain ASCII, a valid 8.3 name, naming no device and not of the
+// alias form NAME~N. Sets the 12 bytes of dos and `lowered`, whose bit i says
+// that character i is a lower-case letter (so the host name is the DOS name
+// with those letters lowered); false for every other name.
+bool DosPlainName(std::string_view host, char dos[kDosNameBytes], uint16_t* lowered);
+// Sorts entries that all have their DOS names already by those names; false
+// when two of them have the same one (they are names equal regardless of
+// case, and DosNameDirectory must give them aliases).
+bool DosSortNamed(DosNamedEntry* entries, size_t count);
 // A name typed on the DOS side made canonical: upper case, the name cut to 8
 // and the extension to 3 characters as DOS does. False for an empty name,
 // wildcards, a second dot or a character DOS forbids.

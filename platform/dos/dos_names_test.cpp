@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,6 +80,58 @@ TEST(DosNames, ManyNamesOfOneStemShortenTheirStem) {
   EXPECT_EQ(names["longname1000"], "LONGNA~1");
   EXPECT_EQ(names["longname1009"], "LONGN~10");
   EXPECT_EQ(names["longname1099"], "LONG~100");
+}
+
+// A plain name is named alone, so it must be named as the whole directory
+// would name it, and its letters' case must give the host name back.
+TEST(DosNames, PlainNamesAreNamedAsTheirDirectoryWouldName) {
+  struct Case {
+    const char* host;
+    const char* dos;  // null: not plain
+    uint16_t lowered;
+  } cases[] = {
+      {"readme.txt", "README.TXT", 0x3BF},
+      {"ReadMe.C", "README.C", 0x2E},
+      {"MAKEFILE", "MAKEFILE", 0},
+      {"f000000.txt", "F000000.TXT", 0x701},
+      {"a$b!1.{x}", "A$B!1.{X}", 0x85},
+      {"con", nullptr, 0},
+      {"Con.txt", nullptr, 0},
+      {"page~1.htm", nullptr, 0},
+      {"caf\xC3\xA9.txt", nullptr, 0},
+      {"index.html", nullptr, 0},
+      {"a b", nullptr, 0},
+      {".bashrc", nullptr, 0},
+      {"trailing.", nullptr, 0},
+      {"", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    char dos[kDosNameBytes];
+    uint16_t lowered = 0xFFFF;
+    bool plain = DosPlainName(c.host, dos, &lowered);
+    ASSERT_EQ(plain, c.dos != nullptr) << c.host;
+    if (!plain)
+      continue;
+    EXPECT_EQ(std::string(dos, strnlen(dos, kDosNameBytes)), c.dos) << c.host;
+    EXPECT_EQ(lowered, c.lowered) << c.host;
+    EXPECT_EQ(NamesOf({c.host, "some long name.txt", "README.TXT.bak"})[c.host], c.dos);
+  }
+}
+
+TEST(DosNames, SortingNamedEntriesFindsTwins) {
+  auto entry = [](const char* dos) {
+    DosNamedEntry e;
+    memcpy(e.dos, dos, strlen(dos));
+    return e;
+  };
+  std::vector<DosNamedEntry> entries = {entry("B.TXT"), entry("A"), entry("A.TXT"), entry("A-B")};
+  ASSERT_TRUE(DosSortNamed(entries.data(), entries.size()));
+  std::vector<std::string> sorted;
+  for (const DosNamedEntry& e : entries)
+    sorted.emplace_back(DosNameOf(e));
+  EXPECT_EQ(sorted, (std::vector<std::string>{"A", "A-B", "A.TXT", "B.TXT"}));
+  entries.push_back(entry("A-B"));
+  EXPECT_FALSE(DosSortNamed(entries.data(), entries.size()));
 }
 
 TEST(DosNames, CanonicalNamesOfTypedNames) {

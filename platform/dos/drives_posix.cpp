@@ -156,7 +156,7 @@ bool DosNamesBelow(const std::string& root, const std::string& relative,
       table = DosReadDirectory(directory, &error);
     if (table != nullptr) {
       for (const DirectoryEntry& e : DirectoryEntries(*table))
-        if (EntryHostName(*table, e) == name)
+        if (EntryHostName(*table, e).view() == name)
           found = &e;
     }
     if (found != nullptr) {

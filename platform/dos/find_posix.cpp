@@ -133,7 +133,7 @@ const DirectoryEntry& EntryAt(const Search& search, uint32_t position) {
 // into a regular file by following a link. For a type that needs no link
 // followed they are all it has but read-only.
 uint8_t ListedAttributes(const Search& search, const DirectoryEntry& entry) {
-  uint8_t attributes = EntryHostName(*search.table, entry)[0] == '.' ? kAttrHidden : 0;
+  uint8_t attributes = EntryDotName(*search.table, entry) ? kAttrHidden : 0;
   switch (entry.hostType) {
     case DT_DIR:
       return attributes | kAttrDirectory;
@@ -194,10 +194,10 @@ bool NeedsStatus(const Search& search, uint32_t position) {
 // following it, and the table keeps what it is; a link is then followed.
 void ReadEntryStatus(const Search& search, int directory, Ahead* a) {
   const DirectoryEntry& entry = EntryAt(search, a->position);
-  std::string_view name = EntryHostName(*search.table, entry);
+  EntryName name = EntryHostName(*search.table, entry);
   if (entry.hostType == DT_UNKNOWN) {
     struct stat st;
-    if (directory < 0 || fstatat(directory, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (directory < 0 || fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
       return;
     DosLearnEntryType(*search.table, entry, ListedType(st.st_mode));
     if (entry.hostType != DT_LNK && (search.mask & kFindDetails) == 0) {
@@ -208,7 +208,7 @@ void ReadEntryStatus(const Search& search, int directory, Ahead* a) {
       return;
     }
   }
-  a->exists = directory >= 0 && DosHostFileStatus(directory, name.data(), name, &a->status);
+  a->exists = directory >= 0 && DosHostFileStatus(directory, name.c_str(), name.view(), &a->status);
 }
 
 void ReadStatuses(const Search& search, int directory, Ahead* const* first, Ahead* const* last) {
@@ -318,8 +318,9 @@ DosError Next(Search& search, uint32_t* position, DosFindRecord* record) {
     uint64_t identity = 0;
     if (a.position >= kFirstEntry) {
       const DirectoryEntry& entry = EntryAt(search, a.position);
-      identity = DosListedIdentity(search.table->device, EntryInode(entry),
-                                   EntryHostName(*search.table, entry), search.table->modified);
+      EntryName host = EntryHostName(*search.table, entry);
+      identity = DosListedIdentity(search.table->device, EntryInode(*search.table, entry),
+                                   host.view(), search.table->modified);
     }
     memcpy(record->reserved + kIdentityByte, &identity, sizeof identity);
     record->attribute = a.status.attributes;

@@ -29,7 +29,7 @@ bool IsDirectoryEntry(const DirectoryTable& table, const DirectoryEntry& e) {
   if (e.hostType != DT_LNK && e.hostType != DT_UNKNOWN)
     return false;
   struct stat st;
-  std::string path = JoinHostPath(table.hostPath, std::string(EntryHostName(table, e)));
+  std::string path = JoinHostPath(table.hostPath, EntryHostName(table, e));
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -170,7 +170,7 @@ DosError AddComponent(const std::string& typed, bool last, DosResolve mode, DosP
     if (!last && !IsDirectoryEntry(*table, *e))
       return kDosPathNotFound;
     parts->dos.emplace_back(DosNameOf(*e));
-    parts->host.emplace_back(EntryHostName(*table, *e));
+    parts->host.emplace_back(EntryHostName(*table, *e).view());
     return kDosOk;
   }
   if (!last)
