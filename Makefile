@@ -45,7 +45,7 @@ fuzz: fuzz-build
 test: build sanitize-build tsan-build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
-	ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -R '^Find[A-Za-z]*Test\.'
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -R '^(Find[A-Za-z]*Test|Directory[A-Za-z]*)\.'
 	bash tests/fuzz/run.sh $(FUZZ_BUILD) 0
 
 run: build

@@ -1,16 +1,22 @@
 #include "platform/dos/directory_table.h"
 
-#include <dirent.h>
 #include <errno.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/dos/alias_table.h"
 #include "platform/dos/code_page.h"
+#include "platform/dos/directory_listing.h"
 #include "platform/dos/host_errors.h"
 #include "platform/dos/name_filter.h"
 #include "platform/dos/session_shared.h"
@@ -25,6 +31,10 @@ constexpr int64_t kNanoseconds = 1000000000;
 // real-time clock by a scheduler tick (10 ms at the slowest), with room.
 constexpr int64_t kCoarseSlack = 3 * kNanoseconds;
 constexpr int64_t kFineSlack = kNanoseconds / 20;
+// Below this many entries a sorting thread costs more than it saves; at
+// most 2^kSortLevels threads sort.
+constexpr size_t kSortedAlone = 4096;
+constexpr int kSortLevels = 3;
 
 struct CachedTable {
   std::shared_ptr<const DirectoryTable> table;
@@ -68,45 +78,75 @@ char* Names(const DirectoryTable& table) {
   return static_cast<char*>(table.names.data);
 }
 
-// Keeps a host name apart, with the inode's high half when it has one.
-bool KeepApart(DirectoryTable& table, DirectoryEntry& entry, std::string_view name,
-               uint32_t inodeHigh) {
-  size_t bytes = name.size() + 1 + (inodeHigh != 0 ? sizeof inodeHigh : 0);
-  if (!HostPagesReserve(table.names, table.nameBytes + bytes))
+// Keeps a plain entry's host name apart.
+bool KeepApart(DirectoryTable& table, DirectoryEntry& entry, std::string_view name) {
+  if (!HostPagesReserve(table.names, table.nameBytes + name.size() + 1))
     return false;
   char* at = Names(table) + table.nameBytes;
   memcpy(at, name.data(), name.size());
   at[name.size()] = '\0';
-  if (inodeHigh != 0)
-    memcpy(at + name.size() + 1, &inodeHigh, sizeof inodeHigh);
   entry.hostOffset = static_cast<uint32_t>(table.nameBytes);
-  entry.hostLength = static_cast<uint8_t>(name.size());
-  entry.hostForm = inodeHigh != 0 ? kWideInode : kNameApart;
-  table.nameBytes += bytes;
+  entry.hostForm = kNameApart;
+  table.nameBytes += name.size() + 1;
   return true;
 }
 
-// Appends one host name; false when the host has no memory left.
-bool Append(DirectoryTable& table, const dirent& e) {
+// An entry of a listed name, with the name kept apart (its offset counted
+// in `apart`) unless it is plain; false for a name no host call could take.
+bool Convert(const dirent64& e, DirectoryEntry* entry, std::string* apart) {
   std::string_view name = e.d_name;
   if (name.size() > kHostNameMax)
-    return true;  // no host call could name it
-  if (!HostPagesReserve(table.entries, (table.count + 1) * sizeof(DirectoryEntry)))
     return false;
-  DirectoryEntry& entry = Entries(table)[table.count];
-  entry = DirectoryEntry{};
-  entry.hostType = e.d_type;
-  entry.hostInode = static_cast<uint32_t>(e.d_ino);
-  uint32_t inodeHigh = static_cast<uint32_t>(static_cast<uint64_t>(e.d_ino) >> 32);
+  *entry = DirectoryEntry{};
+  entry->hostType = e.d_type;
+  entry->hostInode = static_cast<uint32_t>(e.d_ino);
+  entry->hostLength = static_cast<uint8_t>(name.size());
+  uint32_t inodeHigh = static_cast<uint32_t>(e.d_ino >> 32);
   uint16_t lowered = 0;
-  if (inodeHigh == 0 && DosPlainName(name, entry.dos, &lowered)) {
-    entry.hostOffset = lowered;
-    entry.hostLength = static_cast<uint8_t>(name.size());
-    entry.hostForm = kNameInDos;
-  } else if (!KeepApart(table, entry, name, inodeHigh)) {
+  if (inodeHigh == 0 && DosPlainName(name, entry->dos, &lowered)) {
+    entry->hostOffset = lowered;
+    entry->hostForm = kNameInDos;
+    return true;
+  }
+  entry->hostOffset = static_cast<uint32_t>(apart->size());
+  entry->hostForm = inodeHigh != 0 ? kWideInode : kNameApart;
+  apart->append(name);
+  apart->push_back('\0');
+  if (inodeHigh != 0)
+    apart->append(reinterpret_cast<const char*>(&inodeHigh), sizeof inodeHigh);
+  return true;
+}
+
+// The listing hands its batches in from several threads: each is converted
+// on its own and then appended under the lock.
+struct Taking {
+  DirectoryTable& table;
+  std::mutex lock;
+  bool room = true;
+};
+
+bool Take(Taking& taking, const dirent64* const* listed, size_t count) {
+  std::vector<DirectoryEntry> entries(count);
+  std::string apart;
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i)
+    kept += Convert(*listed[i], &entries[kept], &apart) ? 1 : 0;
+  DirectoryTable& table = taking.table;
+  std::lock_guard<std::mutex> hold(taking.lock);
+  if (!HostPagesReserve(table.entries, (table.count + kept) * sizeof(DirectoryEntry)) ||
+      !HostPagesReserve(table.names, table.nameBytes + apart.size())) {
+    taking.room = false;
     return false;
   }
-  ++table.count;
+  DirectoryEntry* to = Entries(table) + table.count;
+  for (size_t i = 0; i < kept; ++i) {
+    to[i] = entries[i];
+    if (to[i].hostForm != kNameInDos)
+      to[i].hostOffset += static_cast<uint32_t>(table.nameBytes);
+  }
+  memcpy(Names(table) + table.nameBytes, apart.data(), apart.size());
+  table.count += kept;
+  table.nameBytes += apart.size();
   return true;
 }
 
@@ -118,9 +158,54 @@ bool SpellOut(DirectoryTable& table) {
     if (entry.hostForm != kNameInDos)
       continue;
     EntryName name = EntryHostName(table, entry);
-    if (!KeepApart(table, entry, name.view(), 0))
+    if (!KeepApart(table, entry, name.view()))
       return false;
   }
+  return true;
+}
+
+// Sorts by DOS name. A large table is split about the median of a few of
+// its entries and the parts sorted on threads of their own, which block
+// every signal (the program's business) and end with the sorting.
+void SortEntries(DirectoryEntry* first, DirectoryEntry* last, int levels) {
+  constexpr DosNameOrder less;
+  size_t count = static_cast<size_t>(last - first);
+  if (levels == 0 || count < kSortedAlone) {
+    std::sort(first, last, less);
+    return;
+  }
+  DirectoryEntry sample[9];
+  for (size_t i = 0; i < 9; ++i)
+    sample[i] = first[i * (count - 1) / 8];
+  std::nth_element(sample, sample + 4, sample + 9, less);
+  const DirectoryEntry pivot = sample[4];
+  DirectoryEntry* middle =
+      std::partition(first, last, [&](const DirectoryEntry& e) { return less(e, pivot); });
+  std::thread other;
+  sigset_t all, saved;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &saved);
+  try {
+    other = std::thread(SortEntries, middle, last, levels - 1);
+  } catch (const std::system_error&) {
+    // No thread to be had: this one sorts both parts.
+  }
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  SortEntries(first, middle, levels - 1);
+  if (other.joinable())
+    other.join();
+  else
+    SortEntries(middle, last, levels - 1);
+}
+
+// Sorts a table of plain names; false when two are twins regardless of case.
+bool SortPlain(DirectoryTable& table) {
+  DirectoryEntry* entries = Entries(table);
+  SortEntries(entries, entries + table.count, kSortLevels);
+  constexpr DosNameOrder less;
+  for (size_t i = 1; i < table.count; ++i)
+    if (!less(entries[i - 1], entries[i]))
+      return false;
   return true;
 }
 
@@ -138,24 +223,14 @@ bool AllPlain(const DirectoryTable& table) {
 
 std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, const struct stat& st,
                                      bool remember, DosError* error) {
-  DIR* dir = opendir(hostPath.c_str());
-  if (dir == nullptr) {
-    *error = DosErrorOfErrno(errno, false);
-    return nullptr;
-  }
   auto table = std::make_shared<DirectoryTable>();
   table->hostPath = hostPath;
   table->modified = st.st_mtim;
-  bool room = true;
-  while (dirent* e = readdir(dir)) {
-    if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
-      continue;
-    if (!(room = Append(*table, *e)))
-      break;
-  }
-  closedir(dir);
-  if (!room) {
-    *error = kDosNotEnoughMemory;
+  Taking taking{*table, {}, true};
+  if (!ListHostDirectory(hostPath, [&taking](const dirent64* const* listed, size_t count) {
+        return Take(taking, listed, count);
+      })) {
+    *error = !taking.room ? kDosNotEnoughMemory : DosErrorOfErrno(errno, false);
     return nullptr;
   }
   table->device = st.st_dev;
@@ -238,7 +313,7 @@ bool DosNameTable(DirectoryTable& table, bool remember) {
       known = AliasDirectoryKnown(aliases);
     }
     // A name the table knows may keep an alias it was given before.
-    if (!known && DosSortNamed(Entries(table), table.count))
+    if (!known && SortPlain(table))
       return true;
   }
   if (!SpellOut(table))

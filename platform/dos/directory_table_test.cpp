@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,31 @@ TEST_F(DirectoryTableTest, EveryEntryGivesBackItsHostNameAndInode) {
     EXPECT_EQ(hosts, expected);
     EXPECT_EQ(dos, c.dos);
   }
+}
+
+// A large table is sorted in parts on several threads: the parts must come
+// together in order, with every name once, and twins must still be found.
+TEST_F(DirectoryTableTest, ALargeTableIsSortedWithEveryNameOnce) {
+  constexpr int kFiles = 20000;
+  MakeDir("c/large");
+  for (int i = 0; i < kFiles; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "%c%05d.t", 'a' + i % 26, (i * 7919) % kFiles);
+    MakeFile(std::string("c/large/") + name);
+  }
+  MakeFile("c/large/Z.T");
+  BootOnC();
+  DosError error = kDosOk;
+  std::shared_ptr<const DirectoryTable> table = DosReadDirectory(Host("c/large"), &error);
+  ASSERT_NE(table, nullptr);
+  std::span<const DirectoryEntry> entries = DirectoryEntries(*table);
+  ASSERT_EQ(entries.size(), static_cast<size_t>(kFiles + 1));
+  for (size_t i = 1; i < entries.size(); ++i)
+    ASSERT_LT(DosNameOf(entries[i - 1]), DosNameOf(entries[i])) << i;
+  MakeFile("c/large/z.t");
+  table = DosReadDirectory(Host("c/large"), &error);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(DosNameOf(DirectoryEntries(*table).back()), "Z~2.T");
 }
 
 }  // namespace

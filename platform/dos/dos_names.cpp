@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -89,26 +88,7 @@ void SetDos(DosNamedEntry& entry, std::string_view name) {
   memcpy(entry.dos, name.data(), std::min(name.size(), kDosNameBytes));
 }
 
-// The 12 bytes as two numbers whose order is the bytes' order.
-uint64_t HighBytes(const DosNamedEntry& e) {
-  uint64_t v;
-  memcpy(&v, e.dos, sizeof v);
-  return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
-}
-uint32_t LowBytes(const DosNamedEntry& e) {
-  uint32_t v;
-  memcpy(&v, e.dos + 8, sizeof v);
-  return std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
-}
-
-// Sorting a large directory compares names millions of times.
-struct DosOrder {
-  bool operator()(const DosNamedEntry& a, const DosNamedEntry& b) const {
-    uint64_t ah = HighBytes(a), bh = HighBytes(b);
-    return ah != bh ? ah < bh : LowBytes(a) < LowBytes(b);
-  }
-};
-constexpr DosOrder DosLess;
+constexpr DosNameOrder DosLess;
 
 // Fills the entry's DOS name with the host name in upper case when that is a
 // valid 8.3 name in code page 437 and names no device, else leaves it empty.
@@ -194,14 +174,6 @@ bool DosPlainName(std::string_view host, char dos[kDosNameBytes], uint16_t* lowe
   if (!IsShortName(name) || DosDeviceOfName(name) != DosDevice::kNone || LooksLikeAlias(name))
     return false;
   *lowered = bits;
-  return true;
-}
-
-bool DosSortNamed(DosNamedEntry* entries, size_t count) {
-  std::sort(entries, entries + count, DosLess);
-  for (size_t i = 1; i < count; ++i)
-    if (!DosLess(entries[i - 1], entries[i]))
-      return false;
   return true;
 }
 

@@ -13,8 +13,10 @@
 // keeps its alias whatever the directory becomes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,24 @@ struct DosNamedEntry {
 };
 static_assert(sizeof(DosNamedEntry) == 24);
 std::string_view DosNameOf(const DosNamedEntry& entry);
+// Orders entries by their DOS names, bytewise: the 12 bytes compared as two
+// numbers, since sorting a large directory compares names millions of times.
+struct DosNameOrder {
+  static uint64_t High(const DosNamedEntry& e) {
+    uint64_t v;
+    memcpy(&v, e.dos, sizeof v);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+  }
+  static uint32_t Low(const DosNamedEntry& e) {
+    uint32_t v;
+    memcpy(&v, e.dos + 8, sizeof v);
+    return std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
+  }
+  bool operator()(const DosNamedEntry& a, const DosNamedEntry& b) const {
+    uint64_t ah = High(a), bh = High(b);
+    return ah != bh ? ah < bh : Low(a) < Low(b);
+  }
+};
 
 struct AliasDirectory;
 // Gives every entry of one directory its DOS name and sorts the entries by
@@ -64,10 +84,6 @@ bool DosNameDirectory(DosNamedEntry* entries, size_t count, const char* names,
 // that character i is a lower-case letter (so the host name is the DOS name
 // with those letters lowered); false for every other name.
 bool DosPlainName(std::string_view host, char dos[kDosNameBytes], uint16_t* lowered);
-// Sorts entries that all have their DOS names already by those names; false
-// when two of them have the same one (they are names equal regardless of
-// case, and DosNameDirectory must give them aliases).
-bool DosSortNamed(DosNamedEntry* entries, size_t count);
 // A name typed on the DOS side made canonical: upper case, the name cut to 8
 // and the extension to 3 characters as DOS does. False for an empty name,
 // wildcards, a second dot or a character DOS forbids.

@@ -118,22 +118,6 @@ TEST(DosNames, PlainNamesAreNamedAsTheirDirectoryWouldName) {
   }
 }
 
-TEST(DosNames, SortingNamedEntriesFindsTwins) {
-  auto entry = [](const char* dos) {
-    DosNamedEntry e;
-    memcpy(e.dos, dos, strlen(dos));
-    return e;
-  };
-  std::vector<DosNamedEntry> entries = {entry("B.TXT"), entry("A"), entry("A.TXT"), entry("A-B")};
-  ASSERT_TRUE(DosSortNamed(entries.data(), entries.size()));
-  std::vector<std::string> sorted;
-  for (const DosNamedEntry& e : entries)
-    sorted.emplace_back(DosNameOf(e));
-  EXPECT_EQ(sorted, (std::vector<std::string>{"A", "A-B", "A.TXT", "B.TXT"}));
-  entries.push_back(entry("A-B"));
-  EXPECT_FALSE(DosSortNamed(entries.data(), entries.size()));
-}
-
 TEST(DosNames, CanonicalNamesOfTypedNames) {
   struct Case {
     const char* typed;
