@@ -79,7 +79,8 @@ bool markedHere(bool here, std::string_view name) {
 void readDirectories(NavigationPass& pass) {
   navigator.lastDirIndex = -1;
   SearchRecord& found = navigator.findRecord;
-  for (FindFirst("*.*", kAttrDirectory, found); LastDosError == 0; FindNext(found)) {
+  for (FindFirst("*.*", kAttrDirectory | kFindDirectoriesOnly, found); LastDosError == 0;
+       FindNext(found)) {
     if (found.name == "." || found.attr != kAttrDirectory)
       continue;
     if (!addDirectory(pass, found.name.view()))
@@ -102,27 +103,8 @@ void readFiles(NavigationPass& pass) {
 }
 
 void readListing(NavigationPass& pass) {
-  if (!(navigator.matchPattern == "*.*")) {
-    readDirectories(pass);
-    readFiles(pass);
-    return;
-  }
-  // The directory search returns the ordinary files too, in the order the
-  // file search would: one scan fills both parts of the listing.
-  navigator.lastDirIndex = -1;
-  navigator.lastFileIndex = kFirstFileIndex - 1;
-  // A full part drops its further names (addDirectory and addFile refuse them).
-  SearchRecord& found = navigator.findRecord;
-  for (FindFirst("*.*", kAttrDirectory, found); LastDosError == 0; FindNext(found)) {
-    if (found.name == ".")
-      continue;
-    if (found.attr == kAttrDirectory) {
-      addDirectory(pass, found.name.view());
-    } else if ((found.attr & kAttrDirectory) == 0) {
-      addFile(pass, found.name.view());
-    }
-  }
-  noteSearchEnd(pass);
+  readDirectories(pass);
+  readFiles(pass);
 }
 
 int16_t directoriesPageStart(const NavigationPass& pass) {

@@ -20,8 +20,9 @@ void readDirectories(NavigationPass& pass);
 // Lists the files matching matchPattern; a pattern ending in ".!" is searched
 // three times, with each "!" replaced by BAT, then COM, then EXE.
 void readFiles(NavigationPass& pass);
-// Both, as the pass reads them: with the pattern "*.*" a single scan of the
-// directory gives the same listing as the two searches.
+// Both, as the pass reads them. The directories are searched alone and the
+// files only up to the listing's limit, so a directory of a million files
+// costs the reading of its table and little more.
 void readListing(NavigationPass& pass);
 
 // First entry of the shown page of directories and of the shown window of files.

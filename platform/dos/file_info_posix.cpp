@@ -6,6 +6,8 @@
 #include <time.h>
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "platform/dos/find.h"
 
@@ -100,16 +102,22 @@ uint64_t Ticks(uint64_t nanoseconds) {
   return nanoseconds >> 10 & kTimeMask;
 }
 
+// Word by word: listing a directory of a million files finds a million
+// entries, each with its identity.
 uint64_t EntryHash(uint64_t device, uint64_t inode, std::string_view hostName) {
-  uint64_t h = 14695981039346656037u;  // FNV-1a over the three
-  auto add = [&h](const void* bytes, size_t length) {
-    for (size_t i = 0; i < length; ++i)
-      h = (h ^ static_cast<const uint8_t*>(bytes)[i]) * 1099511628211u;
-  };
-  add(&device, sizeof device);
-  add(&inode, sizeof inode);
-  add(hostName.data(), hostName.size());
-  return (h ^ h >> 32) & ((uint64_t{1} << (64 - kTimeBits)) - 1);
+  constexpr uint64_t kOdd = 0x9E3779B97F4A7C15u;
+  uint64_t h = device * kOdd ^ inode;
+  size_t i = 0;
+  for (; i + sizeof(uint64_t) <= hostName.size(); i += sizeof(uint64_t)) {
+    uint64_t word;
+    memcpy(&word, hostName.data() + i, sizeof word);
+    h = std::rotl((h ^ word) * kOdd, 29);
+  }
+  uint64_t tail = 0;  // at most 7 bytes, the length above them
+  memcpy(&tail, hostName.data() + i, hostName.size() - i);
+  h = (h ^ tail ^ uint64_t{hostName.size() & 0xFF} << 56) * kOdd;
+  h = (h ^ h >> 32) * kOdd;
+  return (h ^ h >> 29) & ((uint64_t{1} << (64 - kTimeBits)) - 1);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 // from the type the directory lists and the name, and only a link (followed)
 // or an entry of unknown type is looked at. Size, time, date and the
 // read-only bit are read only for a mask with kFindDetails (a flag of ours,
-// no DOS attribute); without it they are 0. What is read is read after find
+// no DOS attribute); without it they are 0. kFindDirectoriesOnly, another
+// flag of ours, leaves out every entry that is no directory. What is read is read after find
 // first, ahead of find next, and again after any change the session's
 // programs make to files through the platform. The record's
 // reserved bytes name a search of this process; up to 64 unfinished searches
@@ -33,6 +34,10 @@ constexpr uint8_t kAttrDirectory = 0x10;
 constexpr uint8_t kAttrArchive = 0x20;
 // Added to a search's mask: fill in size, time, date and read-only.
 constexpr uint8_t kFindDetails = 0x80;
+// Added to a mask with kAttrDirectory: find the directories alone, so a
+// program listing the directories of a million files skips the files without
+// a call for each.
+constexpr uint8_t kFindDirectoriesOnly = 0x40;
 
 #pragma pack(push, 1)
 // The disk transfer area of a search, as DOS lays it out (43 bytes).

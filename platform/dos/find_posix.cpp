@@ -68,6 +68,7 @@ struct Search {
   std::string parentPath;  // host path of the directory's parent ("." and "..")
   uint32_t end = 0;        // the position after the last one searched
   char fields[11] = {};
+  bool everyName = false;  // the fields are all '?'
   uint8_t mask = 0;
   // The window: entries read ahead of the position aheadAt, up to aheadEnd.
   std::vector<Ahead> ahead;
@@ -150,14 +151,19 @@ uint8_t ListedAttributes(const Search& search, const DirectoryEntry& entry) {
 }
 
 // Whether the position names an entry the search may return, before its
-// status is read.
+// status is read: for one of directories alone, only a directory or what
+// may lead to one.
 bool Candidate(const Search& search, uint32_t position) {
   if (position < kFirstEntry)
     return !search.parentPath.empty() &&
            DosPatternMatches(search.fields, position == kDot ? "." : "..");
   const DirectoryEntry& entry = EntryAt(search, position);
-  return DosPatternMatches(search.fields, DosNameOf(entry)) &&
-         (ListedAttributes(search, entry) & kRestrictive & ~search.mask) == 0;
+  uint8_t listed = ListedAttributes(search, entry);
+  if ((search.mask & kFindDirectoriesOnly) != 0 && (listed & kAttrDirectory) == 0 &&
+      entry.hostType != DT_LNK && entry.hostType != DT_UNKNOWN)
+    return false;  // surely no directory
+  return (search.everyName || DosPatternMatches(search.fields, DosNameOf(entry))) &&
+         (listed & kRestrictive & ~search.mask) == 0;
 }
 
 uint8_t ListedType(mode_t mode) {
@@ -297,45 +303,84 @@ bool Fill(Search& search, uint32_t position) {
   return true;
 }
 
+// Whether the search returns an entry of those attributes.
+bool Wanted(const Search& search, uint8_t attributes) {
+  return (attributes & kRestrictive & ~search.mask) == 0 &&
+         ((search.mask & kFindDirectoriesOnly) == 0 || (attributes & kAttrDirectory) != 0);
+}
+
+// Fills the record with the entry at `position`, of those attributes.
+void Found(Search& search, uint32_t position, const DosFileStatus& status, DosFindRecord* record) {
+  std::string_view name = position == kDot      ? "."
+                          : position == kDotDot ? ".."
+                                                : DosNameOf(EntryAt(search, position));
+  uint64_t identity = 0;
+  if (position >= kFirstEntry) {
+    const DirectoryEntry& entry = EntryAt(search, position);
+    EntryName host = EntryHostName(*search.table, entry);
+    identity = DosListedIdentity(search.table->device, EntryInode(*search.table, entry),
+                                 host.view(), search.table->modified);
+  }
+  memcpy(record->reserved + kIdentityByte, &identity, sizeof identity);
+  record->attribute = status.attributes;
+  record->time = record->date = 0;
+  if ((search.mask & kFindDetails) != 0) {
+    if (status.modified != search.packedWhen) {
+      search.packedWhen = status.modified;
+      DosPackTime(status.modified, &search.packedTime, &search.packedDate);
+    }
+    record->time = search.packedTime;
+    record->date = search.packedDate;
+  }
+  record->size = status.size;
+  memset(record->name, 0, sizeof record->name);
+  memcpy(record->name, name.data(), std::min(name.size(), sizeof record->name - 1));
+}
+
+// The next entry that needs no status read, found straight from the table;
+// false at the first one that does (or the end), *position then on it.
+bool NextListed(Search& search, uint32_t* position, DosFindRecord* record) {
+  uint32_t end = EndOf(search);
+  for (uint32_t p = *position; p < end; ++p) {
+    if (NeedsStatus(search, p)) {
+      *position = p;
+      return false;
+    }
+    if (!Candidate(search, p))
+      continue;
+    DosFileStatus status;
+    status.attributes =
+        p < kFirstEntry ? kAttrDirectory : ListedAttributes(search, EntryAt(search, p));
+    if (!Wanted(search, status.attributes))
+      continue;  // "." and ".." without the directory bit
+    *position = p + 1;
+    Found(search, p, status, record);
+    return true;
+  }
+  *position = end;
+  return false;
+}
+
 DosError Next(Search& search, uint32_t* position, DosFindRecord* record) {
   for (;;) {
     bool current = search.aheadNext < search.ahead.size() && search.aheadAt == *position &&
                    search.aheadChanges == DosChangeCount();
-    if (!current && !Fill(search, *position)) {
-      *position = search.aheadEnd;
-      return kDosNoMoreFiles;
+    if (!current) {
+      if (NextListed(search, position, record))
+        return kDosOk;
+      if (!Fill(search, *position)) {
+        *position = search.aheadEnd;
+        return kDosNoMoreFiles;
+      }
     }
     const Ahead& a = search.ahead[search.aheadNext++];
     // The entries between the last one read and the window's end are none
     // the search could return.
     *position = search.aheadNext < search.ahead.size() ? a.position + 1 : search.aheadEnd;
     search.aheadAt = *position;
-    if (!a.exists || (a.status.attributes & kRestrictive & ~search.mask) != 0)
+    if (!a.exists || !Wanted(search, a.status.attributes))
       continue;  // gone since find first, or not asked for
-    std::string_view name = a.position == kDot      ? "."
-                            : a.position == kDotDot ? ".."
-                                                    : DosNameOf(EntryAt(search, a.position));
-    uint64_t identity = 0;
-    if (a.position >= kFirstEntry) {
-      const DirectoryEntry& entry = EntryAt(search, a.position);
-      EntryName host = EntryHostName(*search.table, entry);
-      identity = DosListedIdentity(search.table->device, EntryInode(*search.table, entry),
-                                   host.view(), search.table->modified);
-    }
-    memcpy(record->reserved + kIdentityByte, &identity, sizeof identity);
-    record->attribute = a.status.attributes;
-    record->time = record->date = 0;
-    if ((search.mask & kFindDetails) != 0) {
-      if (a.status.modified != search.packedWhen) {
-        search.packedWhen = a.status.modified;
-        DosPackTime(a.status.modified, &search.packedTime, &search.packedDate);
-      }
-      record->time = search.packedTime;
-      record->date = search.packedDate;
-    }
-    record->size = a.status.size;
-    memset(record->name, 0, sizeof record->name);
-    memcpy(record->name, name.data(), std::min(name.size(), sizeof record->name - 1));
+    Found(search, a.position, a.status, record);
     return kDosOk;
   }
 }
@@ -361,9 +406,12 @@ DosError DosFindFirst(std::string_view pattern, uint8_t attributeMask, DosFindRe
   search.table = DosReadDirectory(hostPath, &error);
   if (search.table == nullptr)
     return error;
-  if ((attributeMask & ~kFindDetails) == kAttrVolume || !DosPatternFields(name, search.fields))
+  if ((attributeMask & ~(kFindDetails | kFindDirectoriesOnly)) == kAttrVolume ||
+      !DosPatternFields(name, search.fields))
     return kDosNoMoreFiles;
   search.mask = attributeMask;
+  search.everyName = std::all_of(std::begin(search.fields), std::end(search.fields),
+                                 [](char c) { return c == '?'; });
   if (!parts.dos.empty())
     search.parentPath = HostPathText(parts, parts.dos.size() - 1);
   search.end = kFirstEntry + static_cast<uint32_t>(search.table->count);

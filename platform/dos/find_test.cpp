@@ -104,6 +104,9 @@ TEST_F(FindTest, TheMaskAddsHiddenSystemAndDirectoryEntries) {
       {kAttrReadOnly | kAttrArchive, {"A.TXT", "LONG_F~1.TXT", "README", "RO.TXT"}},
       {kAttrDirectory, {".", "..", "A.TXT", "DIRLINK", "LONG_F~1.TXT", "README", "RO.TXT", "SUB"}},
       {kAttrHidden, {"A.TXT", "HIDDEN~1", "LONG_F~1.TXT", "README", "RO.TXT"}},
+      {kAttrDirectory | kFindDirectoriesOnly, {".", "..", "DIRLINK", "SUB"}},
+      {kAttrDirectory | kAttrHidden | kFindDirectoriesOnly,
+       {".", "..", "CONFIG~1", "DIRLINK", "SUB"}},
       {63, {}},
   };
   for (const Case& c : cases) {
