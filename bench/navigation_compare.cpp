@@ -5,6 +5,12 @@
 //     Starts the program in <parent> (whose first directory is <dir>), presses
 //     Enter on <dir> and waits until the first of its files is shown. Prints
 //     "<name> <milliseconds> <peak resident KB>".
+//   navigation_compare again <ZARN.EXE> <parent> <dir>
+//     Enters <dir> as `enter` does, goes back to <parent> and enters <dir> a
+//     second time, then goes to the command line and back with Tab (<dir>
+//     must hold more files than the listing takes). Prints
+//     "<first ms> <second ms> <return ms>", each until the first file is
+//     shown.
 //   navigation_compare bytes <ZARN.EXE> <dir>
 //     Starts ZARN in <dir> (files only), moves the highlight one row down and
 //     prints the bytes the terminal received for it; exit code 1 above 64.
@@ -74,6 +80,48 @@ bool showsFirstFile(const PtyProgram& p) {
   return p.screenText().find("f000000.txt") != std::string::npos;
 }
 
+bool showsCommandLine(const PtyProgram& p) {
+  return p.rowText(1).substr(0, 1) == "\xDA" && p.rowText(3).substr(0, 1) == "\xC0";
+}
+
+// The parent again, its files pane empty, the highlight on the directory.
+bool showsParent(const PtyProgram& p) {
+  return showsKeyBox(p) && !showsFirstFile(p) && p.rowText(4).find("BIG") != std::string::npos;
+}
+
+int again(const std::string& program, const std::string& parent) {
+  PtyProgram p(zarnOptions(program, parent));
+  if (!p.started())
+    return fail(p, p.error().c_str());
+  if (!dismissTitle(p) || !p.waitFor(showsKeyBox, kPatience))
+    return fail(p, "ZARN did not come up");
+  auto step = [&p](std::string_view keys, bool (*done)(const PtyProgram&)) {
+    p.pause(std::chrono::milliseconds(300));
+    Clock::time_point start = Clock::now();
+    if (!p.type(keys) || !p.waitFor(done, kPatience))
+      return -1.0;
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  // A cut listing is reported in a box that waits for a key.
+  auto dismissCut = [&p] {
+    auto cut = [](const PtyProgram& t) {
+      return t.screenText().find("Too many entries") != std::string::npos;
+    };
+    return p.waitFor(cut, kPatience) && p.type(" ") &&
+           p.waitFor([&](const PtyProgram& t) { return !cut(t); }, kPatience);
+  };
+  double first = step("\r", showsFirstFile);
+  bool up = first >= 0 && dismissCut() && step(".", showsParent) >= 0;
+  double second = up ? step("\r", showsFirstFile) : -1;
+  second = second >= 0 && dismissCut() ? second : -1;
+  bool out = second >= 0 && step("\t", showsCommandLine) >= 0;
+  double back = out ? step("\t", showsFirstFile) : -1;
+  if (back < 0)
+    return fail(p, "a step did not finish");
+  std::printf("%.1f %.1f %.1f\n", first, second, back);
+  return 0;
+}
+
 int highlightBytes(const std::string& program, const std::string& directory) {
   PtyProgram p(zarnOptions(program, directory));
   if (!p.started())
@@ -112,11 +160,14 @@ int main(int argc, char** argv) {
         [](const PtyProgram& p) { return p.screenText().find(shown) != std::string::npos; },
         showsFirstFile);
   }
+  if (mode == "again" && argc == 5)
+    return again(argv[2], argv[3]);
   if (mode == "bytes" && argc == 4)
     return highlightBytes(argv[2], argv[3]);
   std::fprintf(
       stderr,
-      "usage: %s enter zarn ZARN.EXE PARENT DIR | enter nnn PARENT DIR | bytes ZARN.EXE DIR\n",
+      "usage: %s enter zarn ZARN.EXE PARENT DIR | enter nnn PARENT DIR | again ZARN.EXE PARENT DIR"
+      " | bytes ZARN.EXE DIR\n",
       argv[0]);
   return 2;
 }

@@ -144,7 +144,8 @@ bool Take(Taking& taking, const dirent64* const* listed, size_t count) {
     if (to[i].hostForm != kNameInDos)
       to[i].hostOffset += static_cast<uint32_t>(table.nameBytes);
   }
-  memcpy(Names(table) + table.nameBytes, apart.data(), apart.size());
+  if (!apart.empty())  // no names may have been mapped yet
+    memcpy(Names(table) + table.nameBytes, apart.data(), apart.size());
   table.count += kept;
   table.nameBytes += apart.size();
   return true;
