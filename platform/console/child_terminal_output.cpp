@@ -334,6 +334,7 @@ void EndCapture() {
   } else {
     terminal.picture = std::move(*frame);
     terminal.pictured = true;
+    ConsoleEnablePixelPictures();
     ConsoleShowPicture(ChildPicture);
   }
 }

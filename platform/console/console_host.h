@@ -59,6 +59,12 @@ PictureUpdate ConsoleTakePictureUpdate(bool screenRedrawn, int firstRow, int sho
 // The bytes that draw the picture of the last update taken ("" when it has
 // none); each update is drawn once.
 std::string ConsoleDrawTakenPicture();
+// Encodes a frame as sixels or a kitty image (libchafa, picture_render.cpp);
+// set by ConsoleEnablePixelPictures, nullptr before.
+struct PictureTerminal;
+struct PictureFrame;
+using PixelEncoder = std::string (*)(const PictureTerminal& terminal, const PictureFrame& frame);
+extern PixelEncoder consolePixelEncoder;
 // String capability `name` of the terminal description curses has loaded
 // (nullptr when absent).
 const char* HostKeyCapability(const char* name);

@@ -11,6 +11,7 @@
 #include "platform/console/child_terminal.h"
 #include "platform/console/console.h"
 #include "platform/console/console_host.h"
+#include "platform/console/picture_mosaic.h"
 #include "platform/console/video_memory.h"
 
 namespace {
@@ -30,6 +31,11 @@ struct PictureState {
 };
 
 PictureState picture;
+
+bool DrawableFrame(const PictureFrame& frame) {
+  return frame.width > 0 && frame.height > 0 && frame.rows > 0 && frame.columns > 0 &&
+         frame.pixels.size() == static_cast<size_t>(frame.width) * frame.height;
+}
 
 struct Setting {
   const char* name;
@@ -123,6 +129,24 @@ bool InChildTerminal() {
 }
 
 }  // namespace
+
+PixelEncoder consolePixelEncoder = nullptr;
+
+std::string RenderPicture(const PictureTerminal& terminal, const PictureFrame& frame) {
+  if (!DrawableFrame(frame)) {
+    return "";
+  }
+  switch (terminal.protocol) {
+    case PictureProtocol::kSymbols:
+      return RenderMosaic(frame);
+    case PictureProtocol::kSixels:
+    case PictureProtocol::kKitty:
+      return consolePixelEncoder != nullptr ? consolePixelEncoder(terminal, frame) : "";
+    case PictureProtocol::kNone:
+      break;
+  }
+  return "";
+}
 
 PictureTerminal ConsolePictureTerminal() {
   PictureTerminal terminal;

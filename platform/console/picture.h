@@ -65,6 +65,13 @@ void ConsoleRemovePicture();
 // The picture over the screen now (nullptr when there is none).
 PictureSource ConsoleCurrentPicture();
 
+// Sixels and kitty images are encoded by libchafa, loaded when the first is
+// drawn. Whoever shows a picture (the drawing library, the child terminal)
+// calls this first, which links the encoder into the program; in a program
+// without pictures nothing refers to it, so a program linked whole, which
+// can load no library, has none to load. The mosaic of symbols needs none.
+void ConsoleEnablePixelPictures();
+
 // The bytes that draw `frame` with its top-left cell at the terminal's row
 // `frame.top` and column `frame.left` (0-based) on the terminal described: a
 // sixel or kitty image sized to the cells (through libchafa), or a mosaic of

@@ -1,13 +1,12 @@
-// A picture's frame as bytes for the terminal: pixels (sixels, a kitty
-// image) through libchafa, the mosaic of symbols by the console itself.
+// A picture's frame as sixels or a kitty image, through libchafa.
 #include <chafa.h>
 #include <dlfcn.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/console/console_host.h"
 #include "platform/console/picture.h"
-#include "platform/console/picture_mosaic.h"
 #include "platform/console/video_memory.h"
 
 namespace {
@@ -91,15 +90,8 @@ std::vector<uint8_t> Rgba(const PictureFrame& frame) {
   return rgba;
 }
 
-}  // namespace
-
-std::string RenderPicture(const PictureTerminal& terminal, const PictureFrame& frame) {
-  if (terminal.protocol == PictureProtocol::kSymbols) {
-    return RenderMosaic(frame);
-  }
-  if (terminal.protocol == PictureProtocol::kNone || frame.width <= 0 || frame.height <= 0 ||
-      frame.rows <= 0 || frame.columns <= 0 ||
-      frame.pixels.size() != static_cast<size_t>(frame.width) * frame.height || !LoadChafa()) {
+std::string EncodePixels(const PictureTerminal& terminal, const PictureFrame& frame) {
+  if (!LoadChafa()) {
     return "";
   }
   ChafaCanvasConfig* config = chafa.canvas_config_new();
@@ -129,4 +121,10 @@ std::string RenderPicture(const PictureTerminal& terminal, const PictureFrame& f
   chafa.term_info_unref(info);
   chafa.canvas_unref(canvas);
   return bytes;
+}
+
+}  // namespace
+
+void ConsoleEnablePixelPictures() {
+  consolePixelEncoder = EncodePixels;
 }

@@ -100,6 +100,7 @@ void GraphShowOnTextScreen() {
     }
   }
   if (ConsoleTakesPictures()) {
+    ConsoleEnablePixelPictures();
     ConsoleShowPicture(GraphPictureFrame);
   }
 }
