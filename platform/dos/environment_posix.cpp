@@ -1,8 +1,10 @@
 // The DOS environment block and the program's arguments.
 #include "platform/dos/environment.h"
 
+#include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,6 +156,28 @@ bool BootPathAbsolute(const std::string& programHost) {
   return programHost.empty() || programHost[0] == '/';
 }
 
+// False when the root of C: surely holds no AUTOEXEC.BAT: that name, of no
+// alias form, names only a host name equal to it regardless of ASCII case.
+// A listing of the names alone, where the lookup would read and name the
+// whole directory and record its aliases in the session.
+bool MayHoldAutoexec() {
+  std::string root;
+  {
+    SessionLock lock;
+    if (!DosDriveIsMapped(DosShared(), 2))
+      return false;
+    root = DosShared().drives[2].hostRoot;
+  }
+  DIR* dir = opendir(root.c_str());
+  if (dir == nullptr)
+    return true;  // the lookup says why not
+  bool found = false;
+  while (const dirent* entry = readdir(dir))
+    found = found || strcasecmp(entry->d_name, "autoexec.bat") == 0;
+  closedir(dir);
+  return found;
+}
+
 }  // namespace
 
 bool DosCompleteEnvironment() {
@@ -278,7 +302,7 @@ void DosRunBootAutoexec() {
   if (!DosSessionBootedHere() || (wanted != nullptr && std::string_view(wanted) == "0"))
     return;
   uint8_t attributes = 0;
-  if (DosGetFileAttributes(kAutoexec, &attributes) != kDosOk ||
+  if (!MayHoldAutoexec() || DosGetFileAttributes(kAutoexec, &attributes) != kDosOk ||
       (attributes & kDirectoryAttribute) != 0)
     return;
   DosCompleteEnvironment();

@@ -37,8 +37,17 @@ class BootE2eTest : public ::testing::Test {
 };
 
 TEST_F(BootE2eTest, CommandProcessorStartedFromAShellRunsAutoexecFirstUnlessTold) {
-  for (const char* setting : {"1", "0"}) {
-    SCOPED_TRACE(setting);
+  struct Case {
+    const char* setting;
+    const char* spelling;  // of the host file: DOS finds it in any case
+  };
+  std::string named = "AUTOEXEC.BAT";
+  for (const Case& c :
+       {Case{"1", "AUTOEXEC.BAT"}, Case{"0", "AUTOEXEC.BAT"}, Case{"1", "Autoexec.bat"}}) {
+    const char* setting = c.setting;
+    SCOPED_TRACE(std::string(setting) + " " + c.spelling);
+    fs::rename(root / named, root / c.spelling);
+    named = c.spelling;
     const bool runs = std::string(setting) != "0";
     PtyOptions options;
     options.argv = {dist() + "/COMMAND.COM"};
