@@ -2,37 +2,52 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-// Open-addressing indexes over the records, by host name, by DOS name and by
-// directory, each at most half full so every probe ends. A slot holds a
-// record's number plus one (0 is free) and, apart, a fragment of its hash, so
-// a probe seldom visits a record that is not the one sought. The indexes use
-// only their first 2^bits slots, doubled (and rebuilt from the records) as
-// the records grow: a page of the session object costs memory and a fault
-// the first time it is touched, and slots spread over the whole room would
-// touch every page of it for the first large directory. They start at a
-// page each: a boot remembers the few aliases on its PATH, each of which
-// would otherwise fault in a page of its own in every index.
+// A page of the session object costs memory and a fault the first time it is
+// touched, and a large directory entered for the first time writes all its
+// records at once: so a record is kept small, a directory's identity is
+// stored once, and the records a directory gets on its first reading are
+// written in DOS order as one run, found by DOS name by binary search rather
+// than through an index.
+//
+// Open-addressing indexes over the records by host name, by DOS name (the
+// records outside the runs) and over the directories, each at most half full
+// so every probe ends. A slot holds a record's (or directory's) number plus
+// one (0 is free) in its low bits and a fragment of its hash in the others,
+// so a probe seldom visits a record that is not the one sought. The indexes
+// use only their first 2^bits slots, doubled (and rebuilt from the records)
+// as the records grow, so that slots spread over the whole room do not touch
+// every page of it for the first large directory; slots past those in use
+// have never been written and need no clearing. They start at a page each: a
+// boot remembers the few aliases on its PATH, each of which would otherwise
+// fault in a page of its own in every index.
 constexpr uint32_t kSlots = 2 * kAliasRecords;
 static_assert((kSlots & (kSlots - 1)) == 0);
-constexpr uint32_t kFirstBits = 9;
+constexpr uint32_t kFirstBits = 10;
+constexpr uint32_t kNumberBits = 21;
+static_assert(kAliasRecords < (1u << kNumberBits));
+constexpr uint32_t kNumberMask = (1u << kNumberBits) - 1;
 
 struct AliasRecord {
-  uint64_t device;
-  uint64_t inode;
   uint32_t hostOffset;
-  uint8_t hostLength;
+  uint32_t directory : 24;  // its number in AliasTable::directory
+  uint32_t hostLength : 8;
   char dos[kDosNameBytes];
 };
 
-struct Slot {
-  uint32_t record;
-  uint32_t check;
+// A directory is recorded with its first record; its run is the records
+// first .. first + count - 1, sorted by DOS name.
+struct DirectoryRecord {
+  uint64_t device;
+  uint64_t inode;
+  uint32_t runFirst;
+  uint32_t runCount;
 };
 
 }  // namespace
@@ -40,11 +55,13 @@ struct Slot {
 struct AliasTable {
   uint32_t records;
   uint32_t nameBytes;
+  uint32_t directories;
   uint32_t bits;        // 0 until the first record: kFirstBits
-  uint32_t rebuilding;  // set while the indexes are rebuilt
-  Slot byHost[kSlots];
-  Slot byDos[kSlots];
-  Slot byDirectory[kSlots];  // the first record of each directory
+  uint32_t rebuilding;  // set while the indexes or the counts change
+  uint32_t byHost[kSlots];
+  uint32_t byDos[kSlots];
+  uint32_t byDirectory[kSlots];
+  DirectoryRecord directory[kAliasRecords];
   AliasRecord record[kAliasRecords];
   char names[kAliasNameBytes];
 };
@@ -71,84 +88,107 @@ uint64_t HashBytes(uint64_t h, const char* bytes, size_t length) {
   return h ^ (h >> 32);
 }
 
-uint64_t DirectoryHash(const AliasDirectory& d) {
-  return Mix(Mix(0x243F6A8885A308D3u, d.device), d.inode);
+constexpr uint64_t kSeed = 0x243F6A8885A308D3u;
+
+uint64_t DirectoryHash(uint64_t device, uint64_t inode) {
+  return Mix(Mix(kSeed, device), inode);
 }
 
-uint64_t HostHash(const AliasDirectory& d, std::string_view host) {
-  return HashBytes(DirectoryHash(d), host.data(), host.size());
+uint64_t HostHash(uint32_t directory, std::string_view host) {
+  return HashBytes(Mix(kSeed, directory), host.data(), host.size());
 }
 
-uint64_t DosHash(const AliasDirectory& d, const char dos[kDosNameBytes]) {
-  return HashBytes(DirectoryHash(d) ^ 1, dos, kDosNameBytes);
+uint64_t DosHash(uint32_t directory, const char dos[kDosNameBytes]) {
+  return HashBytes(Mix(kSeed ^ 1, directory), dos, kDosNameBytes);
 }
 
-bool InDirectory(const AliasRecord& r, const AliasDirectory& d) {
-  return r.device == d.device && r.inode == d.inode;
+uint32_t SlotOf(uint32_t number, uint64_t hash) {
+  return number | (static_cast<uint32_t>(hash >> 32) & ~kNumberMask);
 }
 
-// The record the index holds for the hash that `matches` accepts, or null;
-// *free is the slot where a new one would go.
 uint32_t Mask(const AliasTable& table) {
   return (1u << (table.bits == 0 ? kFirstBits : table.bits)) - 1;
 }
 
+// The number plus one of what the index holds for the hash that `matches`
+// accepts (given the number), or 0; *free is the slot where a new one would
+// go.
 template <typename Matches>
-const AliasRecord* Probe(const AliasTable& table, const Slot* index, uint64_t hash, Matches matches,
-                         uint32_t* free) {
-  uint32_t check = static_cast<uint32_t>(hash >> 32);
+uint32_t Probe(const AliasTable& table, const uint32_t* index, uint64_t hash, Matches matches,
+               uint32_t* free) {
+  uint32_t check = SlotOf(0, hash);
   uint32_t mask = Mask(table);
   for (uint32_t i = static_cast<uint32_t>(hash) & mask;; i = (i + 1) & mask) {
-    const Slot& slot = index[i];
-    if (slot.record == 0) {
+    uint32_t slot = index[i];
+    if (slot == 0) {
       *free = i;
-      return nullptr;
+      return 0;
     }
-    if (slot.check == check && matches(table.record[slot.record - 1]))
-      return &table.record[slot.record - 1];
+    if ((slot & ~kNumberMask) == check && matches((slot & kNumberMask) - 1))
+      return slot & kNumberMask;
   }
 }
 
-const AliasRecord* ByHost(const AliasDirectory& d, std::string_view host, uint32_t* free) {
-  const AliasTable& t = *d.table;
-  auto matches = [&](const AliasRecord& r) {
-    return InDirectory(r, d) && r.hostLength == host.size() &&
+// The directory's number plus one, or 0.
+uint32_t FindDirectory(const AliasTable& t, const AliasDirectory& d, uint32_t* free) {
+  auto matches = [&](uint32_t n) {
+    return t.directory[n].device == d.device && t.directory[n].inode == d.inode;
+  };
+  return Probe(t, t.byDirectory, DirectoryHash(d.device, d.inode), matches, free);
+}
+
+const AliasRecord* ByHost(const AliasTable& t, uint32_t directory, std::string_view host,
+                          uint32_t* free) {
+  auto matches = [&](uint32_t n) {
+    const AliasRecord& r = t.record[n];
+    return r.directory == directory && r.hostLength == host.size() &&
            memcmp(t.names + r.hostOffset, host.data(), host.size()) == 0;
   };
-  return Probe(t, t.byHost, HostHash(d, host), matches, free);
+  uint32_t number = Probe(t, t.byHost, HostHash(directory, host), matches, free);
+  return number == 0 ? nullptr : &t.record[number - 1];
 }
 
-const AliasRecord* ByDos(const AliasDirectory& d, const char dos[kDosNameBytes], uint32_t* free) {
-  auto matches = [&](const AliasRecord& r) {
-    return InDirectory(r, d) && memcmp(r.dos, dos, kDosNameBytes) == 0;
+bool InRun(const AliasTable& t, uint32_t directory, const char dos[kDosNameBytes]) {
+  if (directory >= t.directories)
+    return false;
+  const DirectoryRecord& dr = t.directory[directory];
+  const AliasRecord* first = t.record + dr.runFirst;
+  const AliasRecord* last = first + dr.runCount;
+  auto less = [](const AliasRecord& r, const char* name) {
+    return memcmp(r.dos, name, kDosNameBytes) < 0;
   };
-  return Probe(*d.table, d.table->byDos, DosHash(d, dos), matches, free);
+  const AliasRecord* it = std::lower_bound(first, last, dos, less);
+  return it != last && memcmp(it->dos, dos, kDosNameBytes) == 0;
 }
 
-const AliasRecord* FirstOf(const AliasDirectory& d, uint32_t* free) {
-  auto matches = [&](const AliasRecord& r) { return InDirectory(r, d); };
-  return Probe(*d.table, d.table->byDirectory, DirectoryHash(d), matches, free);
+// True when the DOS name is recorded for the directory; else *free is the
+// slot of byDos where it would go.
+bool DosTaken(const AliasTable& t, uint32_t directory, const char dos[kDosNameBytes],
+              uint32_t* free) {
+  if (InRun(t, directory, dos))
+    return true;
+  auto matches = [&](uint32_t n) {
+    return t.record[n].directory == directory && memcmp(t.record[n].dos, dos, kDosNameBytes) == 0;
+  };
+  return Probe(t, t.byDos, DosHash(directory, dos), matches, free) != 0;
 }
 
-// Puts a record that no index holds yet (its names are unique) into the
-// first free slot of its hash.
-void Place(Slot* index, uint32_t mask, uint64_t hash, uint32_t number) {
+// Puts what no index holds yet (its names are unique) into the first free
+// slot of its hash.
+void Place(uint32_t* index, uint32_t mask, uint64_t hash, uint32_t number) {
   uint32_t i = static_cast<uint32_t>(hash) & mask;
-  while (index[i].record != 0)
+  while (index[i] != 0)
     i = (i + 1) & mask;
-  index[i] = {number, static_cast<uint32_t>(hash >> 32)};
+  index[i] = SlotOf(number, hash);
 }
 
 void Index(AliasTable& t, uint32_t number) {
   const AliasRecord& r = t.record[number - 1];
-  AliasDirectory d{&t, r.device, r.inode};
-  std::string_view host(t.names + r.hostOffset, r.hostLength);
   uint32_t mask = Mask(t);
-  Place(t.byHost, mask, HostHash(d, host), number);
-  Place(t.byDos, mask, DosHash(d, r.dos), number);
-  uint32_t directorySlot = 0;
-  if (FirstOf(d, &directorySlot) == nullptr)
-    t.byDirectory[directorySlot] = {number, static_cast<uint32_t>(DirectoryHash(d) >> 32)};
+  Place(t.byHost, mask, HostHash(r.directory, {t.names + r.hostOffset, r.hostLength}), number);
+  const DirectoryRecord& dr = t.directory[r.directory];
+  if (number - 1 - dr.runFirst >= dr.runCount)
+    Place(t.byDos, mask, DosHash(r.directory, r.dos), number);
 }
 
 // Makes the pages of a range the table is about to fill present in one call:
@@ -162,24 +202,51 @@ void Populate(const void* from, size_t bytes) {
     madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 }
 
-// Rebuilds the indexes over 2^bits slots from the records. A program that
-// dies half way leaves the mark set, and the next use rebuilds them again.
+// Rebuilds the indexes over 2^bits slots from the directories and records.
+// A program that dies half way leaves the mark set, and the next use
+// rebuilds them again. Only the slots in use so far were ever written.
 void Rebuild(AliasTable& t, uint32_t bits) {
   t.rebuilding = 1;
-  t.bits = bits;
-  size_t bytes = (size_t{Mask(t)} + 1) * sizeof(Slot);
+  size_t bytes = (size_t{Mask(t)} + 1) * sizeof(uint32_t);
   memset(t.byHost, 0, bytes);
   memset(t.byDos, 0, bytes);
   memset(t.byDirectory, 0, bytes);
+  t.bits = bits;
+  uint32_t mask = Mask(t);
+  for (uint32_t number = 1; number <= t.directories; ++number) {
+    const DirectoryRecord& dr = t.directory[number - 1];
+    Place(t.byDirectory, mask, DirectoryHash(dr.device, dr.inode), number);
+  }
   for (uint32_t number = 1; number <= t.records; ++number)
     Index(t, number);
   t.rebuilding = 0;
+}
+
+uint32_t Bits(const AliasTable& t) {
+  return t.bits == 0 ? kFirstBits : t.bits;
+}
+
+// Grows the indexes so that they stay at most half full with `more` records
+// and one directory more.
+void Reserve(AliasTable& t, size_t more) {
+  size_t held = std::max<size_t>(t.records + more, t.directories + 1);
+  uint32_t bits = Bits(t);
+  while (2 * held > (size_t{1} << bits))
+    ++bits;
+  if (bits != Bits(t))
+    Rebuild(t, bits);
 }
 
 AliasTable* Usable(const AliasDirectory& d) {
   if (d.table != nullptr && d.table->rebuilding != 0)
     Rebuild(*d.table, d.table->bits);
   return d.table;
+}
+
+bool Wanted(const DosNamedEntry& e) {
+  // Most names hold no '~' at all: that is seen without building the name.
+  return !e.remembered && memchr(e.dos, '~', kDosNameBytes) != nullptr &&
+         LooksLikeAlias(DosNameOf(e));
 }
 
 }  // namespace
@@ -192,8 +259,10 @@ bool AliasRecalled(const AliasDirectory& directory, std::string_view host,
                    char dos[kDosNameBytes]) {
   if (Usable(directory) == nullptr)
     return false;
+  const AliasTable& t = *directory.table;
   uint32_t free = 0;
-  const AliasRecord* r = ByHost(directory, host, &free);
+  uint32_t found = FindDirectory(t, directory, &free);
+  const AliasRecord* r = found == 0 ? nullptr : ByHost(t, found - 1, host, &free);
   if (r == nullptr)
     return false;
   memcpy(dos, r->dos, kDosNameBytes);
@@ -201,8 +270,11 @@ bool AliasRecalled(const AliasDirectory& directory, std::string_view host,
 }
 
 bool AliasTaken(const AliasDirectory& directory, const char dos[kDosNameBytes]) {
+  if (Usable(directory) == nullptr)
+    return false;
   uint32_t free = 0;
-  return Usable(directory) != nullptr && ByDos(directory, dos, &free) != nullptr;
+  uint32_t found = FindDirectory(*directory.table, directory, &free);
+  return found != 0 && DosTaken(*directory.table, found - 1, dos, &free);
 }
 
 AliasResult AliasRemember(const AliasDirectory& directory, std::string_view host,
@@ -210,34 +282,44 @@ AliasResult AliasRemember(const AliasDirectory& directory, std::string_view host
   if (Usable(directory) == nullptr)
     return AliasResult::kRemembered;
   AliasTable& t = *directory.table;
-  uint32_t hostSlot = 0, dosSlot = 0, directorySlot = 0;
-  if (ByDos(directory, dos, &dosSlot) != nullptr || ByHost(directory, host, &hostSlot) != nullptr)
+  uint32_t directorySlot = 0, hostSlot = 0, dosSlot = 0, number = 0;
+  bool taken = false;
+  auto probe = [&] {
+    uint32_t found = FindDirectory(t, directory, &directorySlot);
+    number = found != 0 ? found - 1 : t.directories;
+    taken = DosTaken(t, number, dos, &dosSlot) || ByHost(t, number, host, &hostSlot) != nullptr;
+    return found != 0;
+  };
+  bool known = probe();
+  if (taken)
     return AliasResult::kTaken;
-  if (t.records >= kAliasRecords || host.size() > kAliasNameBytes - t.nameBytes)
+  if (t.records >= kAliasRecords || host.size() > kAliasNameBytes - t.nameBytes ||
+      (!known && t.directories >= kAliasRecords))
     return AliasResult::kFull;
-  if (2 * (t.records + 1) > Mask(t) + 1) {
-    Rebuild(t, (t.bits == 0 ? kFirstBits : t.bits) + 1);
-    ByDos(directory, dos, &dosSlot);
-    ByHost(directory, host, &hostSlot);
-  }
-  bool known = FirstOf(directory, &directorySlot) != nullptr;
-  // The record and its name are written before the count takes them in, and
-  // the indexes are changed under the rebuilding mark: a program that dies
-  // half way leaves an unused record, or indexes the next use rebuilds.
+  uint32_t bits = Bits(t);
+  Reserve(t, 1);
+  if (Bits(t) != bits)
+    probe();
+  // The directory, the record and its name are written before the counts
+  // take them in, and the counts and indexes change under the rebuilding
+  // mark: a program that dies half way leaves unused room, or indexes the
+  // next use rebuilds.
+  if (!known)
+    t.directory[number] = {directory.device, directory.inode, 0, 0};
   AliasRecord& r = t.record[t.records];
-  r.device = directory.device;
-  r.inode = directory.inode;
   r.hostOffset = t.nameBytes;
+  r.directory = number;
   r.hostLength = static_cast<uint8_t>(host.size());
   memcpy(r.dos, dos, kDosNameBytes);
   memcpy(t.names + t.nameBytes, host.data(), host.size());
   t.nameBytes += static_cast<uint32_t>(host.size());
   t.rebuilding = 1;
-  uint32_t number = ++t.records;
-  t.byHost[hostSlot] = {number, static_cast<uint32_t>(HostHash(directory, host) >> 32)};
-  t.byDos[dosSlot] = {number, static_cast<uint32_t>(DosHash(directory, dos) >> 32)};
   if (!known)
-    t.byDirectory[directorySlot] = {number, static_cast<uint32_t>(DirectoryHash(directory) >> 32)};
+    t.byDirectory[directorySlot] =
+        SlotOf(++t.directories, DirectoryHash(directory.device, directory.inode));
+  uint32_t record = ++t.records;
+  t.byHost[hostSlot] = SlotOf(record, HostHash(number, host));
+  t.byDos[dosSlot] = SlotOf(record, DosHash(number, dos));
   t.rebuilding = 0;
   return AliasResult::kRemembered;
 }
@@ -247,78 +329,74 @@ bool AliasRememberNew(const AliasDirectory& directory, const DosNamedEntry* entr
   if (Usable(directory) == nullptr)
     return true;
   AliasTable& t = *directory.table;
-  auto wanted = [&](const DosNamedEntry& e) {
-    return !e.remembered && LooksLikeAlias(DosNameOf(e));
-  };
   size_t records = 0, nameBytes = 0;
   for (size_t i = 0; i < count; ++i) {
-    if (wanted(entries[i])) {
+    if (Wanted(entries[i])) {
       ++records;
       nameBytes += entries[i].hostLength;
     }
   }
-  if (records > kAliasRecords - t.records || nameBytes > kAliasNameBytes - t.nameBytes)
+  if (records == 0)
+    return true;
+  if (records > kAliasRecords - t.records || nameBytes > kAliasNameBytes - t.nameBytes ||
+      t.directories >= kAliasRecords)
     return false;
-  uint32_t bits = t.bits == 0 ? kFirstBits : t.bits;
-  while (2 * (t.records + records) > (size_t{1} << bits))
-    ++bits;
-  if (bits != (t.bits == 0 ? kFirstBits : t.bits))
-    Rebuild(t, bits);
+  Reserve(t, records);
+  uint32_t mask = Mask(t);
   Populate(&t.record[t.records], records * sizeof(AliasRecord));
   Populate(t.names + t.nameBytes, nameBytes);
-  // Many names touch every page of the indexes.
-  if (records * 64 > size_t{Mask(t)} + 1) {
-    Populate(t.byHost, (size_t{Mask(t)} + 1) * sizeof(Slot));
-    Populate(t.byDos, (size_t{Mask(t)} + 1) * sizeof(Slot));
-  }
-  // Records first, then the indexes; the slots of names a little ahead are
-  // fetched early, since each lies somewhere in a large index.
-  // As in AliasRemember: records first, then the count, then the indexes
-  // under the rebuilding mark.
+  // Many names touch every page of the index.
+  if (records * 64 > size_t{mask} + 1)
+    Populate(t.byHost, (size_t{mask} + 1) * sizeof(uint32_t));
+  // As in AliasRemember: the directory and records first, then the counts
+  // and the index under the rebuilding mark. The entries come in DOS order,
+  // so the records form the directory's run; until the run is set they are
+  // records like any other, so a program that dies before leaves them
+  // consistent. Their host names lie scattered in the caller's block: those
+  // a little ahead are fetched early.
+  uint32_t number = t.directories;
   uint32_t first = t.records;
+  t.directory[number] = {directory.device, directory.inode, first, 0};
   uint32_t written = first;
   std::vector<uint64_t> hashes;
-  hashes.reserve(2 * records);
+  hashes.reserve(records);
+  constexpr size_t kAhead = 16;
   for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count)
+      __builtin_prefetch(names + entries[i + kAhead].hostOffset);
     const DosNamedEntry& e = entries[i];
-    if (!wanted(e))
+    if (!Wanted(e))
       continue;
     AliasRecord& r = t.record[written++];
-    r.device = directory.device;
-    r.inode = directory.inode;
     r.hostOffset = t.nameBytes;
+    r.directory = number;
     r.hostLength = e.hostLength;
     memcpy(r.dos, e.dos, kDosNameBytes);
     memcpy(t.names + t.nameBytes, names + e.hostOffset, e.hostLength);
     t.nameBytes += e.hostLength;
-    hashes.push_back(HostHash(directory, {names + e.hostOffset, e.hostLength}));
-    hashes.push_back(DosHash(directory, e.dos));
+    hashes.push_back(HostHash(number, {names + e.hostOffset, e.hostLength}));
   }
-  if (records == 0)
-    return true;
   t.rebuilding = 1;
-  t.records = written;
-  constexpr size_t kAhead = 8;
-  uint32_t mask = Mask(t);
-  for (size_t k = 0; k < records; ++k) {
-    if (k + kAhead < records) {
-      __builtin_prefetch(&t.byHost[hashes[2 * (k + kAhead)] & mask], 1);
-      __builtin_prefetch(&t.byDos[hashes[2 * (k + kAhead) + 1] & mask], 1);
-    }
-    uint32_t number = first + 1 + static_cast<uint32_t>(k);
-    Place(t.byHost, mask, hashes[2 * k], number);
-    Place(t.byDos, mask, hashes[2 * k + 1], number);
-  }
   uint32_t directorySlot = 0;
-  FirstOf(directory, &directorySlot);
-  t.byDirectory[directorySlot] = {first + 1, static_cast<uint32_t>(DirectoryHash(directory) >> 32)};
+  FindDirectory(t, directory, &directorySlot);
+  t.byDirectory[directorySlot] =
+      SlotOf(++t.directories, DirectoryHash(directory.device, directory.inode));
+  t.records = written;
+  t.directory[number].runCount = static_cast<uint32_t>(records);
+  // Each slot lies somewhere in a large index: those a little ahead are
+  // fetched early.
+  for (size_t k = 0; k < records; ++k) {
+    if (k + kAhead < records)
+      __builtin_prefetch(&t.byHost[hashes[k + kAhead] & mask], 1);
+    Place(t.byHost, mask, hashes[k], first + 1 + static_cast<uint32_t>(k));
+  }
   t.rebuilding = 0;
   return true;
 }
 
 bool AliasDirectoryKnown(const AliasDirectory& directory) {
   uint32_t free = 0;
-  return Usable(directory) != nullptr && FirstOf(directory, &free) != nullptr;
+  return Usable(directory) != nullptr && FindDirectory(*directory.table, directory, &free) != 0;
 }
 
 bool LooksLikeAlias(std::string_view dosName) {
