@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -348,18 +347,18 @@ bool AliasRememberNew(const AliasDirectory& directory, const DosNamedEntry* entr
   // Many names touch every page of the index.
   if (records * 64 > size_t{mask} + 1)
     Populate(t.byHost, (size_t{mask} + 1) * sizeof(uint32_t));
-  // As in AliasRemember: the directory and records first, then the counts
-  // and the index under the rebuilding mark. The entries come in DOS order,
-  // so the records form the directory's run; until the run is set they are
-  // records like any other, so a program that dies before leaves them
-  // consistent. Their host names lie scattered in the caller's block: those
-  // a little ahead are fetched early.
+  // Everything is written under the rebuilding mark, the directory and the
+  // records before the counts take them in: a program that dies half way
+  // leaves unused room, or indexes the next use rebuilds from what is
+  // counted. The entries come in DOS order, so the records form the
+  // directory's run; until the run is set they are records like any other.
+  // Their host names lie scattered in the caller's block: those a little
+  // ahead are fetched early.
+  t.rebuilding = 1;
   uint32_t number = t.directories;
   uint32_t first = t.records;
   t.directory[number] = {directory.device, directory.inode, first, 0};
   uint32_t written = first;
-  std::vector<uint64_t> hashes;
-  hashes.reserve(records);
   constexpr size_t kAhead = 16;
   for (size_t i = 0; i < count; ++i) {
     if (i + kAhead < count)
@@ -367,29 +366,22 @@ bool AliasRememberNew(const AliasDirectory& directory, const DosNamedEntry* entr
     const DosNamedEntry& e = entries[i];
     if (!Wanted(e))
       continue;
+    std::string_view host(names + e.hostOffset, e.hostLength);
     AliasRecord& r = t.record[written++];
     r.hostOffset = t.nameBytes;
     r.directory = number;
     r.hostLength = e.hostLength;
     memcpy(r.dos, e.dos, kDosNameBytes);
-    memcpy(t.names + t.nameBytes, names + e.hostOffset, e.hostLength);
+    memcpy(t.names + t.nameBytes, host.data(), host.size());
     t.nameBytes += e.hostLength;
-    hashes.push_back(HostHash(number, {names + e.hostOffset, e.hostLength}));
+    Place(t.byHost, mask, HostHash(number, host), written);
   }
-  t.rebuilding = 1;
   uint32_t directorySlot = 0;
   FindDirectory(t, directory, &directorySlot);
   t.byDirectory[directorySlot] =
       SlotOf(++t.directories, DirectoryHash(directory.device, directory.inode));
   t.records = written;
   t.directory[number].runCount = static_cast<uint32_t>(records);
-  // Each slot lies somewhere in a large index: those a little ahead are
-  // fetched early.
-  for (size_t k = 0; k < records; ++k) {
-    if (k + kAhead < records)
-      __builtin_prefetch(&t.byHost[hashes[k + kAhead] & mask], 1);
-    Place(t.byHost, mask, hashes[k], first + 1 + static_cast<uint32_t>(k));
-  }
   t.rebuilding = 0;
   return true;
 }
@@ -400,12 +392,9 @@ bool AliasDirectoryKnown(const AliasDirectory& directory) {
 }
 
 bool LooksLikeAlias(std::string_view dosName) {
-  std::string_view base = dosName.substr(0, dosName.find('.'));
-  size_t tilde = base.rfind('~');
-  if (tilde == std::string_view::npos || tilde + 1 == base.size())
-    return false;
-  for (char c : base.substr(tilde + 1))
-    if (c < '0' || c > '9')
-      return false;
-  return true;
+  size_t end = std::min(dosName.find('.'), dosName.size());
+  size_t digits = end;
+  while (digits > 0 && dosName[digits - 1] >= '0' && dosName[digits - 1] <= '9')
+    --digits;
+  return digits < end && digits > 0 && dosName[digits - 1] == '~';
 }

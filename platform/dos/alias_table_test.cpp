@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -215,6 +217,63 @@ TEST(AliasTableFull, NoAliasIsGivenThatCannotBeRemembered) {
   EXPECT_EQ(names, (Names{{"FIRST_~1.TXT", "first long name.txt"},
                           {"KEPT.TXT", "kept.txt"},
                           {"OTHER.C", "other.c"}}));
+}
+
+std::array<char, kDosNameBytes> Padded(std::string_view dos) {
+  std::array<char, kDosNameBytes> padded{};
+  memcpy(padded.data(), dos.data(), dos.size());
+  return padded;
+}
+
+// A large directory's first reading records all its aliases at once; every
+// one of them is then recalled and taken in that directory and no other, and
+// a later reading keeps them, retires a deleted one and numbers on.
+TEST(AliasTableLarge, TheFirstReadingIsRememberedWhole) {
+  HeapTable heap;
+  AliasDirectory d{heap.table, 1, 1};
+  AliasDirectory other{heap.table, 1, 2};
+  std::vector<std::string> hosts;
+  for (int i = 0; i < 1500; ++i)
+    hosts.push_back("a long name " + std::to_string(i) + ".text");
+  hosts.push_back("kept~1.txt");
+  Names first;
+  ASSERT_TRUE(Name(d, hosts, &first));
+  ASSERT_EQ(first.size(), hosts.size());
+  for (const auto& [dos, host] : first) {
+    char recalled[kDosNameBytes] = {};
+    ASSERT_TRUE(AliasRecalled(d, host, recalled)) << host;
+    EXPECT_EQ(std::string(recalled, strnlen(recalled, kDosNameBytes)), dos);
+    EXPECT_TRUE(AliasTaken(d, Padded(dos).data())) << dos;
+    EXPECT_FALSE(AliasTaken(other, Padded(dos).data())) << dos;
+    EXPECT_FALSE(AliasRecalled(other, host, recalled)) << host;
+  }
+  EXPECT_FALSE(AliasTaken(d, Padded("A_~99999.TEX").data()));
+
+  std::vector<std::string> later(hosts.begin() + 1, hosts.end());
+  later.push_back("a long name new.text");
+  Names again;
+  ASSERT_TRUE(Name(d, later, &again));
+  for (const auto& [dos, host] : again) {
+    if (host != "a long name new.text") {
+      EXPECT_EQ(first.at(dos), host);
+    }
+  }
+  EXPECT_EQ(first.at("A_LONG~1.TEX"), hosts[0]);
+  EXPECT_EQ(again.count("A_LONG~1.TEX"), 0u);
+  EXPECT_EQ(again["A_L~1501.TEX"], "a long name new.text");
+}
+
+TEST(AliasTable, NamesOfTheAliasForm) {
+  struct Case {
+    const char* name;
+    bool alias;
+  } cases[] = {
+      {"A~1", true},       {"LONGNA~1.TXT", true}, {"L~100000", true}, {"~1", true},
+      {"A~~1", true},      {"A~1.T~2", true},      {"A~", false},      {"A~1B", false},
+      {"A~B1.TXT", false}, {"A1", false},          {"AB.~1", false},   {"", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LooksLikeAlias(c.name), c.alias) << c.name;
 }
 
 }  // namespace
