@@ -80,10 +80,12 @@ std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPa
 void DosRememberAliases(bool remember);
 // The entry whose DOS name is the canonical dosName; null when none is.
 const DirectoryEntry* DosEntryByDosName(const DirectoryTable& table, std::string_view dosName);
-// True when the session's filter of the host directory (name_filter.h) says
-// that no host name of it equals `name` regardless of ASCII case: the
-// directory need not be read to know. One status call.
-bool DosNameSurelyAbsent(const std::string& hostPath, std::string_view name);
+// A table of the directory's one name a probe found (name_probe.h), named
+// as the whole directory names it: a name the probe finds has no alias form
+// and shares its folding with no other, so it keeps its letters. Not cached.
+struct ProbedName;
+std::shared_ptr<const DirectoryTable> DosProbedTable(const std::string& hostPath,
+                                                     const ProbedName& probed, DosError* error);
 // The entry a DOS-side name refers to: the entry of that DOS name (typed in
 // any case), else the only host name equal to it regardless of ASCII case
 // (so of README and Readme neither is reached by its spelling), else the

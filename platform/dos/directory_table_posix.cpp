@@ -19,6 +19,7 @@
 #include "platform/dos/directory_listing.h"
 #include "platform/dos/host_errors.h"
 #include "platform/dos/name_filter.h"
+#include "platform/dos/name_probe.h"
 #include "platform/dos/session_shared.h"
 #include "platform/text/ascii.h"
 
@@ -427,12 +428,30 @@ const DirectoryEntry* DosEntryByDosName(const DirectoryTable& table, std::string
   return ByDosName(table, dosName);
 }
 
-bool DosNameSurelyAbsent(const std::string& hostPath, std::string_view name) {
+std::shared_ptr<const DirectoryTable> DosProbedTable(const std::string& hostPath,
+                                                     const ProbedName& probed, DosError* error) {
   struct stat st;
-  if (!DosSessionActive() || stat(hostPath.c_str(), &st) != 0)
-    return false;
-  SessionLock lock;
-  return NameFilterExcludes(DosNameFilters(), StampOf(st), name);
+  if (stat(hostPath.c_str(), &st) != 0) {
+    *error = DosErrorOfErrno(errno, false);
+    return nullptr;
+  }
+  auto table = std::make_shared<DirectoryTable>();
+  table->hostPath = hostPath;
+  table->modified = st.st_mtim;
+  table->device = st.st_dev;
+  table->inode = st.st_ino;
+  dirent64 listed{};
+  listed.d_ino = probed.inode;
+  listed.d_type = probed.type;
+  memcpy(listed.d_name, probed.host.c_str(),
+         std::min(probed.host.size() + 1, sizeof listed.d_name));
+  const dirent64* one = &listed;
+  Taking taking{*table, {}, true};
+  if (!Take(taking, &one, 1) || !DosNameTable(*table, cache.rememberAliases)) {
+    *error = kDosNotEnoughMemory;
+    return nullptr;
+  }
+  return table;
 }
 
 const DirectoryEntry* DosFindEntry(const DirectoryTable& table, std::string_view typed) {

@@ -36,6 +36,7 @@
 #include "platform/dos/directory_table.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/file_info.h"
+#include "platform/dos/name_probe.h"
 #include "platform/dos/path_resolution.h"
 #include "platform/dos/session_internal.h"
 
@@ -400,10 +401,20 @@ DosError DosFindFirst(std::string_view pattern, uint8_t attributeMask, DosFindRe
   std::string exact;
   bool oneName = ExactName(name, &exact);
   std::string hostPath = HostPathText(parts);
-  if (oneName && FilterAnswers(exact) && DosNameSurelyAbsent(hostPath, exact))
-    return kDosNoMoreFiles;
   Search search;
-  search.table = DosReadDirectory(hostPath, &error);
+  // One name in a large directory the session has read is looked up alone.
+  ProbedName probed;
+  switch (oneName && FilterAnswers(exact) ? DosProbeName(hostPath, exact, &probed)
+                                          : NameProbe::kUnknown) {
+    case NameProbe::kAbsent:
+      return kDosNoMoreFiles;
+    case NameProbe::kFound:
+      search.table = DosProbedTable(hostPath, probed, &error);
+      break;
+    case NameProbe::kUnknown:
+      search.table = DosReadDirectory(hostPath, &error);
+      break;
+  }
   if (search.table == nullptr)
     return error;
   if ((attributeMask & ~(kFindDetails | kFindDirectoriesOnly)) == kAttrVolume ||

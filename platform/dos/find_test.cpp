@@ -340,7 +340,7 @@ TEST_F(FindTest, ASearchReadsTheStatusOfLinksAlone) {
 
 // A name looked up in a large directory the session has read costs no
 // reading of it in a program that has not: the session's filter says which
-// names it cannot hold. One it may hold is found as before, in any case.
+// names it cannot hold, and one it holds is found by its likely spellings.
 TEST_F(FindTest, TheSessionKnowsWhichNamesALargeDirectoryLacks) {
   MakeDir("c/large");
   for (int i = 0; i < 3000; ++i)
@@ -358,7 +358,7 @@ TEST_F(FindTest, TheSessionKnowsWhichNamesALargeDirectoryLacks) {
     ASSERT_EQ(DosFindFirst(std::string("C:\\LARGE\\") + name, 0, &record), kDosOk) << name;
     EXPECT_EQ(DosFindNext(&record), kDosNoMoreFiles) << name;
   }
-  EXPECT_EQ(directoryReads - before, 1);
+  EXPECT_EQ(directoryReads - before, 0);
   MakeFile("c/large/nosuch.com");
   ASSERT_EQ(DosFindFirst("C:\\LARGE\\NOSUCH.COM", 0, &record), kDosOk) << "a changed directory";
   EXPECT_STREQ(record.name, "NOSUCH.COM");
@@ -377,6 +377,7 @@ TEST_F(FindTest, APathThroughALargeDirectoryIsResolvedWithoutReadingIt) {
   MakeFile("c/large/Sub/in.txt", "inside");
   MakeFile("c/large/README");
   MakeFile("c/large/Readme");
+  MakeFile("c/large/mIxEd.txt", "12345");
   timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, Host("c/large").c_str(), old, 0), 0);
   DosFindRecord record{};
@@ -402,8 +403,17 @@ TEST_F(FindTest, APathThroughALargeDirectoryIsResolvedWithoutReadingIt) {
       EXPECT_EQ(DosCloseFile(h), kDosOk);
     }
   }
+  ASSERT_EQ(DosFindFirst("C:\\LARGE\\prog17.com", kFindDetails, &record), kDosOk);
+  EXPECT_STREQ(record.name, "PROG17.COM");
+  EXPECT_NE(DosFoundIdentity(record), 0u);
+  EXPECT_EQ(DosFindNext(&record), kDosNoMoreFiles);
   EXPECT_EQ(directoryReads - before, 0);
   uint8_t attributes = 0;
   EXPECT_EQ(DosGetFileAttributes("C:\\LARGE\\README", &attributes), kDosFileNotFound);
   EXPECT_EQ(directoryReads - before, 1);
+  // A spelling not tried is found by reading the directory.
+  DosForgetAllDirectories();
+  ASSERT_EQ(DosFindFirst("C:\\LARGE\\MIXED.TXT", kFindDetails, &record), kDosOk);
+  EXPECT_EQ(uint32_t{record.size}, 5u);
+  EXPECT_EQ(directoryReads - before, 2);
 }

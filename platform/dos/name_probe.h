@@ -11,6 +11,7 @@
 // spellings is there, the caller reads the directory as before.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ struct ProbedName {
   std::string dos;         // the canonical DOS name
   std::string host;        // the host spelling found
   bool directory = false;  // a directory, or a link to one
+  uint64_t inode = 0;      // of the name itself, as a listing gives it
+  uint8_t type = 0;        // DT_REG, DT_LNK, ... as a listing gives it
 };
 
 NameProbe DosProbeName(const std::string& hostDirectory, std::string_view typed, ProbedName* found);

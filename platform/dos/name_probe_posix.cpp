@@ -1,5 +1,6 @@
 #include "platform/dos/name_probe.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -58,9 +59,11 @@ NameProbe DosProbeName(const std::string& hostDirectory, std::string_view typed,
     std::string path = prefix + spelling;
     if (lstat(path.c_str(), &st) != 0)
       continue;
-    bool directory = S_ISDIR(st.st_mode) ||
-                     (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
-    *found = {dos, spelling, directory};
+    struct stat target;
+    bool directory =
+        S_ISDIR(st.st_mode) ||
+        (S_ISLNK(st.st_mode) && stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode));
+    *found = {dos, spelling, directory, st.st_ino, static_cast<uint8_t>(IFTODT(st.st_mode))};
     return NameProbe::kFound;
   }
   return NameProbe::kUnknown;
