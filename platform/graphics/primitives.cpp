@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/graphics/graphics_state.h"
+#include "platform/graphics/plane_math.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ void StyledLine(int x1, int y1, int x2, int y2) {
 }
 
 int VerticalRadius(int radius) {
-  return static_cast<int>(std::lround(static_cast<double>(radius) * graph.mode->aspectNumerator /
-                                      graph.mode->aspectDenominator));
+  return static_cast<int>(RoundToNearest(static_cast<double>(radius) * graph.mode->aspectNumerator /
+                                         graph.mode->aspectDenominator));
 }
 
 // Calls point(dx, dy) for every pixel of the outline of the ellipse with radii
@@ -108,8 +109,8 @@ void EllipseOutline(int rx, int ry, Point point) {
 // The angle of an outline point as the parameter of the ellipse, in degrees
 // 0..360, so that the ends of an arc lie at (x + r cos a, y - ry sin a).
 double OutlineAngle(int dx, int dy, int rx, int ry) {
-  double a = std::atan2(-static_cast<double>(dy) / std::max(ry, 1),
-                        static_cast<double>(dx) / std::max(rx, 1)) *
+  double a = ArcTangent2(-static_cast<double>(dy) / std::max(ry, 1),
+                         static_cast<double>(dx) / std::max(rx, 1)) *
              180.0 / M_PI;
   return a < 0 ? a + 360.0 : a;
 }
@@ -147,15 +148,20 @@ void GraphArc(int x, int y, int startAngle, int endAngle, int radius) {
   GraphRequireRunning();
   uint8_t value = GraphColourValue(graph.colour);
   int ry = VerticalRadius(radius);
-  double start = std::fmod(startAngle, 360.0);
-  start += start < 0 ? 360.0 : 0.0;
-  double sweep = std::fmod(static_cast<double>(endAngle) - startAngle, 360.0);
-  sweep += sweep < 0 ? 360.0 : 0.0;
+  // Whole degrees: the remainders are exact.
+  int startDegrees = startAngle % 360;
+  startDegrees += startDegrees < 0 ? 360 : 0;
+  int sweepDegrees = (endAngle - startAngle) % 360;
+  sweepDegrees += sweepDegrees < 0 ? 360 : 0;
+  double start = startDegrees;
+  double sweep = sweepDegrees;
   if (sweep == 0 && endAngle != startAngle) {
     sweep = 360.0;  // a whole turn
   }
   EllipseOutline(radius, ry, [&](int dx, int dy) {
-    double from = std::fmod(OutlineAngle(dx, dy, radius, ry) - start + 360.0, 360.0);
+    // From 0 to 720, where taking 360 away is exact.
+    double from = OutlineAngle(dx, dy, radius, ry) - start + 360.0;
+    from -= from >= 360.0 ? 360.0 : 0.0;
     if (from <= sweep + 1e-9 || sweep >= 360.0) {
       GraphPlot(x + dx, y + dy, value);
     }

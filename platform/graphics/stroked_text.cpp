@@ -7,6 +7,7 @@
 
 #include "platform/graphics/embedded_fonts.h"
 #include "platform/graphics/graphics_state.h"
+#include "platform/graphics/plane_math.h"
 #include "platform/graphics/rom_font.h"
 
 const GraphFont kTriplexFont{kFontTriplex, kTriplexStrokes, kTriplexStrokesBytes, 4};
@@ -125,8 +126,8 @@ struct Placement {
   double along0;
   double across0;
   std::pair<int, int> pixel(double along, double across) const {
-    int a = static_cast<int>(std::lround(along0 + along));
-    int c = static_cast<int>(std::lround(across0 + across));
+    int a = static_cast<int>(RoundToNearest(along0 + along));
+    int c = static_cast<int>(RoundToNearest(across0 + across));
     return graph.textDirection == kTextHorizontal ? std::pair{x + a, y + c}
                                                   : std::pair{x + c, y - a};
   }
@@ -208,12 +209,12 @@ void GraphSetTextStyle(int font, int direction, int size) {
 }
 
 int GraphTextWidth(std::string_view text) {
-  return static_cast<int>(std::lround(WidthPixels(text)));
+  return static_cast<int>(RoundToNearest(WidthPixels(text)));
 }
 
 int GraphTextHeight(std::string_view /*text*/) {
   const GraphFont* font = StrokedFont();
-  return font ? static_cast<int>(std::lround(kCapHeight * Scale(*font))) : 8 * graph.textSize;
+  return font ? static_cast<int>(RoundToNearest(kCapHeight * Scale(*font))) : 8 * graph.textSize;
 }
 
 void GraphTextAt(int x, int y, std::string_view text) {

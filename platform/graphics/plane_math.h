@@ -1,0 +1,11 @@
+// Inside the drawing library: the three functions of the maths library it
+// needs, worked out here. Linking libm for them cost ZARNINIT half a
+// megabyte of resident pages at every start, as the loader resolves every
+// function libm chooses by processor. Not for use outside platform/graphics.
+#pragma once
+
+// std::lround: the nearest integer, halves away from zero (|x| < 2^52).
+long RoundToNearest(double x);
+// std::atan2 for finite arguments, within a few units in the last place,
+// exact where the point lies on an axis or a diagonal.
+double ArcTangent2(double y, double x);
