@@ -25,7 +25,11 @@
 
 namespace {
 
-constexpr size_t kCachedTables = 8;
+// Enough tables for the walk along a usual PATH (every directory on the way
+// to each entry), which starting each host program takes; but no more
+// entries than a million-name directory and some small ones hold.
+constexpr size_t kCachedTables = 48;
+constexpr size_t kCachedEntries = 1200000;
 constexpr size_t kHostNameMax = 255;
 constexpr int64_t kNanoseconds = 1000000000;
 // Whole seconds (or FAT's two) and the kernel's coarse clock, behind the
@@ -54,6 +58,27 @@ struct DirectoryCache {
   bool rememberAliases = true;
 };
 DirectoryCache cache;
+
+// Drops the tables used longest ago, never `kept`, while the cache holds more
+// entries than its budget; returns where `kept` is now.
+std::vector<CachedTable>::iterator KeepWithinBudget(std::vector<CachedTable>::iterator kept) {
+  const DirectoryTable* keep = kept->table.get();
+  auto entries = [] {
+    size_t total = 0;
+    for (const CachedTable& c : cache.tables)
+      total += c.table == nullptr ? 0 : c.table->count;
+    return total;
+  };
+  auto age = [keep](const CachedTable& c) {
+    return c.table.get() == keep ? UINT64_MAX : c.lastUse;
+  };
+  while (entries() > kCachedEntries && cache.tables.size() > 1)
+    cache.tables.erase(std::min_element(
+        cache.tables.begin(), cache.tables.end(),
+        [&age](const CachedTable& a, const CachedTable& b) { return age(a) < age(b); }));
+  return std::find_if(cache.tables.begin(), cache.tables.end(),
+                      [keep](const CachedTable& c) { return c.table.get() == keep; });
+}
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -411,6 +436,9 @@ std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPa
           [](const CachedTable& a, const CachedTable& b) { return a.lastUse < b.lastUse; });
     }
   }
+  cached->table = table;
+  cached->lastUse = cache.clock;
+  cached = KeepWithinBudget(cached);
   *cached = {table,
              st.st_dev,
              st.st_ino,

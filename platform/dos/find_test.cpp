@@ -36,10 +36,12 @@ extern "C" int fstatat(int directory, const char* path, struct stat* buffer, int
   ++statusCalls;
   return static_cast<int>(syscall(SYS_newfstatat, directory, path, buffer, flags));
 }
-// And so is every reading of a directory named "large".
+// And so is every reading of a directory, and apart of one named "large".
 std::atomic<int> directoryReads{0};
+std::atomic<int> anyDirectoryReads{0};
 extern "C" DIR* opendir(const char* path) {
   std::string_view name(path);
+  ++anyDirectoryReads;
   if (name.size() >= 6 && name.substr(name.size() - 6) == "/large")
     ++directoryReads;
   int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -362,6 +364,28 @@ TEST_F(FindTest, TheSessionKnowsWhichNamesALargeDirectoryLacks) {
   MakeFile("c/large/nosuch.com");
   ASSERT_EQ(DosFindFirst("C:\\LARGE\\NOSUCH.COM", 0, &record), kDosOk) << "a changed directory";
   EXPECT_STREQ(record.name, "NOSUCH.COM");
+}
+
+// A program walks the directories of a whole PATH each time it starts a
+// host program: the second walk finds every table still held.
+TEST_F(FindTest, TheTablesOfAPathWalkStayCached) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 12; ++i) {
+    MakeDir("c/p" + std::to_string(i));
+    MakeDir("c/p" + std::to_string(i) + "/bin");
+    paths.push_back("C:\\P" + std::to_string(i) + "\\BIN");
+  }
+  timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  for (int i = 0; i < 12; ++i)
+    ASSERT_EQ(utimensat(AT_FDCWD, Host("c/p" + std::to_string(i)).c_str(), old, 0), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, Host("c").c_str(), old, 0), 0);
+  DosForgetAllDirectories();
+  for (int walk = 0; walk < 2; ++walk) {
+    int before = anyDirectoryReads;
+    for (const std::string& path : paths)
+      EXPECT_FALSE(DosHostPath(path).empty()) << path;
+    EXPECT_EQ(anyDirectoryReads - before, walk == 0 ? 13 : 0) << "walk " << walk;
+  }
 }
 
 // A path through a large directory the session has read is resolved by a
