@@ -38,7 +38,7 @@ constexpr int64_t kCoarseSlack = 3 * kNanoseconds;
 constexpr int64_t kFineSlack = kNanoseconds / 20;
 // Below this many entries a sorting thread costs more than it saves; at
 // most 2^kSortLevels threads sort.
-constexpr size_t kSortedAlone = 4096;
+constexpr size_t kSortedAlone = 16384;
 constexpr int kSortLevels = 3;
 
 struct CachedTable {

@@ -114,7 +114,8 @@ uint64_t EntryHash(uint64_t device, uint64_t inode, std::string_view hostName) {
     h = std::rotl((h ^ word) * kOdd, 29);
   }
   uint64_t tail = 0;  // at most 7 bytes, the length above them
-  memcpy(&tail, hostName.data() + i, hostName.size() - i);
+  if (i < hostName.size())
+    memcpy(&tail, hostName.data() + i, hostName.size() - i);
   h = (h ^ tail ^ uint64_t{hostName.size() & 0xFF} << 56) * kOdd;
   h = (h ^ h >> 32) * kOdd;
   return (h ^ h >> 29) & ((uint64_t{1} << (64 - kTimeBits)) - 1);

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <span>
 
-#include "platform/text/ascii.h"
-
 namespace {
 
 // About 16 bits a name with three probes: one name in some hundreds that is
@@ -42,12 +40,33 @@ bool SameStamp(const DirectoryStamp& a, const DirectoryStamp& b) {
          a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds;
 }
 
+// The word with its ASCII capitals in lower case, every byte at once.
+uint64_t FoldedWord(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHigh = kOnes * 0x80;
+  uint64_t low = word & kOnes * 0x7F;
+  uint64_t fromA = low + kOnes * (0x80 - 'A');      // high bit: 'A' or above
+  uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);  // high bit: above 'Z'
+  uint64_t capitals = fromA & ~pastZ & ~word & kHigh;
+  return word | capitals >> 2;
+}
+
+// A word at a time: the filter of a directory of a million names hashes
+// every one of them.
 uint64_t FoldedHash(std::string_view name) {
-  uint64_t h = 14695981039346656037u;  // FNV-1a
-  for (char c : name) {
-    char folded = AsciiLower(c);
-    h = (h ^ static_cast<uint8_t>(folded)) * 1099511628211u;
+  constexpr uint64_t kOdd = 0x9E3779B97F4A7C15u;
+  uint64_t h = kOdd;
+  size_t i = 0;
+  for (; i + sizeof(uint64_t) <= name.size(); i += sizeof(uint64_t)) {
+    uint64_t word;
+    memcpy(&word, name.data() + i, sizeof word);
+    h = std::rotl((h ^ FoldedWord(word)) * kOdd, 29);
   }
+  uint64_t tail = 0;  // at most 7 bytes, the length above them
+  if (i < name.size())
+    memcpy(&tail, name.data() + i, name.size() - i);
+  h = (h ^ FoldedWord(tail) ^ uint64_t{name.size() & 0xFF} << 56) * kOdd;
+  h = (h ^ h >> 32) * kOdd;
   return h ^ h >> 29;
 }
 

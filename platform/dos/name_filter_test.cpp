@@ -42,6 +42,32 @@ TEST(NameFilterTest, HoldsEveryNameAndAnswersOnlyForTheSameDirectory) {
   EXPECT_TRUE(NameFilterExcludes(filters, last, "b"));
 }
 
+// The filter folds ASCII capitals and nothing else, in every byte of a name
+// (it hashes a word of eight at a time): the characters either side of the
+// capitals, and those of code page 437 above ASCII, stay what they are.
+TEST(NameFilterTest, FoldsTheAsciiCapitalsAlone) {
+  auto memory = std::make_unique<char[]>(NameFiltersBytes());
+  auto* filters = reinterpret_cast<NameFilters*>(memory.get());
+  std::fill_n(memory.get(), NameFiltersBytes(), 0);
+  DirectoryStamp stamp{1, 2, 4096, 2, 1000, 5};
+  const std::string stem = "abcdefghijklmnop";  // two words
+  NameFilterSlot* slot = NameFilterBegin(filters, stamp, 16);
+  for (size_t at = 0; at < stem.size(); at += 5)
+    for (const char* c : {"a", "@", "[", "\xE1"})
+      NameFilterAdd(slot, stem.substr(0, at) + c + stem.substr(at + 1));
+  struct Case {
+    const char* asked;
+    bool held;
+  } cases[] = {{"A", true}, {"a", true},  {"Z", false},   {"@", true},    {"`", false},
+               {"[", true}, {"{", false}, {"\xE1", true}, {"\xC1", false}};
+  for (size_t at = 0; at < stem.size(); at += 5) {
+    for (const Case& c : cases) {
+      std::string name = stem.substr(0, at) + c.asked + stem.substr(at + 1);
+      EXPECT_EQ(!NameFilterExcludes(filters, stamp, name), c.held) << at << " " << c.asked;
+    }
+  }
+}
+
 // A name with a twin is never answered "at most one"; nor is any name once
 // more twins came than the filter keeps.
 TEST(NameFilterTest, KnowsWhichNamesHaveATwin) {
