@@ -44,10 +44,11 @@ HostPictureSupport HostPictures();
 // ConsoleShowPicture): nothing unless the picture changed or
 // `screenRedrawn` (everything is drawn afresh, so the picture must be too);
 // `repaint` when a picture was removed and every cell must be sent again.
-// `bytes` are ready at once (a frame handed on, an image taken back); the
-// picture itself is rendered by ConsoleDrawTakenPicture, which the presenter
-// calls only once the cells are on their way: rendering takes far longer
-// than sending the cells, which show the same screen meanwhile.
+// `bytes` are ready at once (kitty's image taken back); the picture itself
+// is rendered, or encoded for the child terminal we run in, by
+// ConsoleDrawTakenPicture, which the presenter calls only once the cells
+// are on their way: that takes longer than sending the cells, which show
+// the same screen meanwhile.
 struct PictureUpdate {
   bool changed = false;
   bool repaint = false;

@@ -25,9 +25,11 @@ struct PictureState {
   PictureProtocol shownProtocol = PictureProtocol::kNone;
   bool changed = false;
   bool removed = false;
-  // Taken by the last update, drawn by ConsoleDrawTakenPicture.
+  // Taken by the last update, drawn by ConsoleDrawTakenPicture: in the
+  // terminal's protocol, or handed on to the child terminal we run in.
   PictureTerminal pendingTerminal;
   PictureFrame pendingFrame;
+  bool pendingHandOn = false;
 };
 
 PictureState picture;
@@ -207,16 +209,14 @@ PictureUpdate ConsoleTakePictureUpdate(bool screenRedrawn, int firstRow, int sho
   picture.removed = false;
   picture.pendingTerminal = PictureTerminal{};
   picture.pendingFrame = PictureFrame{};
+  picture.pendingHandOn = false;
   if (!update.changed) {
     return update;
   }
   PictureTerminal terminal = ConsolePictureTerminal();
   if (terminal.protocol == PictureProtocol::kNone) {
     // A program of ours in another's child terminal: that one draws it.
-    if (ConsoleTakesPictures()) {
-      update.bytes = picture.source != nullptr ? EncodePictureFrame(picture.source())
-                                               : EncodePictureFrame(std::nullopt);
-    }
+    picture.pendingHandOn = ConsoleTakesPictures();
     return update;
   }
   if (removed && picture.shownProtocol == PictureProtocol::kKitty) {
@@ -232,6 +232,11 @@ PictureUpdate ConsoleTakePictureUpdate(bool screenRedrawn, int firstRow, int sho
 }
 
 std::string ConsoleDrawTakenPicture() {
+  if (picture.pendingHandOn) {
+    picture.pendingHandOn = false;
+    return picture.source != nullptr ? EncodePictureFrame(picture.source())
+                                     : EncodePictureFrame(std::nullopt);
+  }
   PictureTerminal terminal = picture.pendingTerminal;
   PictureFrame frame = std::move(picture.pendingFrame);
   picture.pendingTerminal = PictureTerminal{};
