@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -55,7 +56,8 @@ struct PresenterState {
   int terminalFd = -1;
   bool compact = false;
   Palette palette = Palette::kNone;
-  bool valid = false;  // `shown` matches the terminal
+  std::bitset<128> pairsMade;  // of the sixteen-colour palette
+  bool valid = false;          // `shown` matches the terminal
   Shown shown{};
 };
 
@@ -77,15 +79,11 @@ void SetUpPalette(uint8_t mode) {
   }
   if (COLORS >= 16 && COLOR_PAIRS > 128) {
     presenter.palette = Palette::kSixteen;
-    // Every cell has a pair of its own below; pair 0, which curses returns to
-    // after each refresh, costs least as the terminal's own colours.
+    // Every attribute has a pair of its own (SixteenColourPair); pair 0,
+    // which curses returns to after each refresh, costs least as the
+    // terminal's own colours.
     use_default_colors();
-    for (int attr = 0; attr < 128; ++attr) {
-      int fg = attr & 0x0F;
-      int bg = (attr >> 4) & 0x07;
-      init_pair(static_cast<short>(1 + attr), static_cast<short>(kCursesColour[fg & 7] + (fg & 8)),
-                kCursesColour[bg]);
-    }
+    presenter.pairsMade.reset();
     return;
   }
   // 64 pairs are all some terminals offer: pair 0 becomes black on black, the
@@ -95,6 +93,21 @@ void SetUpPalette(uint8_t mode) {
   for (int p = 1; p < 64 && p < COLOR_PAIRS; ++p) {
     init_pair(static_cast<short>(p), kCursesColour[p & 7], kCursesColour[p >> 3]);
   }
+}
+
+// The pair of attribute `attr` (blink and intensity of the background
+// aside), made when first used: a screen uses a few of the 128, and making
+// them all cost each start a tenth of a millisecond.
+short SixteenColourPair(uint8_t attr) {
+  int index = attr & 0x7F;
+  if (!presenter.pairsMade.test(static_cast<size_t>(index))) {
+    int fg = index & 0x0F;
+    int bg = (index >> 4) & 0x07;
+    init_pair(static_cast<short>(1 + index), static_cast<short>(kCursesColour[fg & 7] + (fg & 8)),
+              kCursesColour[bg]);
+    presenter.pairsMade.set(static_cast<size_t>(index));
+  }
+  return static_cast<short>(1 + index);
 }
 
 // How the monochrome adapter shows an attribute: 00/08/80/88 not at all,
@@ -130,7 +143,7 @@ void Rendering(uint8_t attr, uint8_t mode, attr_t* attrs, short* pair, bool* inv
   *invisible = fg == bg;
   *attrs = (attr & 0x80) ? A_BLINK : A_NORMAL;
   if (presenter.palette == Palette::kSixteen) {
-    *pair = static_cast<short>(1 + (attr & 0x7F));
+    *pair = SixteenColourPair(attr);
   } else {
     *pair = static_cast<short>(bg * 8 + (fg & 7));
     if (fg & 8) {
@@ -144,7 +157,7 @@ void Rendering(uint8_t attr, uint8_t mode, attr_t* attrs, short* pair, bool* inv
 short PairOf(uint8_t attr) {
   switch (presenter.palette) {
     case Palette::kSixteen:
-      return static_cast<short>(1 + (attr & 0x7F));
+      return SixteenColourPair(attr);
     case Palette::kEight:
       return static_cast<short>(((attr >> 4) & 7) * 8 + (attr & 7));
     case Palette::kNone:
