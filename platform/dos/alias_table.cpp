@@ -242,10 +242,20 @@ AliasTable* Usable(const AliasDirectory& d) {
   return d.table;
 }
 
+// The name ends at a dot, a NUL or its size; it has the alias form when '~'
+// and one or more digits end it.
+bool AliasForm(const char* name, size_t size) {
+  size_t end = 0;
+  while (end < size && name[end] != '.' && name[end] != '\0')
+    ++end;
+  size_t digits = end;
+  while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+    --digits;
+  return digits < end && digits > 0 && name[digits - 1] == '~';
+}
+
 bool Wanted(const DosNamedEntry& e) {
-  // Most names hold no '~' at all: that is seen without building the name.
-  return !e.remembered && memchr(e.dos, '~', kDosNameBytes) != nullptr &&
-         LooksLikeAlias(DosNameOf(e));
+  return !e.remembered && AliasForm(e.dos, kDosNameBytes);
 }
 
 }  // namespace
@@ -352,29 +362,43 @@ bool AliasRememberNew(const AliasDirectory& directory, const DosNamedEntry* entr
   // leaves unused room, or indexes the next use rebuilds from what is
   // counted. The entries come in DOS order, so the records form the
   // directory's run; until the run is set they are records like any other.
-  // Their host names lie scattered in the caller's block: those a little
-  // ahead are fetched early.
+  // Their host names lie scattered in the caller's block and their slots
+  // anywhere in the index: a name is fetched 2 * kAhead entries ahead, and
+  // hashed and its slot fetched kAhead ahead.
   t.rebuilding = 1;
   uint32_t number = t.directories;
   uint32_t first = t.records;
   t.directory[number] = {directory.device, directory.inode, first, 0};
   uint32_t written = first;
-  constexpr size_t kAhead = 16;
-  for (size_t i = 0; i < count; ++i) {
+  auto host = [names](const DosNamedEntry& e) {
+    return std::string_view(names + e.hostOffset, e.hostLength);
+  };
+  constexpr size_t kAhead = 8;
+  uint64_t hashes[kAhead];
+  auto look = [&](size_t i) {
     if (i + kAhead < count)
       __builtin_prefetch(names + entries[i + kAhead].hostOffset);
+    if (Wanted(entries[i])) {
+      hashes[i % kAhead] = HostHash(number, host(entries[i]));
+      __builtin_prefetch(&t.byHost[hashes[i % kAhead] & mask], 1);
+    }
+  };
+  for (size_t i = 0; i < std::min(count, kAhead); ++i)
+    look(i);
+  for (size_t i = 0; i < count; ++i) {
     const DosNamedEntry& e = entries[i];
-    if (!Wanted(e))
-      continue;
-    std::string_view host(names + e.hostOffset, e.hostLength);
-    AliasRecord& r = t.record[written++];
-    r.hostOffset = t.nameBytes;
-    r.directory = number;
-    r.hostLength = e.hostLength;
-    memcpy(r.dos, e.dos, kDosNameBytes);
-    memcpy(t.names + t.nameBytes, host.data(), host.size());
-    t.nameBytes += e.hostLength;
-    Place(t.byHost, mask, HostHash(number, host), written);
+    if (Wanted(e)) {
+      AliasRecord& r = t.record[written++];
+      r.hostOffset = t.nameBytes;
+      r.directory = number;
+      r.hostLength = e.hostLength;
+      memcpy(r.dos, e.dos, kDosNameBytes);
+      memcpy(t.names + t.nameBytes, names + e.hostOffset, e.hostLength);
+      t.nameBytes += e.hostLength;
+      Place(t.byHost, mask, hashes[i % kAhead], written);
+    }
+    if (i + kAhead < count)
+      look(i + kAhead);
   }
   uint32_t directorySlot = 0;
   FindDirectory(t, directory, &directorySlot);
@@ -392,9 +416,5 @@ bool AliasDirectoryKnown(const AliasDirectory& directory) {
 }
 
 bool LooksLikeAlias(std::string_view dosName) {
-  size_t end = std::min(dosName.find('.'), dosName.size());
-  size_t digits = end;
-  while (digits > 0 && dosName[digits - 1] >= '0' && dosName[digits - 1] <= '9')
-    --digits;
-  return digits < end && digits > 0 && dosName[digits - 1] == '~';
+  return AliasForm(dosName.data(), dosName.size());
 }
