@@ -54,11 +54,12 @@ AliasResult AliasRemember(const AliasDirectory& directory, std::string_view host
                           const char dos[kDosNameBytes]);
 // Records at once every entry's DOS name of the alias form that is not
 // remembered, for a directory the table does not know (so none is taken);
-// false, recording nothing, when they do not all fit.
+// the entries come sorted by DOS name (their 12 bytes, bytewise). False,
+// recording nothing, when they do not all fit.
 bool AliasRememberNew(const AliasDirectory& directory, const DosNamedEntry* entries, size_t count,
                       const char* names);
-// True when the table holds any record of the directory (else no name of it
-// can be recalled or taken).
+// True when the table knows the directory, as it does from the directory's
+// first record on (else no name of it can be recalled or taken).
 bool AliasDirectoryKnown(const AliasDirectory& directory);
 // True for a DOS name of the alias form: the name ends in '~' and digits.
 bool LooksLikeAlias(std::string_view dosName);
