@@ -245,7 +245,7 @@ void ConsoleResume() {
 }
 
 bool ConsoleHoldsPartialKey() {
-  return !console.input.empty();
+  return !console.input.empty() || (ConsolePresenting() && HostHoldsPartialReply());
 }
 
 size_t ConsoleReadInput(uint8_t* buffer, size_t capacity, int timeoutMs) {

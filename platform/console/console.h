@@ -45,8 +45,9 @@ bool ConsolePresenting();
 // came without blocking.
 int ConsoleInputDescriptor();
 // True while bytes read from it wait for the Esc delay to tell a lone Esc
-// from the start of a key's sequence: such a caller must come back after the
-// delay even when nothing more arrives.
+// from the start of a key's sequence, or for the rest of a terminal's reply:
+// such a caller must come back after the delay even when nothing more
+// arrives.
 bool ConsoleHoldsPartialKey();
 
 // While a child program runs in a pseudo-terminal, it gets the keyboard:

@@ -23,7 +23,13 @@ void HostRingBell();
 // Appends the bytes the terminal has sent to `input`, waiting up to
 // `timeoutMs` for the first (-1: no limit, 0: only what is there). Returns
 // false when none came. A resize of the terminal is handled while waiting.
+// The terminal's replies to the start-up questions are taken out, also one
+// split across reads: its start is held back until the rest comes.
 bool HostReadBytes(std::string& input, int timeoutMs);
+// True while HostReadBytes holds back bytes that may be the start of a reply
+// split across reads: a caller waiting on HostInputDescriptor itself must
+// come back even when nothing more arrives.
+bool HostHoldsPartialReply();
 // The descriptor HostReadBytes reads; -1 while the terminal is not taken.
 int HostInputDescriptor();
 // Readable once the terminal has been resized and HostPresent has not yet

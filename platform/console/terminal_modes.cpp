@@ -116,6 +116,7 @@ Match MatchCsiReply(std::string_view s, size_t* length, FoundModes& found) {
       found.metaEscapeTaken = value;  // MetaModeQuery's, not the mode as found
     } else if (v[0] == 1034) {
       found.eightBitMeta = value;
+      found.metaAnswered = true;
     } else if (index >= 0) {
       found.dec[index] = static_cast<int8_t>(value);
     }
@@ -189,6 +190,29 @@ Match MatchReply(std::string_view s, size_t* length, FoundModes& found) {
   return Match::kNone;
 }
 
+// Takes the complete replies out of `input`; `unfinished` (when given) is
+// where the first reply still unfinished starts (npos when none is). A reply
+// runs to the end of the input while it is unfinished, so the bytes before a
+// complete one never start one.
+bool TakeReplies(std::string& input, FoundModes& found, size_t* unfinished) {
+  bool took = false;
+  size_t at = 0;
+  while ((at = input.find('\x1b', at)) != std::string::npos) {
+    size_t length = 0;
+    Match m = MatchReply(std::string_view(input).substr(at), &length, found);
+    if (m == Match::kComplete) {
+      input.erase(at, length);
+      took = true;
+      continue;
+    }
+    if (m == Match::kPartial && unfinished != nullptr && *unfinished == std::string::npos) {
+      *unfinished = at;
+    }
+    ++at;
+  }
+  return took;
+}
+
 void AppendMode(std::string& out, int index, bool on) {
   out += "\x1b[?" + std::to_string(kModes[index].number) + (on ? "h" : "l");
 }
@@ -227,19 +251,22 @@ std::string TerminalModesQuery() {
 }
 
 bool TakeTerminalReplies(std::string& input, FoundModes& found) {
-  bool took = false;
-  size_t at = 0;
-  while ((at = input.find('\x1b', at)) != std::string::npos) {
-    size_t length = 0;
-    Match m = MatchReply(std::string_view(input).substr(at), &length, found);
-    if (m == Match::kComplete) {
-      input.erase(at, length);
-      took = true;
-    } else {
-      ++at;
-    }
-  }
+  return TakeReplies(input, found, nullptr);
+}
+
+bool TakeTerminalRepliesFromRead(std::string& held, std::string_view read, std::string& keys,
+                                 FoundModes& found) {
+  std::string input = std::move(held);
+  input += read;
+  size_t unfinished = std::string::npos;
+  bool took = TakeReplies(input, found, &unfinished);
+  keys.append(input, 0, unfinished);
+  held = unfinished == std::string::npos ? std::string() : input.substr(unfinished);
   return took;
+}
+
+bool HeldReplyMayBeKey(std::string_view held) {
+  return held.size() < 3 || held == "\x1b[6" || (held[1] == 'P' && held.size() == 3);
 }
 
 std::string TerminalTakeSequence() {

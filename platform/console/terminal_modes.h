@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The DEC private modes the program or its children may change.
 enum class DecMode : uint8_t {
@@ -56,6 +57,7 @@ struct FoundModes {
   // the key (1036), and whether Alt sets the eighth bit (1034); -1 unknown.
   int metaEscapeTaken = -1;
   int eightBitMeta = -1;
+  bool metaAnswered = false;  // the reply on 1034, the last of them, came
 
   FoundModes();
 };
@@ -67,6 +69,19 @@ std::string TerminalModesQuery();
 // stands, and records it in `found`; everything else (keys typed meanwhile,
 // a reply still incomplete) stays. Returns true when a reply was taken.
 bool TakeTerminalReplies(std::string& input, FoundModes& found);
+
+// The same for bytes as they are read, where a reply may be split across two
+// reads (a slow link, a loaded machine): `held` is the unfinished reply the
+// reads before ended in, and whatever came after it. The bytes of `read`
+// that are no reply, and a held part the new bytes show to be none, are
+// appended to `keys`; a reply still unfinished at the end stays held.
+// Returns true when a reply was taken.
+bool TakeTerminalRepliesFromRead(std::string& held, std::string_view read, std::string& keys,
+                                 FoundModes& found);
+// True when `held` (unfinished as a reply) may as well be keys complete as
+// they stand: ESC alone (the Esc key), ESC [ and ESC P (Alt-[, Alt-P), alone
+// or with a digit typed after. These cannot wait as long for a reply's rest.
+bool HeldReplyMayBeKey(std::string_view held);
 
 // What the program asks for while it runs: Alt as ESC and the key.
 std::string TerminalTakeSequence();

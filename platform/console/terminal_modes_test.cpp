@@ -4,6 +4,9 @@
 #include <vterm.h>
 
 #include <string>
+#include <vector>
+
+#include "platform/console/key_decoder.h"
 
 namespace {
 
@@ -174,6 +177,123 @@ TEST(TerminalModesTest, PictureRepliesSayWhatTheTerminalCanDraw) {
     EXPECT_EQ(found.sixels, c.sixels) << c.replies;
     EXPECT_EQ(found.cellWidth, c.cellWidth) << c.replies;
     EXPECT_EQ(found.cellHeight, c.cellHeight) << c.replies;
+  }
+}
+
+// An xterm's answers to the start-up questions and to MetaModeQuery, as
+// they come, with a key typed before and one after.
+const std::string kRepliesAmongKeys =
+    "a"
+    "\x1b[?1;2$y\x1b[?2004;2$y\x1bP1$r1;24r\x1b\\\x1bP1$r2 q\x1b\\\x1bP1$r0;1m\x1b\\"
+    "\x1b[?5;1;1R\x1b[>4;0m\x1b[6;17;9t\x1b[?64;1;2;4;6c\x1b[?1036;1$y\x1b[?1034;2$y"
+    "x";
+
+// The keys what reaches the keyboard decodes to (a lone ESC at the end being
+// the Esc key).
+std::vector<uint8_t> DecodedCodes(std::string bytes) {
+  static const KeyTable table = BuildKeyTable(nullptr);
+  std::vector<uint8_t> codes;
+  while (!bytes.empty()) {
+    DecodedKey d = DecodeKey(table, bytes, true);
+    if (d.hasKey) {
+      codes.push_back(d.key.code);
+    }
+    bytes.erase(0, d.length);
+  }
+  return codes;
+}
+
+void ExpectSameFindings(const FoundModes& got, const FoundModes& want, const std::string& how) {
+  for (int i = 0; i < kDecModeCount; ++i) {
+    EXPECT_EQ(got.dec[i], want.dec[i]) << how << " mode " << i;
+  }
+  EXPECT_EQ(got.scrollBottom, want.scrollBottom) << how;
+  EXPECT_EQ(got.cursorStyle, want.cursorStyle) << how;
+  EXPECT_EQ(got.pen, want.pen) << how;
+  EXPECT_EQ(got.cursorRow, want.cursorRow) << how;
+  EXPECT_EQ(got.modifyOtherKeys, want.modifyOtherKeys) << how;
+  EXPECT_EQ(got.cellWidth, want.cellWidth) << how;
+  EXPECT_EQ(got.sixels, want.sixels) << how;
+  EXPECT_EQ(got.metaEscapeTaken, want.metaEscapeTaken) << how;
+  EXPECT_EQ(got.eightBitMeta, want.eightBitMeta) << how;
+  EXPECT_TRUE(got.answered) << how;
+  EXPECT_TRUE(got.metaAnswered) << how;
+}
+
+// Reads `reads` one after the other; what reached the keyboard.
+std::string ReadAll(const std::vector<std::string>& reads, FoundModes& found, std::string& held) {
+  std::string keys;
+  for (const std::string& r : reads) {
+    TakeTerminalRepliesFromRead(held, r, keys, found);
+  }
+  return keys;
+}
+
+// However the answers are cut into reads, none of their bytes reaches the
+// keyboard (an ESC, '[' or a digit there would be a key) and each is
+// recorded as if it had come in one piece.
+TEST(TerminalModesTest, RepliesSplitAcrossReadsAreTakenWhole) {
+  FoundModes whole;
+  std::string held;
+  ASSERT_EQ(ReadAll({kRepliesAmongKeys}, whole, held), "ax");
+  const std::vector<uint8_t> typed = {'a', 'x'};
+  for (size_t at = 1; at < kRepliesAmongKeys.size(); ++at) {
+    std::string how = "split at " + std::to_string(at);
+    FoundModes found;
+    held.clear();
+    std::string keys =
+        ReadAll({kRepliesAmongKeys.substr(0, at), kRepliesAmongKeys.substr(at)}, found, held);
+    EXPECT_EQ(DecodedCodes(keys), typed) << how;
+    EXPECT_EQ(held, "") << how;
+    ExpectSameFindings(found, whole, how);
+  }
+  std::vector<std::string> bytes;
+  for (char c : kRepliesAmongKeys) {
+    bytes.emplace_back(1, c);
+  }
+  FoundModes found;
+  held.clear();
+  EXPECT_EQ(ReadAll(bytes, found, held), "ax");
+  ExpectSameFindings(found, whole, "a byte a read");
+}
+
+// What only looked like the start of a reply goes on as the keys it was,
+// in order, once the next bytes show it; until then it is held, and the
+// bytes that may be whole keys as they stand are told apart, for they cannot
+// wait as long.
+TEST(TerminalModesTest, HeldBytesThatAreNoReplyStayKeys) {
+  struct Case {
+    std::vector<std::string> reads;
+    std::string keys;
+    std::string held;
+    bool mayBeKey;
+  } cases[] = {
+      {{"\x1b"}, "", "\x1b", true},  // Esc pressed, nothing after yet
+      {{"\x1b", "x"}, "\x1bx", "", false},
+      {{"\x1b", "\x1b[?1;2c"}, "\x1b", "", false},  // Esc, then an answer
+      {{"\x1b["}, "", "\x1b[", true},
+      {{"\x1bP"}, "", "\x1bP", true},
+      {{"\x1bP1"}, "", "\x1bP1", true},
+      {{"\x1bP", "q"}, "\x1bPq", "", false},
+      {{"\x1b[6"}, "", "\x1b[6", true},
+      {{"\x1b[6", "~"}, "\x1b[6~", "", false},  // Page Up split
+      {{"\x1b[6;5", "~b"}, "\x1b[6;5~b", "", false},
+      {{"\x1b[?"}, "", "\x1b[?", false},
+      {{"q\x1b[?2004;"}, "q", "\x1b[?2004;", false},
+      {{"\x1b[?1", "x"}, "\x1b[?1x", "", false},
+      {{"\x1bP1$"}, "", "\x1bP1$", false},
+      {{"\x1b[>4;"}, "", "\x1b[>4;", false},
+      {{"\x1b[6;17"}, "", "\x1b[6;17", false},
+  };
+  for (const Case& c : cases) {
+    FoundModes found;
+    std::string held;
+    std::string what = c.reads.back();
+    EXPECT_EQ(ReadAll(c.reads, found, held), c.keys) << what;
+    EXPECT_EQ(held, c.held) << what;
+    if (!held.empty()) {
+      EXPECT_EQ(HeldReplyMayBeKey(held), c.mayBeKey) << what;
+    }
   }
 }
 

@@ -22,6 +22,8 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // How long start-up waits for the terminal to answer its questions. Every
 // terminal answers at once; one that does not costs this once.
 constexpr int kQueryTimeoutMs = 1000;
@@ -41,6 +43,14 @@ struct TerminalState {
   // keys typed while the terminal was too small: nobody could see what they
   // would do, so they wait until the screen shows.
   std::string typedAhead;
+  // The start of a reply a read ended in, and whatever came after it: held
+  // back from the keyboard until the next read brings the rest. Since when
+  // the last byte came, and until when replies are still to come (bytes that
+  // may as well be keys wait only that long).
+  std::string heldReply;
+  Clock::time_point heldSince{};
+  Clock::time_point repliesDue{};
+  bool metaAsked = false;
   int rows = 0;
   int columns = 0;
   // The rows asked of a terminal one row short, and the rows to give back
@@ -287,6 +297,9 @@ void WriteString(const std::string& bytes) {
 bool AskModes() {
   terminal.found = FoundModes();
   terminal.typedAhead.clear();
+  terminal.heldReply.clear();
+  terminal.repliesDue = {};
+  terminal.metaAsked = false;
   winsize size{};
   if (ioctl(terminal.outFd, TIOCGWINSZ, &size) == 0) {
     terminal.found.rows = size.ws_row;
@@ -303,9 +316,7 @@ bool AskModes() {
 
 // The replies are taken out of the input; what else came is kept for the
 // keyboard. Without an answer, the modes stay unknown.
-void AwaitReplies(std::chrono::steady_clock::time_point deadline) {
-  using Clock = std::chrono::steady_clock;
-  std::string input;
+void AwaitReplies(Clock::time_point deadline) {
   while (!terminal.found.answered) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd fd{terminal.inFd, POLLIN, 0};
@@ -320,10 +331,40 @@ void AwaitReplies(std::chrono::steady_clock::time_point deadline) {
     if (n <= 0) {
       break;
     }
-    input.append(buffer, static_cast<size_t>(n));
-    TakeTerminalReplies(input, terminal.found);
+    TakeTerminalRepliesFromRead(terminal.heldReply,
+                                std::string_view(buffer, static_cast<size_t>(n)),
+                                terminal.typedAhead, terminal.found);
+    terminal.heldSince = Clock::now();
   }
-  terminal.typedAhead = input;
+}
+
+bool RepliesDue(Clock::time_point now) {
+  bool allCame = terminal.found.answered && (!terminal.metaAsked || terminal.found.metaAnswered);
+  return !allCame && now < terminal.repliesDue;
+}
+
+// Milliseconds the held reply may still wait for its rest; -1 when none is
+// held. Bytes no key sends wait as long as a terminal may take to answer;
+// those that may be keys (a lone Esc) only while replies are still to come,
+// after which the keyboard's own Esc delay decides.
+int HeldReplyWaitMs(Clock::time_point now) {
+  if (terminal.heldReply.empty()) {
+    return -1;
+  }
+  Clock::time_point until = terminal.heldSince + std::chrono::milliseconds(kQueryTimeoutMs);
+  if (HeldReplyMayBeKey(terminal.heldReply)) {
+    until = RepliesDue(now) ? terminal.repliesDue : now;
+  }
+  return static_cast<int>(
+      std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
+}
+
+// What waited in vain for the rest of a reply goes to the keyboard.
+void ReleaseHeldReply() {
+  if (HeldReplyWaitMs(Clock::now()) == 0) {
+    terminal.typedAhead += terminal.heldReply;
+    terminal.heldReply.clear();
+  }
 }
 
 // A terminal one row short of the screen is asked for the row; where it
@@ -391,8 +432,7 @@ uint8_t HostOpen(ConsoleMode mode) {
   // Asked before anything is changed, in raw mode: the replies must not be
   // echoed, nor wait for a line.
   EnterRawMode();
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
   bool asked = AskModes();
   uint8_t videoMode = PresenterOpen(stdout, stdin, nullptr, mode, 0, 0);
   if (videoMode == 0) {
@@ -401,6 +441,8 @@ uint8_t HostOpen(ConsoleMode mode) {
   // Also when the presenter failed: no answer may reach the shell.
   if (asked) {
     AwaitReplies(deadline);
+    // A loaded machine may answer later still; so may the questions below.
+    terminal.repliesDue = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
   }
   if (videoMode == 0) {
     tcsetattr(terminal.inFd, TCSANOW, &terminal.original);
@@ -414,6 +456,7 @@ uint8_t HostOpen(ConsoleMode mode) {
   if (terminal.found.answered) {
     // The answers come with the keys; MetaSetsEighthBit is known from then.
     WriteString(MetaModeQuery());
+    terminal.metaAsked = true;
   }
   // The presenter took the same size as it opened; the first screen is the
   // program's own, drawn when it presents.
@@ -459,9 +502,9 @@ bool HostReadBytes(std::string& input, int timeoutMs) {
   if (!terminal.open) {
     return false;
   }
-  using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   for (;;) {
+    ReleaseHeldReply();
     if (!terminal.typedAhead.empty() && !PresenterTooSmall()) {
       input += terminal.typedAhead;
       terminal.typedAhead.clear();
@@ -472,8 +515,10 @@ bool HostReadBytes(std::string& input, int timeoutMs) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       wait = static_cast<int>(std::max<int64_t>(0, left.count()));
     }
+    int held = HeldReplyWaitMs(Clock::now());
+    int pollWait = held >= 0 && (wait < 0 || held < wait) ? held : wait;
     pollfd fds[2] = {{terminal.inFd, POLLIN, 0}, {terminal.wakePipe[0], POLLIN, 0}};
-    int ready = poll(fds, 2, wait);
+    int ready = poll(fds, 2, pollWait);
     if (ready < 0 && errno != EINTR) {
       return false;
     }
@@ -485,11 +530,12 @@ bool HostReadBytes(std::string& input, int timeoutMs) {
       ssize_t n = read(terminal.inFd, buffer, sizeof buffer);
       if (n > 0) {
         // Replies that came after start-up stopped waiting for them.
-        std::string bytes(buffer, static_cast<size_t>(n));
-        if (TakeTerminalReplies(bytes, terminal.found)) {
+        if (TakeTerminalRepliesFromRead(terminal.heldReply,
+                                        std::string_view(buffer, static_cast<size_t>(n)),
+                                        terminal.typedAhead, terminal.found)) {
           PrepareSequences();
         }
-        terminal.typedAhead += bytes;
+        terminal.heldSince = Clock::now();
         continue;
       }
       if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -521,6 +567,10 @@ HostPictureSupport HostPictures() {
     support.cellHeight = size.ws_ypixel / size.ws_row;
   }
   return support;
+}
+
+bool HostHoldsPartialReply() {
+  return terminal.open && !terminal.heldReply.empty();
 }
 
 int HostInputDescriptor() {
