@@ -116,11 +116,11 @@ Match MatchCsiReply(std::string_view s, size_t* length, FoundModes& found) {
       found.metaEscapeTaken = value;  // MetaModeQuery's, not the mode as found
     } else if (v[0] == 1034) {
       found.eightBitMeta = value;
-      found.metaAnswered = true;
     } else if (index >= 0) {
       found.dec[index] = static_cast<int8_t>(value);
     }
   } else if (!dollar && final == 'c') {
+    found.laterAnswered = found.laterAnswered || (found.answered && marker == '?');
     found.answered = found.answered || marker == '?';
     found.sixels = found.sixels || (marker == '?' && Lists(params, "4"));
   } else if (marker == '>' && !dollar && final == 'm' && v[0] == 4) {
@@ -274,7 +274,7 @@ std::string TerminalTakeSequence() {
 }
 
 std::string MetaModeQuery() {
-  return "\x1b[?1036$p\x1b[?1034$p";
+  return "\x1b[?1036$p\x1b[?1034$p\x1b[c";
 }
 
 bool MetaSetsEighthBit(const FoundModes& found) {

@@ -57,7 +57,9 @@ struct FoundModes {
   // the key (1036), and whether Alt sets the eighth bit (1034); -1 unknown.
   int metaEscapeTaken = -1;
   int eightBitMeta = -1;
-  bool metaAnswered = false;  // the reply on 1034, the last of them, came
+  // The device attributes answer asked after those two came: nothing more
+  // is to come.
+  bool laterAnswered = false;
 
   FoundModes();
 };
@@ -86,7 +88,8 @@ bool HeldReplyMayBeKey(std::string_view held);
 // What the program asks for while it runs: Alt as ESC and the key.
 std::string TerminalTakeSequence();
 // Asks, once the request above is sent, whether the terminal took it and
-// whether its Alt sets the eighth bit instead.
+// whether its Alt sets the eighth bit instead; the device attributes last,
+// which every terminal answers, so that the end of the answers shows.
 std::string MetaModeQuery();
 // True when the terminal said its Alt sets the eighth bit of the character
 // and it still does after the request for ESC and the key.

@@ -85,9 +85,12 @@ TEST(TerminalModesTest, HowAltIsSentIsAskedAfterTheRequest) {
   std::string input = "\x1b[?1036;2$y\x1b[?62;22c";
   TakeTerminalReplies(input, found);
   EXPECT_FALSE(MetaSetsEighthBit(found));
-  input = "\x1b[?1036;2$y\x1b[?1034;1$y";  // MetaModeQuery's answers: not taken
+  EXPECT_FALSE(found.laterAnswered);
+  // MetaModeQuery's answers, the device attributes again the last.
+  input = "\x1b[?1036;2$y\x1b[?1034;1$y\x1b[?62;22c";
   EXPECT_TRUE(TakeTerminalReplies(input, found));
   EXPECT_EQ(input, "");
+  EXPECT_TRUE(found.laterAnswered);
   EXPECT_EQ(found.dec[static_cast<int>(DecMode::kMetaEscape)], 0);
   EXPECT_TRUE(MetaSetsEighthBit(found));
   input = "\x1b[?1036;1$y";  // taken after all
@@ -185,7 +188,8 @@ TEST(TerminalModesTest, PictureRepliesSayWhatTheTerminalCanDraw) {
 const std::string kRepliesAmongKeys =
     "a"
     "\x1b[?1;2$y\x1b[?2004;2$y\x1bP1$r1;24r\x1b\\\x1bP1$r2 q\x1b\\\x1bP1$r0;1m\x1b\\"
-    "\x1b[?5;1;1R\x1b[>4;0m\x1b[6;17;9t\x1b[?64;1;2;4;6c\x1b[?1036;1$y\x1b[?1034;2$y"
+    "\x1b[?5;1;1R\x1b[>4;0m\x1b[6;17;9t\x1b[?64;1;2;4;6c"
+    "\x1b[?1036;1$y\x1b[?1034;2$y\x1b[?64;1;2;4;6c"
     "x";
 
 // The keys what reaches the keyboard decodes to (a lone ESC at the end being
@@ -217,7 +221,7 @@ void ExpectSameFindings(const FoundModes& got, const FoundModes& want, const std
   EXPECT_EQ(got.metaEscapeTaken, want.metaEscapeTaken) << how;
   EXPECT_EQ(got.eightBitMeta, want.eightBitMeta) << how;
   EXPECT_TRUE(got.answered) << how;
-  EXPECT_TRUE(got.metaAnswered) << how;
+  EXPECT_TRUE(got.laterAnswered) << how;
 }
 
 // Reads `reads` one after the other; what reached the keyboard.

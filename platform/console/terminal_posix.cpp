@@ -27,6 +27,12 @@ using Clock = std::chrono::steady_clock;
 // How long start-up waits for the terminal to answer its questions. Every
 // terminal answers at once; one that does not costs this once.
 constexpr int kQueryTimeoutMs = 1000;
+// How long after that answers may still come (a loaded machine): bytes that
+// may as well be a key (a lone Esc) wait for a reply's rest only so long.
+constexpr int kLateRepliesMs = 2000;
+// How long the start of a reply waits for its rest, which only a broken
+// terminal never sends.
+constexpr int kReplyRestMs = 5000;
 
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                  SIGBUS,  SIGFPE, SIGILL, SIGABRT, SIGPIPE};
@@ -339,19 +345,19 @@ void AwaitReplies(Clock::time_point deadline) {
 }
 
 bool RepliesDue(Clock::time_point now) {
-  bool allCame = terminal.found.answered && (!terminal.metaAsked || terminal.found.metaAnswered);
+  bool allCame = terminal.found.answered && (!terminal.metaAsked || terminal.found.laterAnswered);
   return !allCame && now < terminal.repliesDue;
 }
 
 // Milliseconds the held reply may still wait for its rest; -1 when none is
-// held. Bytes no key sends wait as long as a terminal may take to answer;
-// those that may be keys (a lone Esc) only while replies are still to come,
-// after which the keyboard's own Esc delay decides.
+// held. Bytes no key sends wait for their rest; those that may be keys (a
+// lone Esc) only while replies are still to come, after which the
+// keyboard's own Esc delay decides.
 int HeldReplyWaitMs(Clock::time_point now) {
   if (terminal.heldReply.empty()) {
     return -1;
   }
-  Clock::time_point until = terminal.heldSince + std::chrono::milliseconds(kQueryTimeoutMs);
+  Clock::time_point until = terminal.heldSince + std::chrono::milliseconds(kReplyRestMs);
   if (HeldReplyMayBeKey(terminal.heldReply)) {
     until = RepliesDue(now) ? terminal.repliesDue : now;
   }
@@ -442,7 +448,7 @@ uint8_t HostOpen(ConsoleMode mode) {
   if (asked) {
     AwaitReplies(deadline);
     // A loaded machine may answer later still; so may the questions below.
-    terminal.repliesDue = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
+    terminal.repliesDue = Clock::now() + std::chrono::milliseconds(kLateRepliesMs);
   }
   if (videoMode == 0) {
     tcsetattr(terminal.inFd, TCSANOW, &terminal.original);

@@ -105,6 +105,31 @@ TEST(TitleE2e, TextTitleOnAMonochromeTerminal) {
   EXPECT_EQ(p.waitExit(), 0);
 }
 
+// The terminal's answers may come in two reads, the rest a while after the
+// start (a slow link, a loaded machine): no part of them is a key, which
+// would end the title at once. Cut after an ESC and inside the numbers.
+TEST(TitleE2e, AnswersThatComeInTwoPartsEndNoTitle) {
+  using namespace std::chrono_literals;
+  // Asked once the terminal is taken, answered as xterm does.
+  const std::string questions = "\x1b[?1036$p\x1b[?1034$p\x1b[c";
+  const std::string answers = "\x1b[?1036;1$y\x1b[?1034;2$y\x1b[?64;1;2;6c";
+  for (size_t cut : {size_t{1}, size_t{12}, size_t{19}, size_t{26}}) {
+    SCOPED_TRACE(cut);
+    PtyOptions options = titleOptions({"1.0", "1988"}, {{"ZARN_VIDEO", "mono"}});
+    options.answers = {{questions, answers.substr(0, cut)}};
+    PtyProgram p(options);
+    ASSERT_TRUE(p.started()) << p.error();
+    ASSERT_TRUE(p.waitForText("Version 1.0  1988")) << p.screenText();
+    // Past the delay after which a lone ESC is the Esc key.
+    p.pause(100ms);
+    ASSERT_TRUE(p.type(answers.substr(cut)));
+    p.pause(300ms);
+    EXPECT_FALSE(PtyProcessGone(p.pid())) << "the answers ended the title";
+    ASSERT_TRUE(p.type("x"));
+    EXPECT_EQ(p.waitExit(), 0);
+  }
+}
+
 // Without a linked driver for the adapter (VGA), or without graphics in a
 // colour text mode, the drawing library ends the program with its report at
 // the first drawing call; a monochrome adapter in its own mode 7 gets the
