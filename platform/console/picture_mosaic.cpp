@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/console/cp437.h"
+
 namespace {
 
 constexpr int kSamples = 8;  // a cell's samples across and down
@@ -181,19 +183,6 @@ Choice Choose(const PictureFrame& frame, const CellSamples& cell) {
     }
   }
   return best;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
