@@ -59,25 +59,20 @@ struct DirectoryCache {
 };
 DirectoryCache cache;
 
-// Drops the tables used longest ago, never `kept`, while the cache holds more
-// entries than its budget; returns where `kept` is now.
-std::vector<CachedTable>::iterator KeepWithinBudget(std::vector<CachedTable>::iterator kept) {
-  const DirectoryTable* keep = kept->table.get();
+// Drops the tables used longest ago until a table of `count` entries more
+// fits both bounds.
+void MakeRoom(size_t count) {
   auto entries = [] {
     size_t total = 0;
     for (const CachedTable& c : cache.tables)
-      total += c.table == nullptr ? 0 : c.table->count;
+      total += c.table->count;
     return total;
   };
-  auto age = [keep](const CachedTable& c) {
-    return c.table.get() == keep ? UINT64_MAX : c.lastUse;
-  };
-  while (entries() > kCachedEntries && cache.tables.size() > 1)
+  while (!cache.tables.empty() &&
+         (cache.tables.size() >= kCachedTables || entries() + count > kCachedEntries))
     cache.tables.erase(std::min_element(
         cache.tables.begin(), cache.tables.end(),
-        [&age](const CachedTable& a, const CachedTable& b) { return age(a) < age(b); }));
-  return std::find_if(cache.tables.begin(), cache.tables.end(),
-                      [keep](const CachedTable& c) { return c.table.get() == keep; });
+        [](const CachedTable& a, const CachedTable& b) { return a.lastUse < b.lastUse; }));
 }
 
 bool SameTime(const timespec& a, const timespec& b) {
@@ -422,32 +417,15 @@ std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPa
   if (cached != cache.tables.end())
     cached->table.reset();
   std::shared_ptr<DirectoryTable> table = Read(hostPath, st, cache.rememberAliases, error);
-  if (table == nullptr) {
-    if (cached != cache.tables.end())
-      cache.tables.erase(cached);
+  if (cached != cache.tables.end())
+    cache.tables.erase(cached);
+  if (table == nullptr)
     return nullptr;
-  }
-  if (cached == cache.tables.end()) {
-    if (cache.tables.size() < kCachedTables) {
-      cached = cache.tables.emplace(cache.tables.end());
-    } else {
-      cached = std::min_element(
-          cache.tables.begin(), cache.tables.end(),
-          [](const CachedTable& a, const CachedTable& b) { return a.lastUse < b.lastUse; });
-    }
-  }
-  cached->table = table;
-  cached->lastUse = cache.clock;
-  cached = KeepWithinBudget(cached);
-  *cached = {table,
-             st.st_dev,
-             st.st_ino,
-             st.st_size,
-             st.st_nlink,
-             st.st_mtim,
-             DosTableTrusted(st.st_mtim, now),
-             cache.clock};
-  if (cached->trusted)
+  MakeRoom(table->count);
+  const CachedTable& kept = cache.tables.emplace_back(
+      CachedTable{table, st.st_dev, st.st_ino, st.st_size, st.st_nlink, st.st_mtim,
+                  DosTableTrusted(st.st_mtim, now), cache.clock});
+  if (kept.trusted)
     RecordFilter(*table, st);
   return table;
 }
