@@ -264,16 +264,12 @@ std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, const struct s
   return table;
 }
 
-DirectoryStamp StampOf(const struct stat& st) {
-  return {st.st_dev, st.st_ino, st.st_size, st.st_nlink, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
-}
-
 // Leaves the filter of a large table's names in the session.
 void RecordFilter(const DirectoryTable& table, const struct stat& st) {
   if (table.count < kFilteredNames || !DosSessionActive())
     return;
   SessionLock lock;
-  NameFilterSlot* slot = NameFilterBegin(DosNameFilters(), StampOf(st), table.count);
+  NameFilterSlot* slot = NameFilterBegin(DosNameFilters(), DosStampOf(st), table.count);
   for (const DirectoryEntry& entry : DirectoryEntries(table)) {
     // The filter folds case, so a plain name's DOS name stands for its host
     // name, and a plain name has no twin. An ASCII 8.3 name kept apart that

@@ -118,14 +118,6 @@ bool ExactName(std::string_view name, std::string* exact) {
   return !HasWildcards(name) && CanonicalDosName(name, exact);
 }
 
-// Whether the session's name filters can answer for the name: a DOS name of
-// plain ASCII that no alias can have is only ever a host name's own letters.
-bool FilterAnswers(const std::string& exact) {
-  return exact.find('~') == std::string::npos &&
-         std::all_of(exact.begin(), exact.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 const DirectoryEntry& EntryAt(const Search& search, uint32_t position) {
   return DirectoryEntries(*search.table)[position - kFirstEntry];
 }
@@ -404,8 +396,7 @@ DosError DosFindFirst(std::string_view pattern, uint8_t attributeMask, DosFindRe
   Search search;
   // One name in a large directory the session has read is looked up alone.
   ProbedName probed;
-  switch (oneName && FilterAnswers(exact) ? DosProbeName(hostPath, exact, &probed)
-                                          : NameProbe::kUnknown) {
+  switch (oneName ? DosProbeName(hostPath, exact, &probed) : NameProbe::kUnknown) {
     case NameProbe::kAbsent:
       return kDosNoMoreFiles;
     case NameProbe::kFound:

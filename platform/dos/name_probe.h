@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/name_filter.h"
+
 enum class NameProbe {
   kUnknown,  // read the directory to know
   kAbsent,   // no host name of the directory is the typed name
@@ -28,5 +30,9 @@ struct ProbedName {
   uint64_t inode = 0;      // of the name itself, as a listing gives it
   uint8_t type = 0;        // DT_REG, DT_LNK, ... as a listing gives it
 };
+
+// The identity and times of a directory that its filter is kept under.
+struct stat;
+DirectoryStamp DosStampOf(const struct stat& st);
 
 NameProbe DosProbeName(const std::string& hostDirectory, std::string_view typed, ProbedName* found);

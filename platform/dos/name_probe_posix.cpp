@@ -8,7 +8,7 @@
 
 #include "platform/dos/alias_table.h"
 #include "platform/dos/dos_names.h"
-#include "platform/dos/name_filter.h"
+#include "platform/dos/path_resolution.h"
 #include "platform/dos/session_shared.h"
 #include "platform/text/ascii.h"
 
@@ -18,14 +18,12 @@ std::vector<std::string> Spellings(std::string_view typed) {
   std::string lower(typed);
   for (char& c : lower)
     c = AsciiLower(c);
-  std::string upper = AsciiUpperText(typed);
   std::string capitalised = lower;
   capitalised[0] = AsciiUpper(capitalised[0]);
-  std::vector<std::string> spellings = {std::string(typed), lower, upper, capitalised};
-  for (size_t i = spellings.size(); i-- > 1;)
-    if (std::find(spellings.begin(), spellings.begin() + static_cast<long>(i), spellings[i]) !=
-        spellings.begin() + static_cast<long>(i))
-      spellings.erase(spellings.begin() + static_cast<long>(i));
+  std::vector<std::string> spellings;
+  for (std::string spelling : {std::string(typed), lower, AsciiUpperText(typed), capitalised})
+    if (std::find(spellings.begin(), spellings.end(), spelling) == spellings.end())
+      spellings.push_back(std::move(spelling));
   return spellings;
 }
 
@@ -33,13 +31,15 @@ FilterAnswer AskFilter(const std::string& hostDirectory, std::string_view typed)
   struct stat st;
   if (!DosSessionActive() || stat(hostDirectory.c_str(), &st) != 0)
     return FilterAnswer::kUnknown;
-  DirectoryStamp stamp{st.st_dev,   st.st_ino,         st.st_size,
-                       st.st_nlink, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
   SessionLock lock;
-  return NameFilterLookup(DosNameFilters(), stamp, typed);
+  return NameFilterLookup(DosNameFilters(), DosStampOf(st), typed);
 }
 
 }  // namespace
+
+DirectoryStamp DosStampOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, st.st_nlink, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
 
 NameProbe DosProbeName(const std::string& hostDirectory, std::string_view typed,
                        ProbedName* found) {
@@ -52,11 +52,9 @@ NameProbe DosProbeName(const std::string& hostDirectory, std::string_view typed,
     return NameProbe::kAbsent;
   if (answer != FilterAnswer::kAtMostOne)
     return NameProbe::kUnknown;
-  std::string prefix =
-      hostDirectory.empty() || hostDirectory.back() != '/' ? hostDirectory + "/" : hostDirectory;
   for (const std::string& spelling : Spellings(typed)) {
     struct stat st;
-    std::string path = prefix + spelling;
+    std::string path = JoinHostPath(hostDirectory, spelling);
     if (lstat(path.c_str(), &st) != 0)
       continue;
     struct stat target;

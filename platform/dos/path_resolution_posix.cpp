@@ -145,8 +145,9 @@ DosError AddComponent(const std::string& typed, bool last, DosResolve mode, DosP
   }
   // A large directory the session has read answers most names without
   // being read again.
+  std::string directory = HostPathText(*parts);
   ProbedName probed;
-  switch (DosProbeName(HostPathText(*parts), typed, &probed)) {
+  switch (DosProbeName(directory, typed, &probed)) {
     case NameProbe::kFound:
       if (!last && !probed.directory)
         return kDosPathNotFound;
@@ -163,7 +164,7 @@ DosError AddComponent(const std::string& typed, bool last, DosResolve mode, DosP
       break;
   }
   DosError error = kDosOk;
-  std::shared_ptr<const DirectoryTable> table = DosReadDirectory(HostPathText(*parts), &error);
+  std::shared_ptr<const DirectoryTable> table = DosReadDirectory(directory, &error);
   if (table == nullptr)
     return error == kDosFileNotFound ? kDosPathNotFound : error;
   if (const DirectoryEntry* e = DosFindEntry(*table, typed)) {
