@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -10,9 +9,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "platform/dos/quiet_threads_posix.h"
 
 namespace {
 
@@ -127,16 +127,11 @@ void ListSlice(int directory, unsigned slice, unsigned slices, const ListedBatch
 bool ListInSlices(int fd, unsigned slices, Buffer& first, const ListedBatch& take) {
   std::vector<SliceResult> results(slices);
   std::vector<std::thread> helpers;
-  sigset_t all, saved;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &saved);
-  try {
+  // The slices no thread took are listed here afterwards.
+  StartQuietThreads([&] {
     for (unsigned slice = 1; slice < slices; ++slice)
       helpers.emplace_back(ListSlice, fd, slice, slices, std::cref(take), &results[slice]);
-  } catch (const std::system_error&) {
-    // No more threads to be had: the slices left are listed here.
-  }
-  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  });
   results[0].started = true;
   results[0].listed = ListUpTo(fd, 0, SliceStart(1, slices), first, take);
   results[0].error = errno;

@@ -1,8 +1,6 @@
 #include "platform/dos/directory_table.h"
 
 #include <errno.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,7 +8,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,6 +17,7 @@
 #include "platform/dos/host_errors.h"
 #include "platform/dos/name_filter.h"
 #include "platform/dos/name_probe.h"
+#include "platform/dos/quiet_threads_posix.h"
 #include "platform/dos/session_shared.h"
 #include "platform/text/ascii.h"
 
@@ -204,15 +202,8 @@ void SortEntries(DirectoryEntry* first, DirectoryEntry* last, int levels) {
   DirectoryEntry* middle =
       std::partition(first, last, [&](const DirectoryEntry& e) { return less(e, pivot); });
   std::thread other;
-  sigset_t all, saved;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &saved);
-  try {
-    other = std::thread(SortEntries, middle, last, levels - 1);
-  } catch (const std::system_error&) {
-    // No thread to be had: this one sorts both parts.
-  }
-  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  // Without a thread this one sorts both parts.
+  StartQuietThreads([&] { other = std::thread(SortEntries, middle, last, levels - 1); });
   SortEntries(first, middle, levels - 1);
   if (other.joinable())
     other.join();

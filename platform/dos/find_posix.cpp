@@ -19,7 +19,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -29,7 +28,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -38,6 +36,7 @@
 #include "platform/dos/file_info.h"
 #include "platform/dos/name_probe.h"
 #include "platform/dos/path_resolution.h"
+#include "platform/dos/quiet_threads_posix.h"
 #include "platform/dos/session_internal.h"
 
 namespace {
@@ -241,21 +240,16 @@ void ReadWindow(Search& search) {
   std::vector<std::thread> helpers;
   size_t slice = threads > 1 ? (count + threads - 1) / threads : count;
   size_t done = slice;
+  // Without threads enough this one reads the rest.
   if (threads > 1) {
-    sigset_t all, saved;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &saved);
-    try {
+    StartQuietThreads([&] {
       for (; done < count; done += slice) {
         Ahead* const* from = first + done;
         Ahead* const* to = first + std::min(count, done + slice);
         helpers.emplace_back(
             [&search, directory, from, to] { ReadStatuses(search, directory, from, to); });
       }
-    } catch (const std::system_error&) {
-      // No thread to be had: this one reads the rest.
-    }
-    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    });
   }
   ReadStatuses(search, directory, first, first + std::min(count, slice));
   if (done < count)
