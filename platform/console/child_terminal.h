@@ -58,11 +58,12 @@ constexpr const char* kChildTerminalVariable = "ZARN_CHILD_TERMINAL";
 // child asks the pseudo-terminal its size.
 void ChildTerminalAdjustEnvironment(std::vector<std::string>& environment);
 
-// Runs in the forked child with the pseudo-terminal as its standard streams
-// and controlling terminal, and the signal dispositions the caller left; it
-// must exec or _exit and never return.
+// Runs in the child with the pseudo-terminal as its standard streams and
+// controlling terminal and every signal at its default; it shares the
+// caller's memory until then (child_process_posix.h): async-signal-safe calls
+// only, writes none of the caller's data, and ends in exec or _exit.
 using ChildTerminalStart = void (*)(void* context);
-// Forks a child in the child terminal, runs `start` in it, shows its output
+// Starts a child in the child terminal, runs `start` in it, shows its output
 // and passes keys until it ends. Returns 0 with the child's pid and wait
-// status, or an errno value when the pseudo-terminal or the fork failed.
+// status, or an errno value when the pseudo-terminal or the start failed.
 int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* waitStatus);

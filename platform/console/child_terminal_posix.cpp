@@ -1,4 +1,4 @@
-// The child terminal's pseudo-terminal: fork, the child's side of the tty, and
+// The child terminal's pseudo-terminal: the start, the child's side of the tty, and
 // the loop that carries output to the interpreter and keys to the child.
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +13,7 @@
 #include <csignal>
 #include <string>
 
+#include "platform/console/child_process_posix.h"
 #include "platform/console/child_terminal.h"
 #include "platform/console/child_terminal_keys.h"
 #include "platform/console/child_terminal_offer.h"
@@ -77,14 +78,25 @@ void QueueForChild(const char* bytes, size_t length, void* context) {
   }
 }
 
-[[noreturn]] void BecomeChild(int slave, ChildTerminalStart start, void* context) {
+// What the child's side needs, made before the start: the child shares the
+// parent's memory until its exec and writes none of it.
+struct ChildSide {
+  int master;
+  int slave;
+  ChildTerminalStart start;
+  void* context;
+};
+
+[[noreturn]] void BecomeChild(void* argument) {
+  const ChildSide& side = *static_cast<const ChildSide*>(argument);
+  close(side.master);
   setsid();
-  ioctl(slave, TIOCSCTTY, 0);
+  ioctl(side.slave, TIOCSCTTY, 0);
   for (int fd = 0; fd <= 2; ++fd) {
-    dup2(slave, fd);
+    dup2(side.slave, fd);
   }
-  if (slave > 2) {
-    close(slave);
+  if (side.slave > 2) {
+    close(side.slave);
   }
   // A parent that died before the tty became ours hung it up while it had no
   // session to signal: the child would run on unseen, so it goes as a
@@ -96,7 +108,7 @@ void QueueForChild(const char* bytes, size_t length, void* context) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  start(context);
+  side.start(side.context);
   _exit(127);
 }
 
@@ -219,16 +231,13 @@ int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* wai
     modes.c_cc[VSUSP] = _POSIX_VDISABLE;
     tcsetattr(slave, TCSANOW, &modes);
   }
-  pid_t child = fork();
+  ChildSide side{master, slave, start, context};
+  pid_t child = StartChildProcess(BecomeChild, &side);
   if (child < 0) {
     int error = errno;
     close(master);
     close(slave);
     return error;
-  }
-  if (child == 0) {
-    close(master);
-    BecomeChild(slave, start, context);
   }
   // Kept open to take back, once the child has ended, the keys it did not read.
   *pid = child;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/child_process_posix.h"
 #include "platform/console/child_terminal_offer.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/environment.h"
@@ -185,7 +186,9 @@ void CloseRange(int first, int last) {
   }
 }
 
-// The child's side: only async-signal-safe calls from here to exec.
+// The child's side, started with every signal at its default and sharing
+// the parent's memory until its exec: only async-signal-safe calls, and
+// nothing of the parent's written.
 [[noreturn]] void StartChild(void* context) {
   const Launch& launch = *static_cast<const Launch*>(context);
   // Only 0, 1, 2, the session and the error pipe (close-on-exec) stay open.
@@ -197,11 +200,6 @@ void CloseRange(int first, int last) {
   CloseRange(3, keepLow - 1);
   CloseRange(keepLow + 1, keepHigh - 1);
   CloseRange(keepHigh + 1, ~0U >> 1);
-  // Dispositions the parent ignored would survive the exec: the child starts
-  // with every signal at its default, as from a shell.
-  for (int sig = 1; sig < NSIG; ++sig) {
-    signal(sig, SIG_DFL);
-  }
   // Nowhere but in the current directory: a command run elsewhere would act
   // on files the user does not see.
   int error = ENOTDIR;
@@ -239,12 +237,9 @@ void RestoreSignals(const SavedSignals& saved) {
 // Runs `start` in a child that keeps this process's standard streams and
 // waits for it; returns as ChildTerminalRun does.
 int RunInherited(ChildTerminalStart start, void* context, int* pid, int* waitStatus) {
-  pid_t child = fork();
+  pid_t child = StartChildProcess(start, context);
   if (child < 0) {
     return errno;
-  }
-  if (child == 0) {
-    start(context);
   }
   while (waitpid(child, waitStatus, 0) < 0 && errno == EINTR) {
   }
