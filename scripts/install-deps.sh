@@ -12,7 +12,7 @@ fi
 packages=(
   g++ cmake ninja-build make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libncurses-dev libvterm-dev libpng-dev libchafa-dev libglib2.0-dev
+  libncurses-dev libvterm-dev libpng-dev
   hershey-fonts-data console-data
   clang-format
   groff-base dpkg-dev file

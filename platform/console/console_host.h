@@ -66,7 +66,7 @@ PictureUpdate ConsoleTakePictureUpdate(bool screenRedrawn, int firstRow, int sho
 // The bytes that draw the picture of the last update taken ("" when it has
 // none); each update is drawn once.
 std::string ConsoleDrawTakenPicture();
-// Encodes a frame as sixels or a kitty image (libchafa, picture_render.cpp);
+// Encodes a frame as sixels or a kitty image (picture_render.cpp);
 // set by ConsoleEnablePixelPictures, nullptr before.
 struct PictureTerminal;
 struct PictureFrame;

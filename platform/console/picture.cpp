@@ -152,8 +152,8 @@ std::string RenderPicture(const PictureTerminal& terminal, const PictureFrame& f
 
 PictureTerminal ConsolePictureTerminal() {
   PictureTerminal terminal;
-  // The Linux console's fonts hold code page 437's blocks but not chafa's
-  // finer ones, and a monochrome screen has no colours for them.
+  // The Linux console's fonts hold code page 437's blocks but not the
+  // mosaic's finer ones, and a monochrome screen has no colours for them.
   const char* term = std::getenv("TERM");
   if (!ConsolePresenting() || InChildTerminal() ||
       (term != nullptr && std::strncmp(term, "linux", 5) == 0) ||

@@ -65,16 +65,15 @@ void ConsoleRemovePicture();
 // The picture over the screen now (nullptr when there is none).
 PictureSource ConsoleCurrentPicture();
 
-// Sixels and kitty images are encoded by libchafa, loaded when the first is
-// drawn. Whoever shows a picture (the drawing library, the child terminal)
-// calls this first, which links the encoder into the program; in a program
-// without pictures nothing refers to it, so a program linked whole, which
-// can load no library, has none to load. The mosaic of symbols needs none.
+// Whoever shows a picture (the drawing library, the child terminal) calls
+// this first, which links the sixel and kitty encoders into the program: a
+// program without pictures carries none of them. The mosaic of symbols
+// needs none.
 void ConsoleEnablePixelPictures();
 
 // The bytes that draw `frame` with its top-left cell at the terminal's row
 // `frame.top` and column `frame.left` (0-based) on the terminal described: a
-// sixel or kitty image sized to the cells (through libchafa), or a mosaic of
+// sixel or kitty image scaled to the cells' pixels, or a mosaic of
 // block symbols in 256 colours, each row placed by its own cursor position
 // (so no line end can scroll the screen). "" for kNone or an empty frame.
 std::string RenderPicture(const PictureTerminal& terminal, const PictureFrame& frame);

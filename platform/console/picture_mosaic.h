@@ -1,5 +1,4 @@
-// Inside the console: a picture's frame as a mosaic of block symbols,
-// drawn without libchafa.
+// Inside the console: a picture's frame as a mosaic of block symbols.
 #pragma once
 
 #include <string>

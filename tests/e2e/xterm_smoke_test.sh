@@ -143,7 +143,7 @@ shell_scrolled() {
     [ "$(tail -n2 "$work/screen" | head -n1)" = 39 ]
 }
 
-# The title: chafa's mosaic, whose quadrants the half-block view never uses,
+# The title: the mosaic of symbols, whose quadrants the half-block view never uses,
 # or that view's full blocks.
 shows_title() {
   grep -qE -- '█|▖|▗|▘|▝' "$work/screen"
