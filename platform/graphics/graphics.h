@@ -145,6 +145,6 @@ void GraphFloodFill(int x, int y, int border);
 // A filled rectangle in the fill style, without outline.
 void GraphBar(int x1, int y1, int x2, int y2);
 
-// Writes the frame as an RGB PNG image; false when graphics are not running
-// or the file cannot be written.
+// Writes the frame as a PNG image in the colours the text screen shows;
+// false when graphics are not running or the file cannot be written.
 bool GraphWritePng(std::string_view path);

@@ -1,11 +1,9 @@
 // The frame buffer as a PNG image, in the colours the text screen shows.
-#include <dlfcn.h>
-#include <png.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <string>
-#include <vector>
 
+#include "platform/console/png_encoder.h"
 #include "platform/console/video_memory.h"
 #include "platform/graphics/graph_picture.h"
 #include "platform/graphics/graphics_state.h"
@@ -19,30 +17,6 @@ constexpr uint8_t kRgb[16][3] = {
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
-
-// The image library is loaded only when a frame is written (a test's or a
-// screenshot's request): every start of the title would pay for it otherwise.
-#define ZARN_PNG_TEXT(x) #x
-#define ZARN_PNG_NUMBER(x) ZARN_PNG_TEXT(x)
-constexpr const char* kPngLibrary =
-    "libpng" ZARN_PNG_NUMBER(PNG_LIBPNG_VER_DLLNUM) ".so." ZARN_PNG_NUMBER(PNG_LIBPNG_VER_SONUM);
-
-struct PngCalls {
-  decltype(&png_image_write_to_file) writeToFile = nullptr;
-  decltype(&png_image_free) free = nullptr;
-};
-
-PngCalls LoadPng() {
-  PngCalls calls;
-  void* library = dlopen(kPngLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    return calls;
-  }
-  calls.writeToFile =
-      reinterpret_cast<decltype(calls.writeToFile)>(dlsym(library, "png_image_write_to_file"));
-  calls.free = reinterpret_cast<decltype(calls.free)>(dlsym(library, "png_image_free"));
-  return calls;
-}
 
 uint8_t ShownColour(uint8_t value) {
   return value == 0 ? static_cast<uint8_t>(graph.background) : graph.mode->palette[value];
@@ -73,23 +47,16 @@ PictureFrame GraphPictureFrame() {
 }
 
 bool GraphWritePng(std::string_view path) {
-  static const PngCalls png = LoadPng();
-  if (!graph.running || png.writeToFile == nullptr || png.free == nullptr) {
+  if (!graph.running) {
     return false;
   }
-  std::vector<uint8_t> rgb;
-  rgb.reserve(graph.pixels.size() * 3);
-  for (uint8_t v : graph.pixels) {
-    const uint8_t* colour = kRgb[ShownColour(v) & 0x0F];
-    rgb.insert(rgb.end(), colour, colour + 3);
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(graph.mode->width);
-  image.height = static_cast<png_uint_32>(graph.mode->height);
-  image.format = PNG_FORMAT_RGB;
+  PictureFrame frame = GraphPictureFrame();
+  std::string png = EncodePng(frame.width, frame.height, frame.pixels, frame.palette);
   std::string file(path);
-  bool written = png.writeToFile(&image, file.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-  png.free(&image);
-  return written;
+  FILE* out = std::fopen(file.c_str(), "wb");
+  if (out == nullptr) {
+    return false;
+  }
+  bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
+  return std::fclose(out) == 0 && written;
 }
