@@ -151,6 +151,39 @@ TEST_F(Title, GraphicTitleGeometry) {
   }
 }
 
+// The title drawn is exactly the one it has always been, pixel for pixel,
+// and so are the text cells made from it: any change to the drawing
+// library's shapes, fills, strokes or cells shows here.
+TEST_F(Title, GraphicTitleIsDrawnPixelForPixel) {
+  struct Case {
+    GraphAdapter adapter;
+    uint64_t pixels, cells;  // FNV-1a of the frame's colour values and of video memory
+  } cases[] = {
+      {GraphAdapter::kCga, 0xf449ab778a948d3bull, 0x6ec82e32d53a0f8dull},
+      {GraphAdapter::kHercules, 0x2f97571f78a39169ull, 0x46d50528d3deb93aull},
+  };
+  auto fnv = [](uint64_t hash, uint8_t byte) { return (hash ^ byte) * 0x100000001b3ull; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.adapter));
+    prepare(c.adapter);
+    GraphStart(title.driver, title.mode, "");
+    drawGraphicTitle("1.0", "1988");
+    uint64_t pixels = 0xcbf29ce484222325ull;
+    for (int y = 0; y <= GraphMaxY(); ++y) {
+      for (int x = 0; x <= GraphMaxX(); ++x) {
+        pixels = fnv(pixels, static_cast<uint8_t>(GraphGetPixel(x, y)));
+      }
+    }
+    uint64_t cells = 0xcbf29ce484222325ull;
+    for (int i = 0; i < kVideoBytes; ++i) {
+      cells = fnv(cells, VideoMemory()[i]);
+    }
+    EXPECT_EQ(pixels, c.pixels) << std::hex << pixels;
+    EXPECT_EQ(cells, c.cells) << std::hex << cells;
+    GraphStop();
+  }
+}
+
 // Detection's best mode gives way to the 320 x 200 mode on every CGA-class
 // adapter and to 720 x 348 on Hercules; other adapters stay as detected.
 TEST_F(Title, DriverAndModeAfterDetection) {

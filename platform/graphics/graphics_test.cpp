@@ -436,6 +436,77 @@ TEST_F(Graphics, SmallDrawingsLeaveTheTextScreenAsAWholeRedrawWould) {
   }
 }
 
+// The cells follow their rule from the pixels alone, in every geometry of
+// block (4 x 4, 8 x 4, 9 x 6 or 7 pixels): a block of one colour shows it;
+// any other shows its most frequent lit colour (the lowest value on a tie)
+// once that covers as many pixels as the block's shorter side, else the
+// background; two grid pixels make a cell in half blocks.
+TEST_F(Graphics, TheCellsFollowFromThePixelsByTheirRule) {
+  struct Case {
+    int driver, mode;
+    std::vector<uint8_t> palette;  // the PC colour of each colour value
+  } cases[] = {
+      {kGraphCga, 2, {0, 11, 13, 15}},
+      {kGraphCga, 4, {0, 15}},
+      {kGraphHercules, 0, {0, 15}},
+  };
+  constexpr int kBackground = 1;
+  auto gridColour = [](const Case& c, int column, int row) {
+    const int w = GraphMaxX() + 1, h = GraphMaxY() + 1;
+    const int top = row * h / 50, bottom = (row + 1) * h / 50;
+    const int left = column * w / 80, right = (column + 1) * w / 80;
+    std::vector<int> count(c.palette.size());
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        ++count[GraphGetPixel(x, y)];
+      }
+    }
+    if (count[0] == (bottom - top) * (right - left)) {
+      return kBackground;
+    }
+    size_t best = 1;
+    for (size_t v = 2; v < count.size(); ++v) {
+      best = count[v] > count[best] ? v : best;
+    }
+    return count[best] >= std::min(bottom - top, right - left) ? c.palette[best] : kBackground;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.driver << "/" << c.mode);
+    Start(c.driver, c.mode);
+    const int w = GraphMaxX() + 1, h = GraphMaxY() + 1;
+    GraphSetBackground(kBackground);
+    // Strokes of every colour at odd steps, so blocks are split every way;
+    // a bar and a fill give blocks of one colour other than 0.
+    for (int i = 0; i < 60; ++i) {
+      GraphSetColour(1 + i % GraphMaxColour());
+      GraphLine((i * 53) % w, (i * 29) % h, (i * 97 + 31) % w, (i * 61 + 7) % h);
+    }
+    GraphSetFillStyle(kFillSolid, GraphMaxColour());
+    GraphBar(w / 3, h / 3, w / 3 + 41, h / 3 + 23);
+    GraphSetColour(1);
+    GraphCircle(w / 2, h / 2, 25);
+    GraphFloodFill(w / 2, h / 2, 1);
+    for (int row = 0; row < 25; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        SCOPED_TRACE(testing::Message() << "cell " << column << "," << row);
+        const int upper = gridColour(c, column, 2 * row);
+        const int lower = gridColour(c, column, 2 * row + 1);
+        const uint8_t* cell = VideoMemory() + (row * 80 + column) * 2;
+        if (upper == lower) {
+          EXPECT_EQ(cell[0], upper == 0 ? ' ' : 0xDB);
+          EXPECT_EQ(cell[1], upper == 0 ? 0x07 : upper);
+        } else if (lower < 8 || upper < 8) {
+          EXPECT_EQ(cell[0], lower < 8 ? 0xDF : 0xDC);
+          EXPECT_EQ(cell[1], lower < 8 ? (lower << 4 | upper) : (upper << 4 | lower));
+        } else {
+          EXPECT_EQ(cell[0], 0xDF);
+          EXPECT_EQ(cell[1], (lower & 7) << 4 | upper);
+        }
+      }
+    }
+  }
+}
+
 // Reads a PNG back through libpng's simplified interface.
 std::vector<uint8_t> ReadPng(const std::string& path, int* width, int* height) {
   png_image image{};
