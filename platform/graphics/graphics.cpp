@@ -89,27 +89,6 @@ uint8_t GraphColourValue(int colour) {
   return static_cast<uint8_t>(static_cast<unsigned>(colour) & (graph.mode->colours - 1));
 }
 
-void GraphPlot(int x, int y, uint8_t value) {
-  if (x >= 0 && y >= 0 && x < graph.mode->width && y < graph.mode->height) {
-    graph.pixels[static_cast<size_t>(y) * graph.mode->width + x] = value;
-    GraphMarkChanged(x, y, x, y);
-  }
-}
-
-void GraphMarkChanged(int left, int top, int right, int bottom) {
-  if (graph.changedLeft > graph.changedRight) {
-    graph.changedLeft = left;
-    graph.changedTop = top;
-    graph.changedRight = right;
-    graph.changedBottom = bottom;
-    return;
-  }
-  graph.changedLeft = std::min(graph.changedLeft, left);
-  graph.changedTop = std::min(graph.changedTop, top);
-  graph.changedRight = std::max(graph.changedRight, right);
-  graph.changedBottom = std::max(graph.changedBottom, bottom);
-}
-
 void GraphSetAdapter(GraphAdapter adapter) {
   graph.adapter = adapter;
 }
@@ -164,14 +143,14 @@ void GraphStart(int driver, int mode, std::string_view /*driverDirectory*/) {
   }
   graph.mode = &found->modes[mode];
   graph.pixels.assign(static_cast<size_t>(graph.mode->width) * graph.mode->height, 0);
-  graph.shownBackground = -1;
+  GraphLayOutCells();
   graph.running = true;
   if (graph.mode->biosMode != 0) {
     BiosSetVideoMode(graph.mode->biosMode);
   }
   BiosSetCursorShape(kCursorHidden);  // graphics modes show no cursor
   ResetStyles();
-  GraphShowOnTextScreen();
+  GraphShowClearedFrame();
 }
 
 void GraphStop() {
@@ -252,6 +231,5 @@ void GraphSetTextJustify(int horizontal, int vertical) {
 void GraphClear() {
   GraphRequireRunning();
   std::fill(graph.pixels.begin(), graph.pixels.end(), 0);
-  GraphMarkChanged(0, 0, graph.mode->width - 1, graph.mode->height - 1);
-  GraphShowOnTextScreen();
+  GraphShowClearedFrame();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/console/video_memory.h"
 #include "platform/graphics/graphics.h"
 
 struct GraphMode {
@@ -44,12 +45,19 @@ struct GraphState {
   const GraphMode* mode = nullptr;
   uint8_t savedBiosMode = 3;
   std::vector<uint8_t> pixels;  // colour values, row after row
-  // The pixels changed since the text screen last showed the frame
-  // (left > right: none), and the background it showed them on.
-  int changedLeft = 0;
-  int changedTop = 0;
-  int changedRight = -1;
-  int changedBottom = -1;
+  // The text cell whose block of pixels holds each pixel row and column
+  // (GraphLayOutCells), and the first pixel row of each of the 50 grid rows
+  // and the first pixel column of each cell column, each with one past the last.
+  std::vector<uint8_t> cellRowOfY;
+  std::vector<uint8_t> cellColumnOfX;
+  std::array<int, kScreenRows * 2 + 1> gridRowTop{};
+  std::array<int, kScreenColumns + 1> columnLeft{};
+  // The cells over pixels changed since the text screen last showed the
+  // frame, within the rows dirtyTop to dirtyBottom (top > bottom: none), and
+  // the background it showed them on.
+  std::array<std::array<uint8_t, kScreenColumns>, kScreenRows> dirty{};
+  int dirtyTop = kScreenRows;
+  int dirtyBottom = -1;
   int shownBackground = -1;
 
   int colour = 0;
@@ -71,13 +79,30 @@ extern GraphState graph;
 void GraphRequireRunning();
 // Colour number to the mode's colour value.
 uint8_t GraphColourValue(int colour);
-// Sets one pixel to a colour value, clipped to the frame.
-void GraphPlot(int x, int y, uint8_t value);
 // Notes that the pixels from `left` to `right` of rows `top` to `bottom` were
 // written (inside the frame), for GraphShowOnTextScreen.
 void GraphMarkChanged(int left, int top, int right, int bottom);
+// Sets one pixel to a colour value, clipped to the frame. Inline: shapes and
+// strokes plot pixel after pixel.
+inline void GraphPlot(int x, int y, uint8_t value) {
+  const int w = graph.mode->width;
+  if (x < 0 || y < 0 || x >= w || y >= graph.mode->height) {
+    return;
+  }
+  graph.pixels[static_cast<size_t>(y) * w + x] = value;
+  const int row = graph.cellRowOfY[y];
+  graph.dirty[row][graph.cellColumnOfX[x]] = 1;
+  graph.dirtyTop = row < graph.dirtyTop ? row : graph.dirtyTop;
+  graph.dirtyBottom = row > graph.dirtyBottom ? row : graph.dirtyBottom;
+}
+// Works out which text cell shows each pixel, for the mode just started;
+// no cell counts as changed.
+void GraphLayOutCells();
 // Shows the frame buffer in text video memory: the cells over changed pixels,
 // or all of them after a new mode or background.
 void GraphShowOnTextScreen();
+// The same for a frame whose every pixel holds colour value 0 (just started
+// or cleared): all cells show the background, with nothing to count.
+void GraphShowClearedFrame();
 // Draws with the current colour, solid and one pixel thick.
 void GraphPlainLine(int x1, int y1, int x2, int y2);

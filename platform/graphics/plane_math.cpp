@@ -36,18 +36,6 @@ double ArcTangentUpToOne(double t) {
 
 }  // namespace
 
-long RoundToNearest(double x) {
-  long whole = static_cast<long>(x);                 // toward zero
-  double fraction = x - static_cast<double>(whole);  // exact
-  if (fraction >= 0.5) {
-    return whole + 1;
-  }
-  if (fraction <= -0.5) {
-    return whole - 1;
-  }
-  return whole;
-}
-
 double ArcTangent2(double y, double x) {
   if (y == 0) {
     return std::signbit(x) ? std::copysign(kPi, y) : y;

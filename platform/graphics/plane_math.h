@@ -5,7 +5,18 @@
 #pragma once
 
 // std::lround: the nearest integer, halves away from zero (|x| < 2^52).
-long RoundToNearest(double x);
+// Inline: text strokes round every point they pass.
+inline long RoundToNearest(double x) {
+  long whole = static_cast<long>(x);                 // toward zero
+  double fraction = x - static_cast<double>(whole);  // exact
+  if (fraction >= 0.5) {
+    return whole + 1;
+  }
+  if (fraction <= -0.5) {
+    return whole - 1;
+  }
+  return whole;
+}
 // std::atan2 for finite arguments, within a few units in the last place,
 // exact where the point lies on an axis or a diagonal.
 double ArcTangent2(double y, double x);

@@ -1,6 +1,7 @@
 // Lines, rectangles, circles, arcs, flood fill and filled bars.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -175,10 +176,14 @@ void GraphFloodFill(int x, int y, int border) {
   const int h = graph.mode->height;
   const uint8_t wall = GraphColourValue(border);
   const uint8_t fill = graph.fillPattern == kFillEmpty ? 0 : GraphColourValue(graph.fillColour);
-  std::vector<bool> done(static_cast<size_t>(w) * h);
+  uint8_t* pixels = graph.pixels.data();
+  // Filled in the border's colour (the usual case), a pixel once filled is
+  // a wall itself; only another fill colour needs to remember what is done.
+  const bool fillIsWall = fill == wall;
+  std::vector<bool> done(fillIsWall ? 0 : static_cast<size_t>(w) * h);
   auto open = [&](int px, int py) {
     size_t i = static_cast<size_t>(py) * w + px;
-    return !done[i] && graph.pixels[i] != wall;
+    return pixels[i] != wall && (fillIsWall || !done[i]);
   };
   std::vector<std::pair<int, int>> seeds;
   if (x >= 0 && y >= 0 && x < w && y < h) {
@@ -200,9 +205,11 @@ void GraphFloodFill(int x, int y, int border) {
     while (right + 1 < w && open(right + 1, sy)) {
       ++right;
     }
-    for (int i = left; i <= right; ++i) {
-      done[static_cast<size_t>(sy) * w + i] = true;
-      graph.pixels[static_cast<size_t>(sy) * w + i] = fill;
+    const size_t row = static_cast<size_t>(sy) * w;
+    std::fill(pixels + row + left, pixels + row + right + 1, fill);
+    if (!fillIsWall) {
+      std::fill(done.begin() + static_cast<ptrdiff_t>(row + left),
+                done.begin() + static_cast<ptrdiff_t>(row + right + 1), true);
     }
     GraphMarkChanged(left, sy, right, sy);
     for (int ny : {sy - 1, sy + 1}) {
@@ -225,14 +232,17 @@ void GraphFloodFill(int x, int y, int border) {
 void GraphBar(int x1, int y1, int x2, int y2) {
   GraphRequireRunning();
   const uint8_t fill = graph.fillPattern == kFillEmpty ? 0 : GraphColourValue(graph.fillColour);
+  const int w = graph.mode->width;
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), graph.mode->height - 1);
   const int left = std::max(std::min(x1, x2), 0);
-  const int right = std::min(std::max(x1, x2), graph.mode->width - 1);
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) {
-      GraphPlot(x, y, fill);
+  const int right = std::min(std::max(x1, x2), w - 1);
+  if (top <= bottom && left <= right) {
+    for (int y = top; y <= bottom; ++y) {
+      uint8_t* line = graph.pixels.data() + static_cast<size_t>(y) * w;
+      std::fill(line + left, line + right + 1, fill);
     }
+    GraphMarkChanged(left, top, right, bottom);
   }
   GraphShowOnTextScreen();
 }

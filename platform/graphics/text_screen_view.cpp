@@ -6,6 +6,8 @@
 // the block would, so that thin strokes still show.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "platform/console/picture.h"
 #include "platform/console/video_memory.h"
@@ -20,34 +22,77 @@ constexpr uint8_t kLowerHalf = 0xDC;
 constexpr uint8_t kFullBlock = 0xDB;
 constexpr uint8_t kBlankAttribute = 0x07;
 
+// True when the `count` colour values at `line` all equal the byte of
+// `repeated` (that byte eight times over): eight at a time, and a last word
+// masked to the values that remain where the frame goes on past them.
+bool AllEqual(const uint8_t* line, int count, uint64_t repeated, const uint8_t* frameEnd) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, line + i, 8);
+    if (word != repeated) {
+      return false;
+    }
+  }
+  const int rest = count - i;
+  if (rest == 0) {
+    return true;
+  }
+  if (line + i + 8 > frameEnd) {
+    return std::all_of(line + i, line + count,
+                       [v = static_cast<uint8_t>(repeated)](uint8_t p) { return p == v; });
+  }
+  uint64_t word;
+  std::memcpy(&word, line + i, 8);
+  const uint64_t low = (uint64_t{1} << (8 * rest)) - 1;
+  const uint64_t mask =
+      std::endian::native == std::endian::little ? low : ~(~uint64_t{0} >> (8 * rest));
+  return ((word ^ repeated) & mask) == 0;
+}
+
 // The PC colour of one grid pixel.
 uint8_t GridColour(int column, int row) {
   const int w = graph.mode->width;
-  const int h = graph.mode->height;
-  const int top = row * h / kGridRows, bottom = (row + 1) * h / kGridRows;
-  const int left = column * w / kScreenColumns, right = (column + 1) * w / kScreenColumns;
+  const int top = graph.gridRowTop[row], bottom = graph.gridRowTop[row + 1];
+  const int left = graph.columnLeft[column], right = graph.columnLeft[column + 1];
+  if (top >= bottom || left >= right) {
+    return static_cast<uint8_t>(graph.background);
+  }
   // Most blocks are of one colour, background or fill: quickly seen, where
   // counting meets each pixel's colour one after another.
-  const uint8_t first = graph.pixels[static_cast<size_t>(top) * w + left];
-  bool uniform = top < bottom && left < right;
+  const uint8_t* pixels = graph.pixels.data();
+  const uint8_t* frameEnd = pixels + graph.pixels.size();
+  const uint8_t first = pixels[static_cast<size_t>(top) * w + left];
+  const uint64_t repeated = first * 0x0101010101010101ull;
+  bool uniform = true;
   for (int y = top; y < bottom && uniform; ++y) {
-    const uint8_t* line = graph.pixels.data() + static_cast<size_t>(y) * w;
-    uniform = std::all_of(line + left, line + right, [first](uint8_t v) { return v == first; });
+    uniform =
+        AllEqual(pixels + static_cast<size_t>(y) * w + left, right - left, repeated, frameEnd);
   }
   if (uniform) {
     return first == 0 ? static_cast<uint8_t>(graph.background) : graph.mode->palette[first];
   }
-  std::array<int, 16> count{};
+  // Counted in two registers, a byte per value: a block of the linked modes
+  // holds at most 9 x 7 pixels, far below a byte's 255.
+  uint64_t low = 0, high = 0;  // values 0-7, 8-15
   for (int y = top; y < bottom; ++y) {
+    const uint8_t* line = pixels + static_cast<size_t>(y) * w;
     for (int x = left; x < right; ++x) {
-      ++count[graph.pixels[static_cast<size_t>(y) * w + x]];
+      const unsigned v = line[x] & 15u;
+      const uint64_t one = uint64_t{1} << (8 * (v & 7));
+      low += v < 8 ? one : 0;
+      high += v < 8 ? 0 : one;
     }
   }
+  auto count = [low, high](int v) {
+    return static_cast<int>(((v < 8 ? low : high) >> (8 * (v & 7))) & 0xFF);
+  };
   int best = 1;
   for (int v = 2; v < graph.mode->colours; ++v) {
-    best = count[v] > count[best] ? v : best;
+    best = count(v) > count(best) ? v : best;
   }
-  bool lit = count[best] > 0 && count[best] >= std::min(bottom - top, right - left);
+  const int most = count(best);
+  bool lit = most > 0 && most >= std::min(bottom - top, right - left);
   return lit ? graph.mode->palette[best] : static_cast<uint8_t>(graph.background);
 }
 
@@ -69,38 +114,93 @@ void PutCell(uint8_t* cell, uint8_t top, uint8_t bottom) {
   }
 }
 
-}  // namespace
-
-void GraphShowOnTextScreen() {
-  const int w = graph.mode->width;
-  const int h = graph.mode->height;
-  // Drawing calls come by the dozen and most change a small part of the
-  // frame: only the cells over it are worked out again.
-  int firstRow = 0, lastRow = kScreenRows - 1, firstColumn = 0, lastColumn = kScreenColumns - 1;
-  if (graph.shownBackground == graph.background) {
-    if (graph.changedLeft > graph.changedRight) {
-      firstRow = 1;
-      lastRow = 0;
-    } else {
-      // A cell either side as well: where a block of pixels ends is rounded.
-      firstRow = std::max(graph.changedTop * kScreenRows / h - 1, 0);
-      lastRow = std::min(graph.changedBottom * kScreenRows / h + 1, kScreenRows - 1);
-      firstColumn = std::max(graph.changedLeft * kScreenColumns / w - 1, 0);
-      lastColumn = std::min(graph.changedRight * kScreenColumns / w + 1, kScreenColumns - 1);
-    }
-  }
-  graph.shownBackground = graph.background;
-  graph.changedLeft = 0;
-  graph.changedRight = -1;
-  uint8_t* memory = VideoMemory();
-  for (int row = firstRow; row <= lastRow; ++row) {
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-      PutCell(memory + (row * kScreenColumns + column) * 2, GridColour(column, 2 * row),
-              GridColour(column, 2 * row + 1));
-    }
-  }
+// Where the terminal can do better than cells, the frame goes over them.
+void ShowPicture() {
   if (ConsoleTakesPictures()) {
     ConsoleEnablePixelPictures();
     ConsoleShowPicture(GraphPictureFrame);
   }
+}
+
+}  // namespace
+
+void GraphLayOutCells() {
+  const int w = graph.mode->width;
+  const int h = graph.mode->height;
+  for (int row = 0; row <= kGridRows; ++row) {
+    graph.gridRowTop[row] = row * h / kGridRows;
+  }
+  for (int column = 0; column <= kScreenColumns; ++column) {
+    graph.columnLeft[column] = column * w / kScreenColumns;
+  }
+  graph.cellRowOfY.resize(h);
+  for (int row = 0; row < kGridRows; ++row) {
+    std::fill(graph.cellRowOfY.begin() + graph.gridRowTop[row],
+              graph.cellRowOfY.begin() + graph.gridRowTop[row + 1], static_cast<uint8_t>(row / 2));
+  }
+  graph.cellColumnOfX.resize(w);
+  for (int column = 0; column < kScreenColumns; ++column) {
+    std::fill(graph.cellColumnOfX.begin() + graph.columnLeft[column],
+              graph.cellColumnOfX.begin() + graph.columnLeft[column + 1],
+              static_cast<uint8_t>(column));
+  }
+  for (auto& row : graph.dirty) {
+    row.fill(0);
+  }
+  graph.dirtyTop = kScreenRows;
+  graph.dirtyBottom = -1;
+}
+
+void GraphMarkChanged(int left, int top, int right, int bottom) {
+  const int firstRow = graph.cellRowOfY[top], lastRow = graph.cellRowOfY[bottom];
+  const int firstColumn = graph.cellColumnOfX[left], lastColumn = graph.cellColumnOfX[right];
+  for (int row = firstRow; row <= lastRow; ++row) {
+    std::fill(graph.dirty[row].begin() + firstColumn, graph.dirty[row].begin() + lastColumn + 1,
+              uint8_t{1});
+  }
+  graph.dirtyTop = std::min(graph.dirtyTop, firstRow);
+  graph.dirtyBottom = std::max(graph.dirtyBottom, lastRow);
+}
+
+void GraphShowOnTextScreen() {
+  // Drawing calls come by the dozen and most change a small part of the
+  // frame: only the cells over the pixels they wrote are worked out again,
+  // all of them after a new mode or background.
+  const bool whole = graph.shownBackground != graph.background;
+  graph.shownBackground = graph.background;
+  const int firstRow = whole ? 0 : graph.dirtyTop;
+  const int lastRow = whole ? kScreenRows - 1 : graph.dirtyBottom;
+  uint8_t* memory = VideoMemory();
+  for (int row = firstRow; row <= lastRow; ++row) {
+    std::array<uint8_t, kScreenColumns>& changed = graph.dirty[row];
+    for (int column = 0; column < kScreenColumns; ++column) {
+      if (whole || changed[column] != 0) {
+        PutCell(memory + (row * kScreenColumns + column) * 2, GridColour(column, 2 * row),
+                GridColour(column, 2 * row + 1));
+      }
+    }
+    changed.fill(0);
+  }
+  graph.dirtyTop = kScreenRows;
+  graph.dirtyBottom = -1;
+  ShowPicture();
+}
+
+void GraphShowClearedFrame() {
+  // Every block is of colour value 0 alone, which shows the background.
+  const auto background = static_cast<uint8_t>(graph.background);
+  uint8_t blank[2];
+  PutCell(blank, background, background);
+  uint8_t* memory = VideoMemory();
+  for (int cell = 0; cell < kScreenRows * kScreenColumns; ++cell) {
+    memory[2 * cell] = blank[0];
+    memory[2 * cell + 1] = blank[1];
+  }
+  for (int row = std::max(graph.dirtyTop, 0); row <= graph.dirtyBottom; ++row) {
+    graph.dirty[row].fill(0);
+  }
+  graph.dirtyTop = kScreenRows;
+  graph.dirtyBottom = -1;
+  graph.shownBackground = graph.background;
+  ShowPicture();
 }
