@@ -12,30 +12,23 @@ function(zarn_test name)
                ENVIRONMENT_MODIFICATION "ZARN_AUTOEXEC=set:0")
 endfunction()
 
-# zarn_program(TARGET FILENAME [STATIC] source... LIBS lib...): a program of
-# the distribution, written to build/dist/ under its DOS name (ZARN.EXE,
+# zarn_program(TARGET FILENAME source... LIBS lib...): a program of the
+# distribution, written to build/dist/ under its DOS name (ZARN.EXE,
 # COMMAND.COM, ...).
 function(zarn_program target filename)
-  cmake_parse_arguments(ARG "STATIC" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
-  # The C++ library's parts a program uses go into it: loading and relocating
-  # the whole shared library (and the maths library it pulls in) cost each
-  # start more than the program's own set-up, and its touched pages most of
-  # a small program's memory. The sanitizer builds need the shared one.
-  #
-  # STATIC links the whole program, C library included, as a position-
-  # independent executable: no dynamic loader runs at all, which halves the
-  # start of a program that is started for every command line (COMMAND.COM
-  # /C). Only for a program that loads no library at run time and asks the
-  # system for no user or host names, which a static C library cannot do.
+  # Every program is linked whole, C and C++ libraries, curses and libvterm
+  # included (ZARN_STATIC picks their archives), as a position-independent
+  # executable: no dynamic loader runs, nothing is relocated at the start,
+  # and a process keeps only the pages of those libraries it touches, not
+  # the shared C library's. None of them loads a library at run time or
+  # asks the system for user or host names, which a static C library cannot
+  # do; keep it so. The sanitizer builds need the shared libraries.
   if(NOT ZARN_SANITIZE AND NOT ZARN_FUZZ AND NOT ZARN_TSAN)
-    if(ARG_STATIC)
-      target_link_options(${target} PRIVATE -static-pie)
-      set_target_properties(${target} PROPERTIES ZARN_STATIC ON)
-    else()
-      target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
-    endif()
+    target_link_options(${target} PRIVATE -static-pie -Wl,--gc-sections)
+    set_target_properties(${target} PROPERTIES ZARN_STATIC ON)
   endif()
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${filename} SUFFIX ""
