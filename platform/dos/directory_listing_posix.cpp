@@ -42,13 +42,16 @@ bool IsDotOrDotDot(const char* name) {
 // what was read there already) up to the entry at position `end`. An
 // entry's record gives the position of the entry after it.
 bool ListUpTo(int fd, uint64_t position, uint64_t end, Buffer& buffer, const ListedBatch& take) {
-  std::vector<const dirent64*> batch(kBufferBytes / kSmallestRecord + 1);
+  // As long as the most records a reading holds, grown as readings come:
+  // a small directory's one reading touches a page of it, not five.
+  std::vector<const dirent64*> batch;
   for (;;) {
     if (buffer.filled == 0) {
       buffer.filled = getdents64(fd, buffer.bytes.get(), kBufferBytes);
       if (buffer.filled <= 0)
         return buffer.filled == 0;
     }
+    batch.resize(std::max(batch.size(), static_cast<size_t>(buffer.filled) / kSmallestRecord + 1));
     size_t count = 0;
     bool done = false;
     for (ssize_t at = 0; at < buffer.filled;) {
@@ -74,11 +77,14 @@ bool ListUpTo(int fd, uint64_t position, uint64_t end, Buffer& buffer, const Lis
 
 // How many slices of the hash range to list the directory in: one unless
 // it is a large indexed ext4 directory, whose first records show positions
-// that are hashes.
+// that are hashes. The size comes first: most directories are too small for
+// a second slice, and need neither the file system's kind nor the count of
+// processors.
 unsigned SlicesOf(int fd, const Buffer& first) {
   struct statfs fs;
   struct stat st;
-  if (fstatfs(fd, &fs) != 0 || fs.f_type != kExt4Magic || fstat(fd, &st) != 0)
+  if (fstat(fd, &st) != 0 || st.st_size / kBytesPerSlice <= 1 || fstatfs(fd, &fs) != 0 ||
+      fs.f_type != kExt4Magic)
     return 1;
   static const unsigned processors = std::thread::hardware_concurrency();
   unsigned slices = static_cast<unsigned>(

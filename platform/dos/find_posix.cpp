@@ -235,8 +235,12 @@ void ReadWindow(Search& search) {
   int directory = open(search.table->hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   Ahead* const* first = pending.data();
   size_t count = pending.size();
-  static const unsigned processors = std::thread::hardware_concurrency();
-  unsigned threads = std::min<size_t>({kMostThreads, processors, count / kEntriesPerThread});
+  // The processors are counted only for a window large enough for threads.
+  unsigned threads = std::min<size_t>(kMostThreads, count / kEntriesPerThread);
+  if (threads > 1) {
+    static const unsigned processors = std::thread::hardware_concurrency();
+    threads = std::min(threads, processors);
+  }
   std::vector<std::thread> helpers;
   size_t slice = threads > 1 ? (count + threads - 1) / threads : count;
   size_t done = slice;
