@@ -58,6 +58,7 @@ struct PresenterState {
   Palette palette = Palette::kNone;
   std::bitset<128> pairsMade;  // of the sixteen-colour palette
   bool valid = false;          // `shown` matches the terminal
+  bool resumed = false;        // LeaveTheInitialState done
   Shown shown{};
 };
 
@@ -388,6 +389,28 @@ void LeaveTheKeypadAlone() {
   }
 }
 
+// Until a screen has been suspended and resumed once, curses sends its output
+// after every cursor move (as for programs that only use the terminal
+// description): a write for each line an update touches. Suspended before
+// its first update, whose output is dropped, the screen is resumed by that
+// update, which enters the alternate screen and clears it as it would have,
+// and from then on every update is written once. The resume would also give
+// the terminal its own palette back: colours are never redefined here, and a
+// palette the user chose stays.
+void LeaveTheInitialState() {
+  if (presenter.resumed) {
+    return;
+  }
+  presenter.resumed = true;
+  char* resetPalette = tigetstr("oc");
+  if (resetPalette != nullptr && resetPalette != reinterpret_cast<char*>(-1)) {
+    resetPalette[0] = '\0';
+  }
+  endwin();
+  std::fflush(presenter.cursesOut);
+  lseek(fileno(presenter.cursesOut), 0, SEEK_SET);
+}
+
 }  // namespace
 
 uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, int rows,
@@ -411,6 +434,7 @@ uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, i
     return 0;
   }
   set_term(presenter.screen);
+  presenter.resumed = false;
   // Curses would look at the keyboard between the lines of an update, send
   // what it has so far each time and stop the update once a key waits; the
   // keys are ours to read, and an update goes out whole in one write.
@@ -449,6 +473,7 @@ void PresenterShow() {
   if (SameAsShown(now) && !picture.changed) {
     return;
   }
+  LeaveTheInitialState();
   if (picture.repaint) {
     clearok(curscr, TRUE);
   }
@@ -504,6 +529,7 @@ bool PresenterTooSmall() {
 
 void PresenterBell() {
   if (presenter.screen != nullptr) {
+    LeaveTheInitialState();
     beep();
     Relay();
   }

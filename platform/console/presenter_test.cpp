@@ -167,6 +167,39 @@ TEST_F(PresenterTest, ATwoCellChangeSendsOnlyThoseCells) {
   EXPECT_EQ(CellAt(10, 42).chars[0], 0x2592u);  // row 10 holds 0xB1
 }
 
+size_t Occurrences(const std::string& bytes, std::string_view what) {
+  size_t n = 0;
+  for (size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// Curses is suspended before the first update to leave its start-up state:
+// the terminal must still enter the alternate screen only once (a second
+// entry would save the cursor again, over the shell's), keep its palette, and
+// show the screen, whether a bell or an update comes first.
+TEST_F(PresenterTest, TheAlternateScreenIsEnteredOnceAndThePaletteKept) {
+  for (bool bellFirst : {false, true}) {
+    SCOPED_TRACE(bellFirst ? "a bell first" : "an update first");
+    Open(ConsoleMode::kColour);
+    std::string sent;
+    if (bellFirst) {
+      PresenterBell();
+      sent += Present();  // the bell, and nothing changed yet
+    }
+    Put(2, 5, "FIRST", 0x1E);
+    sent += Present();
+    Put(2, 5, "LATER", 0x4F);
+    sent += Present();
+    EXPECT_EQ(Occurrences(sent, "\x1b[?1049h"), 1u);
+    EXPECT_EQ(sent.find("\x1b]104"), std::string::npos) << "the palette was reset";
+    EXPECT_EQ(CellAt(2, 5).chars[0], static_cast<uint32_t>('L'));
+    EXPECT_EQ(CellAt(2, 9).chars[0], static_cast<uint32_t>('R'));
+    Close();
+  }
+}
+
 uint8_t IndexedColour(const VTermColor& c) {
   EXPECT_TRUE(VTERM_COLOR_IS_INDEXED(&c));
   return c.indexed.idx;
