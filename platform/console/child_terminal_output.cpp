@@ -15,6 +15,7 @@
 #include "platform/console/child_terminal.h"
 #include "platform/console/child_terminal_colours.h"
 #include "platform/console/child_terminal_record.h"
+#include "platform/console/console.h"
 #include "platform/console/console_host.h"
 #include "platform/console/picture.h"
 #include "platform/console/video_memory.h"
@@ -289,6 +290,9 @@ bool Hold(char c) {
       terminal.keypadApplication = c == '=';
     }
     if (c == '_') {
+      // A picture's command is long to read and to decode: the cells the
+      // child wrote before it are shown first, the picture over them later.
+      ConsolePresent();
       terminal.capturing = true;
       terminal.captured.clear();
       return true;

@@ -470,21 +470,26 @@ void PresenterShow() {
   PictureUpdate picture =
       ConsoleTakePictureUpdate(!presenter.valid || FirstShownRow(presenter.shown) != first, first,
                                std::min(kScreenRows - first, LINES));
-  if (SameAsShown(now) && !picture.changed) {
+  bool cellsShown = SameAsShown(now);
+  if (cellsShown && !picture.changed) {
     return;
   }
   LeaveTheInitialState();
-  if (picture.repaint) {
-    clearok(curscr, TRUE);
+  // A picture that changed over cells the terminal already shows is drawn
+  // alone: curses would find nothing to send.
+  if (!cellsShown || picture.repaint) {
+    if (picture.repaint) {
+      clearok(curscr, TRUE);
+    }
+    if (TooSmall()) {
+      PaintNotice();
+    } else {
+      PaintCells(now);
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+    Relay();
   }
-  if (TooSmall()) {
-    PaintNotice();
-  } else {
-    PaintCells(now);
-  }
-  wnoutrefresh(stdscr);
-  doupdate();
-  Relay();
   if (picture.changed && !TooSmall()) {
     std::string bytes = picture.bytes + ConsoleDrawTakenPicture();
     sigset_t previous = HoldStopSignals();
