@@ -26,14 +26,22 @@ constexpr int kPenUp = -128;
 struct Glyph {
   int left = 0;
   int right = 0;
-  std::vector<std::pair<int, int>> points;  // x == kPenUp between strokes
+  uint32_t first = 0;  // its points in the table's, x == kPenUp between strokes
+  uint32_t count = 0;
 };
 
-using GlyphTable = std::vector<Glyph>;
+// A font's glyphs with all their points in one array, so that reading a font
+// makes two allocations, not one for each glyph as its points come.
+struct GlyphTable {
+  std::vector<Glyph> glyphs;
+  std::vector<std::pair<int, int>> points;
+};
 
 // A record whose pairs run past the end of its line continues on the next.
 GlyphTable ParseStrokes(const unsigned char* text, size_t bytes) {
   GlyphTable table;
+  table.glyphs.reserve(kGlyphCount);
+  table.points.reserve(bytes / 2);  // two bytes a point at most
   size_t i = 0;
   auto skipLineEnds = [&] {
     while (i < bytes && (text[i] == '\n' || text[i] == '\r')) {
@@ -44,7 +52,7 @@ GlyphTable ParseStrokes(const unsigned char* text, size_t bytes) {
     skipLineEnds();
     return i < bytes ? text[i++] : 'R';
   };
-  while (table.size() < kGlyphCount) {
+  while (table.glyphs.size() < kGlyphCount) {
     skipLineEnds();
     if (i + 8 > bytes) {
       break;
@@ -57,24 +65,26 @@ GlyphTable ParseStrokes(const unsigned char* text, size_t bytes) {
     Glyph g;
     g.left = next() - 'R';
     g.right = next() - 'R';
+    g.first = static_cast<uint32_t>(table.points.size());
     for (int p = 1; p < pairs; ++p) {
       int x = next();
       int y = next();
-      g.points.emplace_back(x == ' ' ? kPenUp : x - 'R', y - 'R');
+      table.points.emplace_back(x == ' ' ? kPenUp : x - 'R', y - 'R');
     }
+    g.count = static_cast<uint32_t>(table.points.size()) - g.first;
     while (i < bytes && text[i] != '\n') {
       ++i;
     }
-    table.push_back(std::move(g));
+    table.glyphs.push_back(g);
   }
-  table.resize(kGlyphCount);
+  table.glyphs.resize(kGlyphCount);
   return table;
 }
 
 const GlyphTable& Glyphs(const GraphFont& font) {
   static GlyphTable tables[3];
   GlyphTable& t = tables[font.number];
-  if (t.empty()) {
+  if (t.glyphs.empty()) {
     t = ParseStrokes(font.strokes, font.strokeBytes);
   }
   return t;
@@ -82,7 +92,7 @@ const GlyphTable& Glyphs(const GraphFont& font) {
 
 const Glyph* GlyphOf(const GlyphTable& table, char c) {
   int code = static_cast<unsigned char>(c);
-  return code >= kFirstGlyph && code < kFirstGlyph + kGlyphCount ? &table[code - kFirstGlyph]
+  return code >= kFirstGlyph && code < kFirstGlyph + kGlyphCount ? &table.glyphs[code - kFirstGlyph]
                                                                  : nullptr;
 }
 
@@ -96,8 +106,9 @@ double Scale(const GraphFont& font) {
 
 int WidthUnits(const GraphFont& font, std::string_view text) {
   int units = 0;
+  const GlyphTable& table = Glyphs(font);
   for (char c : text) {
-    if (const Glyph* g = GlyphOf(Glyphs(font), c)) {
+    if (const Glyph* g = GlyphOf(table, c)) {
       units += g->right - g->left;
     }
   }
@@ -143,14 +154,16 @@ Placement Place(int x, int y, std::string_view text) {
 void DrawStroked(const GraphFont& font, const Placement& at, std::string_view text) {
   double scale = Scale(font);
   double pen = 0;
+  const GlyphTable& table = Glyphs(font);
   for (char c : text) {
-    const Glyph* g = GlyphOf(Glyphs(font), c);
+    const Glyph* g = GlyphOf(table, c);
     if (g == nullptr) {
       continue;
     }
     bool down = false;
     std::pair<int, int> last;
-    for (auto [px, py] : g->points) {
+    for (uint32_t k = g->first; k < g->first + g->count; ++k) {
+      auto [px, py] = table.points[k];
       if (px == kPenUp) {
         down = false;
         continue;
