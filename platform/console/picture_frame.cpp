@@ -7,8 +7,11 @@
 // tty and its terminal's parser); "ESC _ zarn-picture ESC \" alone takes
 // the picture back. Nothing in it is a control character, so no terminal in
 // between acts on it.
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,58 @@ int HexDigit(char c) {
   return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
+// Where the run of `pixels[from]` ends: eight pixels at a time, the first
+// that differs found by its byte in the word.
+size_t RunEnd(const uint8_t* pixels, size_t from, size_t count) {
+  const uint8_t value = pixels[from];
+  const uint64_t repeated = value * 0x0101010101010101ull;
+  size_t at = from + 1;
+  for (; at + 8 <= count; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, pixels + at, 8);
+    if (uint64_t differs = word ^ repeated) {
+      int bits = std::endian::native == std::endian::little ? std::countr_zero(differs)
+                                                            : std::countl_zero(differs);
+      return at + static_cast<size_t>(bits / 8);
+    }
+  }
+  while (at < count && pixels[at] == value) {
+    ++at;
+  }
+  return at;
+}
+
+// The pixels' digits, with their runs as repeats, written straight into
+// `out`, which starts at a quarter of the pixels (a title is mostly runs)
+// and doubles when a run's characters would not fit.
+void AppendPixels(const std::vector<uint8_t>& pixels, std::string& out) {
+  constexpr size_t kLongestRepeat = 3 + 20;  // digit, '*', the count, '.'
+  size_t used = out.size();
+  out.resize(used + pixels.size() / 4 + kLongestRepeat);
+  for (size_t i = 0; i < pixels.size();) {
+    const size_t end = RunEnd(pixels.data(), i, pixels.size());
+    const size_t run = end - i;
+    const size_t most = run < kShortestRepeat ? run : kLongestRepeat;
+    if (used + most > out.size()) {
+      out.resize(std::max(2 * out.size(), used + most));
+    }
+    char* write = out.data() + used;
+    const char digit = kDigits[pixels[i] % kDigits.size()];
+    if (run < kShortestRepeat) {
+      std::memset(write, digit, run);
+      write += run;
+    } else {
+      *write++ = digit;
+      *write++ = kRepeat;
+      write = std::to_chars(write, out.data() + out.size(), run - 1).ptr;
+      *write++ = kRepeatEnd;
+    }
+    used = static_cast<size_t>(write - out.data());
+    i = end;
+  }
+  out.resize(used);
+}
+
 }  // namespace
 
 std::string EncodePictureFrame(const std::optional<PictureFrame>& frame) {
@@ -72,24 +127,7 @@ std::string EncodePictureFrame(const std::optional<PictureFrame>& frame) {
       out += kHex[v & 0x0F];
     }
     out += ';';
-    const std::vector<uint8_t>& pixels = frame->pixels;
-    out.reserve(out.size() + pixels.size() / 4);
-    for (size_t i = 0; i < pixels.size();) {
-      size_t run = 1;
-      while (i + run < pixels.size() && pixels[i + run] == pixels[i]) {
-        ++run;
-      }
-      char digit = kDigits[pixels[i] % kDigits.size()];
-      if (run < kShortestRepeat) {
-        out.append(run, digit);
-      } else {
-        out += digit;
-        out += kRepeat;
-        out += std::to_string(run - 1);
-        out += kRepeatEnd;
-      }
-      i += run;
-    }
+    AppendPixels(frame->pixels, out);
   }
   out += "\x1b\\";
   return out;

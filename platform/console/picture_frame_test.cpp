@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console/picture.h"
 
@@ -67,6 +68,32 @@ TEST(PictureFrameTest, AFrameAndItsRemovalComeBackAsSent) {
   std::optional<PictureFrame> removal = DecodePictureFrame(Payload(EncodePictureFrame({})));
   ASSERT_TRUE(removal);
   EXPECT_TRUE(removal->pixels.empty());
+}
+
+// The pixels as they are spelt: a run of four or more as its digit and a
+// repeat of the rest, shorter ones digit by digit, wherever the runs start
+// and end (across eight-pixel words, at the frame's end).
+TEST(PictureFrameTest, RunsOfFourOrMoreAreSentAsRepeats) {
+  struct Case {
+    std::vector<uint8_t> pixels;
+    const char* spelt;
+  } cases[] = {
+      {{0, 1, 2, 2, 1, 0}, "ABCCBA"},
+      {{1, 1, 1, 2, 2, 2, 2}, "BBBC*3."},
+      {std::vector<uint8_t>(8, 2), "C*7."},
+      {std::vector<uint8_t>(17, 1), "B*16."},
+      {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+       "A*12.BBBC*3.A*8.B"},
+      {{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "CA*23."},
+  };
+  for (const Case& c : cases) {
+    PictureFrame frame = SmallFrame();
+    frame.width = static_cast<int>(c.pixels.size());
+    frame.height = 1;
+    frame.pixels = c.pixels;
+    const std::string payload = Payload(EncodePictureFrame(frame));
+    EXPECT_EQ(payload.substr(payload.rfind(';') + 1), c.spelt);
+  }
 }
 
 // Whatever a child sends, nothing is drawn outside its screen or read past
