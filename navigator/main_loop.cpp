@@ -53,8 +53,10 @@ void startZarn(int argc, char** argv) {
   ListError = 0;
   InitVideo();
   ReadCommandProcessorPath();
-  takeStartFolderWhenNotInstalled();
   runTitle();
+  // Only the keys' commands use the folder, and finding it reads two
+  // directories: the title need not wait for it.
+  takeStartFolderWhenNotInstalled();
   startNavigatorState();
   navigator.startNotice = Text<78>(DosStartNotice());
 }
