@@ -2,6 +2,7 @@
 // size, direction and justification.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -31,10 +32,11 @@ struct Glyph {
 };
 
 // A font's glyphs with all their points in one array, so that reading a font
-// makes two allocations, not one for each glyph as its points come.
+// makes two allocations, not one for each glyph as its points come. A
+// coordinate is a character's distance from 'R' (or kPenUp): a byte holds it.
 struct GlyphTable {
   std::vector<Glyph> glyphs;
-  std::vector<std::pair<int, int>> points;
+  std::vector<std::pair<int8_t, int8_t>> points;
 };
 
 // A record whose pairs run past the end of its line continues on the next.
@@ -69,7 +71,8 @@ GlyphTable ParseStrokes(const unsigned char* text, size_t bytes) {
     for (int p = 1; p < pairs; ++p) {
       int x = next();
       int y = next();
-      table.points.emplace_back(x == ' ' ? kPenUp : x - 'R', y - 'R');
+      table.points.emplace_back(static_cast<int8_t>(x == ' ' ? kPenUp : x - 'R'),
+                                static_cast<int8_t>(y - 'R'));
     }
     g.count = static_cast<uint32_t>(table.points.size()) - g.first;
     while (i < bytes && text[i] != '\n') {
