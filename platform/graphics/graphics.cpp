@@ -150,6 +150,7 @@ void GraphStart(int driver, int mode, std::string_view /*driverDirectory*/) {
   }
   BiosSetCursorShape(kCursorHidden);  // graphics modes show no cursor
   ResetStyles();
+  graph.takesPictures = ConsoleTakesPictures();
   GraphShowClearedFrame();
 }
 

@@ -59,6 +59,9 @@ struct GraphState {
   int dirtyTop = kScreenRows;
   int dirtyBottom = -1;
   int shownBackground = -1;
+  // Whether the frame also goes over the cells as a picture: asked once a
+  // start, as neither the terminal nor the settings change while it runs.
+  bool takesPictures = false;
 
   int colour = 0;
   int background = 0;

@@ -116,7 +116,7 @@ void PutCell(uint8_t* cell, uint8_t top, uint8_t bottom) {
 
 // Where the terminal can do better than cells, the frame goes over them.
 void ShowPicture() {
-  if (ConsoleTakesPictures()) {
+  if (graph.takesPictures) {
     ConsoleEnablePixelPictures();
     ConsoleShowPicture(GraphPictureFrame);
   }
