@@ -27,7 +27,10 @@ function(zarn_program target filename)
   # asks the system for user or host names, which a static C library cannot
   # do; keep it so. The sanitizer builds need the shared libraries.
   if(NOT ZARN_SANITIZE AND NOT ZARN_FUZZ AND NOT ZARN_TSAN)
-    target_link_options(${target} PRIVATE -static-pie -Wl,--gc-sections)
+    target_link_options(${target} PRIVATE -static-pie -Wl,--gc-sections
+                        -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/string_variants.ld)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+                 ${CMAKE_SOURCE_DIR}/cmake/string_variants.ld)
     set_target_properties(${target} PROPERTIES ZARN_STATIC ON)
   endif()
   set_target_properties(${target} PROPERTIES
