@@ -39,7 +39,8 @@ constexpr Screen kScreens[] = {runNavigationScreen, runCommandScreen, runAutomen
 }  // namespace
 
 void startZarn(int argc, char** argv) {
-  ConsoleStart(ConsoleOptions{});
+  // The title is started before anything is shown.
+  ConsoleStart(ConsoleOptions{.screenLater = true});
   DosSetArguments(argc, argv);
   DosSessionOptions session;
   session.imageData = &shippedConfig;

@@ -54,6 +54,9 @@ ConsoleState console;
 const KeyTable& Keys() {
   if (console.keyTable.sequences.empty()) {
     bool meta = console.keyTable.metaSetsEighthBit;
+    if (ConsolePresenting()) {
+      HostOpenScreen();  // the description the sequences come from
+    }
     console.keyTable = BuildKeyTable(ConsolePresenting() ? HostKeyCapability : nullptr);
     console.keyTable.metaSetsEighthBit = meta;
   }
@@ -176,7 +179,7 @@ void ConsoleStart(const ConsoleOptions& options) {
   }
   ConsoleMode mode = ModeFromEnvironment(options.mode);
   console.headless = options.headless || !HostTerminalAvailable();
-  uint8_t videoMode = console.headless ? 0 : HostOpen(mode);
+  uint8_t videoMode = console.headless ? 0 : HostOpen(mode, options.screenLater);
   console.headless = videoMode == 0;
   console.keys.clear();
   console.input.clear();

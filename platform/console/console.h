@@ -29,6 +29,9 @@ struct ConsoleOptions {
   // (and every other modified key); also set by ZARN_KEYS=extended. Ignored
   // inside tmux or screen, which cannot pass such reports on.
   bool extendedKeys = false;
+  // The terminal's screen is set up when it is first shown, not at start:
+  // for a program that starts another one before its own first screen.
+  bool screenLater = false;
 };
 
 void ConsoleStart(const ConsoleOptions& options);

@@ -14,8 +14,13 @@ uint8_t ConsoleStartMode();
 // True when standard input and output are both a terminal.
 bool HostTerminalAvailable();
 // Takes the terminal: raw mode, alternate screen, signal handlers. Returns the
-// video mode (3 colour, 7 monochrome), `mode` forcing either.
-uint8_t HostOpen(ConsoleMode mode);
+// video mode (3 colour, 7 monochrome), `mode` forcing either. With
+// `screenLater` the alternate screen, curses' screen and the wait for the
+// terminal's answers come with the first present, bell or key instead
+// (HostOpenScreen).
+uint8_t HostOpen(ConsoleMode mode, bool screenLater);
+// Sets up what HostOpen left for later, if it did.
+void HostOpenScreen();
 // Gives the terminal back exactly as it was found. Safe to call twice.
 void HostClose();
 void HostPresent();

@@ -15,6 +15,9 @@
 // when the terminal type is unknown.
 uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, int rows,
                       int columns);
+// The video mode PresenterOpen would return for `term` and `mode`, from the
+// terminal description alone: nothing is sent and no screen is set up.
+uint8_t PresenterProbe(const char* term, ConsoleMode mode);
 // Shows video memory, the cursor and the mode as they are now; does nothing
 // when none of them changed since the last call.
 void PresenterShow();

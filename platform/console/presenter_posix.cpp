@@ -26,6 +26,12 @@
 #include "platform/console/video_memory.h"
 #include "platform/console/write_all_posix.h"
 
+// Last: the description's capability names are macros, two of them words
+// this file uses.
+#include <term.h>
+#undef lines
+#undef columns
+
 namespace {
 
 // PC colour numbers (blue 1, green 2, cyan 3, red 4, ...) to curses' ones
@@ -411,7 +417,32 @@ void LeaveTheInitialState() {
   lseek(fileno(presenter.cursesOut), 0, SEEK_SET);
 }
 
+// COLORS is only known after start_color, which a monochrome screen must
+// not call: the description of the current terminal is asked.
+uint8_t VideoModeOf(ConsoleMode mode) {
+  if (mode == ConsoleMode::kMonochrome ||
+      (mode == ConsoleMode::kAuto && (!has_colors() || tigetnum("colors") < 8))) {
+    return kMonochromeMode;
+  }
+  return kColourMode;
+}
+
 }  // namespace
+
+uint8_t PresenterProbe(const char* term, ConsoleMode mode) {
+  TERMINAL* saved = cur_term;
+  int error = 0;
+  uint8_t videoMode = 0;
+  if (setupterm(term, STDOUT_FILENO, &error) == OK) {
+    TERMINAL* loaded = cur_term;
+    videoMode = VideoModeOf(mode);
+    set_curterm(saved);
+    del_curterm(loaded);
+  } else {
+    set_curterm(saved);
+  }
+  return videoMode;
+}
 
 uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, int rows,
                       int columns) {
@@ -446,13 +477,7 @@ uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, i
   nonl();
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
-  // COLORS is only known after start_color, which a monochrome screen must
-  // not call: ask the description.
-  uint8_t videoMode = kColourMode;
-  if (mode == ConsoleMode::kMonochrome ||
-      (mode == ConsoleMode::kAuto && (!has_colors() || tigetnum("colors") < 8))) {
-    videoMode = kMonochromeMode;
-  }
+  uint8_t videoMode = VideoModeOf(mode);
   SetUpPalette(videoMode);
   UseBlackBackground();
   werase(stdscr);

@@ -57,6 +57,14 @@ struct TerminalState {
   Clock::time_point heldSince{};
   Clock::time_point repliesDue{};
   bool metaAsked = false;
+  // Set up at the first need (HostOpen's `screenLater`): curses' screen, the
+  // start-up answers awaited, the later questions asked.
+  bool screenOpen = false;
+  bool answersTaken = false;
+  bool asked = false;
+  Clock::time_point answersDeadline{};
+  ConsoleMode mode = ConsoleMode::kAuto;
+  const char* term = nullptr;  // the description the probe found: nullptr $TERM
   int rows = 0;
   int columns = 0;
   // The rows asked of a terminal one row short, and the rows to give back
@@ -424,13 +432,63 @@ void CloseWakePipe() {
   }
 }
 
+// The answers to the start-up questions, awaited: they must reach neither a
+// child program nor the shell. The later questions (sent after the request
+// they ask about) follow once the first ones were answered, unless the
+// terminal is about to be given back.
+void TakeAnswers(bool askLater) {
+  if (terminal.answersTaken) {
+    return;
+  }
+  terminal.answersTaken = true;
+  if (!terminal.asked) {
+    return;
+  }
+  AwaitReplies(terminal.answersDeadline);
+  // A loaded machine may answer later still; so may the questions below.
+  terminal.repliesDue = Clock::now() + std::chrono::milliseconds(kLateRepliesMs);
+  if (askLater && terminal.found.answered) {
+    // The answers come with the keys; MetaSetsEighthBit is known from then.
+    WriteString(MetaModeQuery());
+    terminal.metaAsked = true;
+  }
+}
+
+// Curses' screen on the terminal, and the answers the modes are given back
+// by; the first present, bell or key takes them.
+void OpenScreen() {
+  if (!terminal.open || terminal.screenOpen) {
+    return;
+  }
+  terminal.screenOpen = true;
+  PresenterOpen(stdout, stdin, terminal.term, terminal.mode, 0, 0);
+  TakeAnswers(true);
+  PrepareSequences();
+}
+
+// The video mode of the terminal's description, $TERM's or else xterm's;
+// 0 when neither is known. With `probeOnly` curses' screen is not set up.
+uint8_t TakeDescription(ConsoleMode mode, bool probeOnly) {
+  terminal.mode = mode;
+  for (const char* term : {static_cast<const char*>(nullptr), "xterm"}) {
+    terminal.term = term;
+    uint8_t videoMode =
+        probeOnly ? PresenterProbe(term, mode) : PresenterOpen(stdout, stdin, term, mode, 0, 0);
+    if (videoMode != 0) {
+      terminal.screenOpen = !probeOnly;
+      return videoMode;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool HostTerminalAvailable() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
-uint8_t HostOpen(ConsoleMode mode) {
+uint8_t HostOpen(ConsoleMode mode, bool screenLater) {
   if (tcgetattr(terminal.inFd, &terminal.original) != 0 || !OpenWakePipe()) {
     return 0;
   }
@@ -438,19 +496,13 @@ uint8_t HostOpen(ConsoleMode mode) {
   // Asked before anything is changed, in raw mode: the replies must not be
   // echoed, nor wait for a line.
   EnterRawMode();
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
-  bool asked = AskModes();
-  uint8_t videoMode = PresenterOpen(stdout, stdin, nullptr, mode, 0, 0);
+  terminal.answersDeadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
+  terminal.asked = AskModes();
+  terminal.answersTaken = false;
+  terminal.screenOpen = false;
+  uint8_t videoMode = TakeDescription(mode, screenLater);
   if (videoMode == 0) {
-    videoMode = PresenterOpen(stdout, stdin, "xterm", mode, 0, 0);
-  }
-  // Also when the presenter failed: no answer may reach the shell.
-  if (asked) {
-    AwaitReplies(deadline);
-    // A loaded machine may answer later still; so may the questions below.
-    terminal.repliesDue = Clock::now() + std::chrono::milliseconds(kLateRepliesMs);
-  }
-  if (videoMode == 0) {
+    TakeAnswers(false);  // no answer may reach the shell
     tcsetattr(terminal.inFd, TCSANOW, &terminal.original);
     RemoveSignalHandlers();
     CloseWakePipe();
@@ -459,12 +511,12 @@ uint8_t HostOpen(ConsoleMode mode) {
   terminal.open = true;
   terminal.extendedKeys = false;
   WriteString(TerminalTakeSequence());
-  if (terminal.found.answered) {
-    // The answers come with the keys; MetaSetsEighthBit is known from then.
-    WriteString(MetaModeQuery());
-    terminal.metaAsked = true;
+  if (screenLater) {
+    terminal.repliesDue = terminal.answersDeadline + std::chrono::milliseconds(kLateRepliesMs);
+  } else {
+    TakeAnswers(true);
   }
-  // The presenter took the same size as it opened; the first screen is the
+  // The presenter takes the same size as it opens; the first screen is the
   // program's own, drawn when it presents.
   ReadTerminalSize();
   AskForTheScreenRow();
@@ -478,6 +530,7 @@ void HostClose() {
     return;
   }
   RemoveStopHandlers();
+  TakeAnswers(false);
   HostSetChildModes("");
   HostSetExtendedKeys(false);
   WriteString(TerminalRestoreBeforeLeave(terminal.found));
@@ -493,6 +546,7 @@ void HostPresent() {
   if (!terminal.open) {
     return;
   }
+  OpenScreen();
   // Also empties the wake-up pipe, which callers may be polling.
   HandleResize();
   PresenterShow();
@@ -500,6 +554,7 @@ void HostPresent() {
 
 void HostRingBell() {
   if (terminal.open) {
+    OpenScreen();
     PresenterBell();
   }
 }
@@ -563,6 +618,7 @@ HostPictureSupport HostPictures() {
   if (!terminal.open) {
     return support;
   }
+  OpenScreen();  // the answers tell
   support.sixels = terminal.found.sixels;
   support.cellWidth = terminal.found.cellWidth;
   support.cellHeight = terminal.found.cellHeight;
@@ -591,6 +647,8 @@ void HostSetExtendedKeys(bool on) {
   if (!terminal.open || terminal.extendedKeys == on) {
     return;
   }
+  // The sequences depend on the answers.
+  OpenScreen();
   std::string sequence =
       on ? ExtendedKeysOnSequence(terminal.found) : ExtendedKeysOffSequence(terminal.found);
   // Whatever standard output still buffers goes first.
@@ -613,6 +671,10 @@ void HostSetChildModes(const std::string& modes) {
   WriteAll(terminal.outFd, change.data(), change.size());
   terminal.childModes = modes;
   PrepareSequences();
+}
+
+void HostOpenScreen() {
+  OpenScreen();
 }
 
 bool HostMetaSetsEighthBit() {
