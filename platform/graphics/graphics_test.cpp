@@ -11,6 +11,7 @@
 
 #include "platform/console/console.h"
 #include "platform/console/video_memory.h"
+#include "platform/graphics/graphics_state.h"
 #include "platform/graphics/rom_font.h"
 #include "tests/support/scratch_dir.h"
 
@@ -273,6 +274,37 @@ TEST_F(Graphics, VerticalTextRunsUpwards) {
   EXPECT_EQ(b.bottom, 96);
   EXPECT_EQ(b.left, 79);
   EXPECT_EQ(b.right, 100);
+}
+
+// A font's records are read wherever their pairs stand: on the record's
+// own line, or run on across line ends (CR LF too); the line's rest after
+// them is no part of the next record.
+TEST_F(Graphics, StrokeRecordsRunOnAcrossLineEnds) {
+  // Space; '!', a stroke, the pen lifted and a dot; '"', two strokes.
+  const std::string oneLine = "  699  1JZ\n  714  9MWRFRT RRYQZR[SZRY\n  717  6JZNFNM RVFVM\n";
+  const std::string runOn =
+      "  699  1JZ trailing\r\n  714  9MW\r\nRF\nRT\n R\nRY\nQZ\nR[\nSZ\nRY rest\r\n"
+      "  717  6JZNFNM R\nVFVM\n";
+  auto drawn = [](const std::string& strokes) {
+    const GraphFont font{kFontSmall, reinterpret_cast<const unsigned char*>(strokes.data()),
+                         strokes.size(), 1};
+    GraphRegisterFont(font);
+    GraphClear();
+    GraphSetTextStyle(kFontSmall, kTextHorizontal, 3);
+    GraphTextAt(50, 100, " !\"");
+    std::vector<int> pixels;
+    for (int y = 0; y <= GraphMaxY(); ++y) {
+      for (int x = 0; x <= GraphMaxX(); ++x) {
+        pixels.push_back(GraphGetPixel(x, y));
+      }
+    }
+    return std::pair(GraphTextWidth(" !\""), pixels);
+  };
+  const auto [width, pixels] = drawn(oneLine);
+  EXPECT_EQ(width, 3 * (16 + 10 + 16));
+  EXPECT_GT(Ink().count, 3 * (14 + 7 + 7)) << "the strokes and the dot";
+  EXPECT_EQ(drawn(runOn), std::pair(width, pixels));
+  GraphRegisterFont(kSmallFont);
 }
 
 TEST_F(Graphics, TheBitmapFontDrawsTheRomShapes) {

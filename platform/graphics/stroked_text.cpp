@@ -1,8 +1,10 @@
 // Text: the two linked Hershey stroke fonts and the 8 x 8 bitmap font, with
 // size, direction and justification.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -31,72 +33,123 @@ struct Glyph {
   uint32_t count = 0;
 };
 
-// A font's glyphs with all their points in one array, so that reading a font
-// makes two allocations, not one for each glyph as its points come. A
+constexpr size_t kNoRecord = SIZE_MAX;
+
+// A font's glyphs, each read from its record the first time it is drawn or
+// measured (a title uses a fifth of them), their points in one array. A
 // coordinate is a character's distance from 'R' (or kPenUp): a byte holds it.
 struct GlyphTable {
-  std::vector<Glyph> glyphs;
+  const unsigned char* strokes = nullptr;    // the font text indexed, nullptr before
+  std::array<size_t, kGlyphCount> record{};  // where each record starts, or kNoRecord
+  std::array<bool, kGlyphCount> read{};
+  std::array<Glyph, kGlyphCount> glyphs{};
   std::vector<std::pair<int8_t, int8_t>> points;
 };
 
-// A record whose pairs run past the end of its line continues on the next.
-GlyphTable ParseStrokes(const unsigned char* text, size_t bytes) {
-  GlyphTable table;
-  table.glyphs.reserve(kGlyphCount);
-  table.points.reserve(bytes / 2);  // two bytes a point at most
+bool IsLineEnd(unsigned char c) {
+  return c == '\n' || c == '\r';
+}
+
+// The pairs of a record, its left and right edge included, from columns 5
+// to 7 of its header.
+int PairsAt(const unsigned char* text, size_t at) {
+  int pairs = 0;
+  for (size_t k = at + 5; k < at + 8; ++k) {
+    pairs = text[k] == ' ' ? pairs : pairs * 10 + (text[k] - '0');
+  }
+  return pairs;
+}
+
+// Just past the `count` characters from `at` that are no line ends: a
+// record's pairs may run on to the next line, though in the linked fonts
+// none does, so one look for a line end among them mostly settles it.
+size_t PastCharacters(const unsigned char* text, size_t bytes, size_t at, size_t count) {
+  if (at + count <= bytes && std::memchr(text + at, '\n', count) == nullptr &&
+      std::memchr(text + at, '\r', count) == nullptr) {
+    return at + count;
+  }
+  for (; count > 0 && at < bytes; ++at) {
+    count -= IsLineEnd(text[at]) ? 0 : 1;
+  }
+  return at;
+}
+
+// Where each record starts: after the line ends before it; after its eight
+// columns of header and two characters a pair, the rest of its last line
+// is no part of any record.
+void IndexRecords(const GraphFont& font, GlyphTable& table) {
+  const unsigned char* text = font.strokes;
+  const size_t bytes = font.strokeBytes;
+  table.record.fill(kNoRecord);
   size_t i = 0;
-  auto skipLineEnds = [&] {
-    while (i < bytes && (text[i] == '\n' || text[i] == '\r')) {
+  for (int k = 0; k < kGlyphCount; ++k) {
+    while (i < bytes && IsLineEnd(text[i])) {
       ++i;
     }
-  };
-  auto next = [&]() -> int {
-    skipLineEnds();
-    return i < bytes ? text[i++] : 'R';
-  };
-  while (table.glyphs.size() < kGlyphCount) {
-    skipLineEnds();
     if (i + 8 > bytes) {
       break;
     }
-    int pairs = 0;
-    for (size_t k = i + 5; k < i + 8; ++k) {
-      pairs = text[k] == ' ' ? pairs : pairs * 10 + (text[k] - '0');
-    }
-    i += 8;
-    Glyph g;
-    g.left = next() - 'R';
-    g.right = next() - 'R';
-    g.first = static_cast<uint32_t>(table.points.size());
-    for (int p = 1; p < pairs; ++p) {
-      int x = next();
-      int y = next();
-      table.points.emplace_back(static_cast<int8_t>(x == ' ' ? kPenUp : x - 'R'),
-                                static_cast<int8_t>(y - 'R'));
-    }
-    g.count = static_cast<uint32_t>(table.points.size()) - g.first;
-    while (i < bytes && text[i] != '\n') {
-      ++i;
-    }
-    table.glyphs.push_back(g);
+    table.record[k] = i;
+    i = PastCharacters(text, bytes, i + 8, 2 * static_cast<size_t>(std::max(PairsAt(text, i), 1)));
+    const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(text + i, '\n', bytes - i));
+    i = lineEnd == nullptr ? bytes : static_cast<size_t>(lineEnd - text);
   }
-  table.glyphs.resize(kGlyphCount);
-  return table;
+  table.strokes = font.strokes;
 }
 
-const GlyphTable& Glyphs(const GraphFont& font) {
+// Reads glyph k from its record; a record cut short by the font's end reads
+// as 'R' (0) from there on.
+void ReadGlyph(const GraphFont& font, GlyphTable& table, int k) {
+  table.read[k] = true;
+  const size_t at = table.record[k];
+  if (at == kNoRecord) {
+    return;
+  }
+  const unsigned char* text = font.strokes;
+  const size_t bytes = font.strokeBytes;
+  size_t i = at + 8;
+  auto next = [&]() -> int {
+    while (i < bytes && IsLineEnd(text[i])) {
+      ++i;
+    }
+    return i < bytes ? text[i++] : 'R';
+  };
+  const int pairs = PairsAt(text, at);
+  Glyph& g = table.glyphs[k];
+  g.left = next() - 'R';
+  g.right = next() - 'R';
+  g.first = static_cast<uint32_t>(table.points.size());
+  for (int p = 1; p < pairs; ++p) {
+    int x = next();
+    int y = next();
+    table.points.emplace_back(static_cast<int8_t>(x == ' ' ? kPenUp : x - 'R'),
+                              static_cast<int8_t>(y - 'R'));
+  }
+  g.count = static_cast<uint32_t>(table.points.size()) - g.first;
+}
+
+// The table of the font registered under its number; another font
+// registered there later gets a table of its own.
+GlyphTable& Glyphs(const GraphFont& font) {
   static GlyphTable tables[3];
   GlyphTable& t = tables[font.number];
-  if (t.glyphs.empty()) {
-    t = ParseStrokes(font.strokes, font.strokeBytes);
+  if (t.strokes != font.strokes) {
+    t = GlyphTable{};
+    IndexRecords(font, t);
   }
   return t;
 }
 
-const Glyph* GlyphOf(const GlyphTable& table, char c) {
+const Glyph* GlyphOf(const GraphFont& font, GlyphTable& table, char c) {
   int code = static_cast<unsigned char>(c);
-  return code >= kFirstGlyph && code < kFirstGlyph + kGlyphCount ? &table.glyphs[code - kFirstGlyph]
-                                                                 : nullptr;
+  if (code < kFirstGlyph || code >= kFirstGlyph + kGlyphCount) {
+    return nullptr;
+  }
+  const int k = code - kFirstGlyph;
+  if (!table.read[k]) {
+    ReadGlyph(font, table, k);
+  }
+  return &table.glyphs[k];
 }
 
 const GraphFont* StrokedFont() {
@@ -109,9 +162,9 @@ double Scale(const GraphFont& font) {
 
 int WidthUnits(const GraphFont& font, std::string_view text) {
   int units = 0;
-  const GlyphTable& table = Glyphs(font);
+  GlyphTable& table = Glyphs(font);
   for (char c : text) {
-    if (const Glyph* g = GlyphOf(table, c)) {
+    if (const Glyph* g = GlyphOf(font, table, c)) {
       units += g->right - g->left;
     }
   }
@@ -157,9 +210,9 @@ Placement Place(int x, int y, std::string_view text) {
 void DrawStroked(const GraphFont& font, const Placement& at, std::string_view text) {
   double scale = Scale(font);
   double pen = 0;
-  const GlyphTable& table = Glyphs(font);
+  GlyphTable& table = Glyphs(font);
   for (char c : text) {
-    const Glyph* g = GlyphOf(table, c);
+    const Glyph* g = GlyphOf(font, table, c);
     if (g == nullptr) {
       continue;
     }
