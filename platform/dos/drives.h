@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/errors.h"
 
@@ -49,6 +50,9 @@ std::string DosHostPath(std::string_view dosPath);
 std::string DosFixedPathOfHost(const std::string& hostDirectory);
 // DOS path of a host path when it lies on a mapped drive; empty otherwise.
 std::string DosPathOfHost(std::string_view hostPath);
+// DosPathOfHost of each of many paths at once (a PATH's entries): the
+// directories they share on the way are looked at once.
+std::vector<std::string> DosPathsOfHost(const std::vector<std::string>& hostPaths);
 // Brings this process's host working directory to the session's current
 // directory (after a child may have changed it, before starting a host
 // program). The services of this header do it themselves.

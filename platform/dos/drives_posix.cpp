@@ -10,7 +10,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "platform/dos/directory_table.h"
 #include "platform/dos/dos_names.h"
@@ -96,6 +98,62 @@ std::string Resolved(const std::string& path) {
   if (realpath(path.c_str(), real) != nullptr)
     return real;
   return Normalised(path);
+}
+
+// What each directory met so far resolves to, for paths resolved one after
+// another that share their first directories (a PATH's /usr, /usr/local):
+// each is asked once whether it is a link. Good only while no link changes.
+using KnownDirectories = std::map<std::string, std::string>;
+
+// A link's target, or empty when `path` is no link; false when it names
+// nothing.
+bool LinkTarget(const std::string& path, std::string* target) {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+  target->assign(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+  return n > 0 || errno == EINVAL;
+}
+
+// realpath, through `known`; false where realpath fails (a missing part, a
+// loop of links), with nothing of the path learnt.
+bool ResolveKnown(KnownDirectories& known, const std::string& path, int links, std::string* out) {
+  std::string resolved;
+  for (const std::string& part : SplitText(path, "/")) {
+    if (part == "." || part.empty())
+      continue;
+    if (part == "..") {
+      resolved.erase(std::min(resolved.size(), resolved.rfind('/')));
+      continue;
+    }
+    std::string next = resolved + "/" + part;
+    auto found = known.find(next);
+    if (found != known.end()) {
+      resolved = found->second;
+      continue;
+    }
+    std::string target;
+    if (!LinkTarget(next, &target))
+      return false;
+    if (!target.empty()) {
+      if (links >= 40)
+        return false;
+      std::string base = target[0] == '/' ? std::string() : resolved;
+      if (!ResolveKnown(known, base + "/" + target, links + 1, &target))
+        return false;
+      next = target;
+    }
+    known.emplace(resolved + "/" + part, next);
+    resolved = next;
+  }
+  *out = resolved.empty() ? "/" : resolved;
+  return true;
+}
+
+std::string ResolvedKnown(KnownDirectories& known, const std::string& path) {
+  std::string real;
+  if (!path.empty() && path[0] == '/' && ResolveKnown(known, path, 0, &real))
+    return real;
+  return Resolved(path);
 }
 
 bool IsPathPrefix(const std::string& root, const std::string& path) {
@@ -310,6 +368,17 @@ std::string ParentHostPath(const DosPathParts& parts) {
   return HostPathText(parts, parts.host.empty() ? 0 : parts.host.size() - 1);
 }
 
+std::string DosPathOfHostKnown(KnownDirectories& known, std::string_view hostPath) {
+  std::string normalised = Normalised(hostPath);
+  if (normalised.empty())
+    return {};
+  std::string dos = DosPathOfNormalised(normalised);
+  if (!dos.empty())
+    return dos;
+  std::string real = ResolvedKnown(known, normalised);
+  return real == normalised ? std::string{} : DosPathOfNormalised(real);
+}
+
 }  // namespace
 
 void DosBootDrives(SharedSession& session) {
@@ -397,17 +466,19 @@ void DosResetDrives() {
 }
 
 std::string DosPathOfHostMapping(const std::string& hostDirectory) {
-  std::string dos = DosPathOfHost(hostDirectory);
+  DosSettleStartDirectory();
+  KnownDirectories known;
+  std::string dos = DosPathOfHostKnown(known, hostDirectory);
   if (!dos.empty())
     return dos;
   // The letters a boot gives come before any other: its PATH and COMSPEC
   // may have been waiting, and may have given this directory one.
   if (DosCompleteEnvironment()) {
-    dos = DosPathOfHost(hostDirectory);
+    dos = DosPathOfHostKnown(known, hostDirectory);
     if (!dos.empty())
       return dos;
   }
-  std::string root = Resolved(hostDirectory);
+  std::string root = ResolvedKnown(known, hostDirectory);
   SessionLock lock;
   SharedSession& session = DosShared();
   int free = FreeLetter(session);
@@ -613,12 +684,15 @@ std::string DosHostPath(std::string_view dosPath) {
 
 std::string DosPathOfHost(std::string_view hostPath) {
   DosSettleStartDirectory();
-  std::string normalised = Normalised(hostPath);
-  if (normalised.empty())
-    return {};
-  std::string dos = DosPathOfNormalised(normalised);
-  if (!dos.empty())
-    return dos;
-  std::string real = Resolved(normalised);
-  return real == normalised ? std::string{} : DosPathOfNormalised(real);
+  KnownDirectories known;
+  return DosPathOfHostKnown(known, hostPath);
+}
+
+std::vector<std::string> DosPathsOfHost(const std::vector<std::string>& hostPaths) {
+  DosSettleStartDirectory();
+  KnownDirectories known;
+  std::vector<std::string> dos;
+  for (const std::string& path : hostPaths)
+    dos.push_back(DosPathOfHostKnown(known, path));
+  return dos;
 }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/dos/dos_test_fixture.h"
 #include "tests/support/unprivileged.h"
@@ -51,6 +53,32 @@ TEST_F(DrivesTest, AWorkingDirectoryTooDeepForDosGetsALetterOfItsOwn) {
   EXPECT_EQ(DosGetCurrentDrive(), 4) << "D: is taken, so E:";
   EXPECT_EQ(CurrentDirectory(), "");
   EXPECT_EQ(DosPathOfHost(Host(deep)), "E:\\");
+}
+
+// A PATH's entries converted together share what they learn of the links on
+// the way: each comes out as it does alone, through links absolute and
+// relative, chained, to outside the drives and back, and past a missing part.
+TEST_F(DrivesTest, PathsConvertedTogetherComeOutAsEachAlone) {
+  MakeDir("c/Long Directory Name/sub");
+  MakeDir("outside/bin");
+  ASSERT_EQ(symlink(Host("c/Long Directory Name").c_str(), Host("outside/tolong").c_str()), 0);
+  ASSERT_EQ(symlink("tolong/sub", Host("outside/relative").c_str()), 0);
+  ASSERT_EQ(symlink(Host("outside/relative").c_str(), Host("outside/chain").c_str()), 0);
+  ASSERT_EQ(symlink("../outside", Host("c/back").c_str()), 0);
+  ASSERT_EQ(symlink("loop", Host("outside/loop").c_str()), 0);
+  Boot(("C=" + Host("c")).c_str(), Host("c"));
+  const std::vector<std::string> paths = {
+      Host("outside/tolong"),        Host("outside/relative"), Host("outside/chain"),
+      Host("outside/tolong/sub/.."), Host("outside/bin"),      Host("outside/missing/bin"),
+      Host("c/back/tolong/sub"),     Host("outside/loop"),     Host("outside/chain/../sub"),
+      Host("c/Long Directory Name"),
+  };
+  std::vector<std::string> alone;
+  for (const std::string& path : paths)
+    alone.push_back(DosPathOfHost(path));
+  EXPECT_EQ(DosPathsOfHost(paths), alone);
+  EXPECT_EQ(alone[2], "C:\\LONG_D~1\\SUB");
+  EXPECT_EQ(alone[4], "");
 }
 
 // The boot's start directory gets its DOS names from whichever service needs

@@ -131,12 +131,13 @@ void AddProgramFolder(std::vector<std::string>& dos, const std::string& programD
 void ConvertBootPath(const std::string& programDos) {
   std::vector<std::string> dos;
   std::vector<std::string> unmapped;
-  for (const std::string& entry : SplitText(Variable("PATH"), ":")) {
-    std::string converted = DosPathOfHost(entry);
-    if (converted.empty())
-      unmapped.push_back(entry);
+  std::vector<std::string> entries = SplitText(Variable("PATH"), ":");
+  std::vector<std::string> converted = DosPathsOfHost(entries);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (converted[i].empty())
+      unmapped.push_back(entries[i]);
     else
-      dos.push_back(converted);
+      dos.push_back(converted[i]);
   }
   AddProgramFolder(dos, programDos);
   SetVariable("PATH", JoinWith(dos, ';'));
