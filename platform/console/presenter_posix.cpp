@@ -64,7 +64,17 @@ struct PresenterState {
   Palette palette = Palette::kNone;
   std::bitset<128> pairsMade;  // of the sixteen-colour palette
   bool valid = false;          // `shown` matches the terminal
-  bool resumed = false;        // LeaveTheInitialState done
+  // The sequences changed cells are written with (WriteChangedCells), made
+  // when first needed; `directCells` false where curses must write them.
+  bool directCellsKnown = false;
+  bool directCells = false;
+  std::string foreground[16];
+  std::string background[8];
+  std::string blink;
+  std::string plain;
+  std::string cursorHidden;
+  std::string cursorShown;
+  bool resumed = false;  // LeaveTheInitialState done
   Shown shown{};
 };
 
@@ -267,6 +277,60 @@ void PaintNotice() {
   curs_set(0);
 }
 
+void AppendCapability(std::string& out, const char* name) {
+  char* value = tigetstr(name);
+  if (value != nullptr && value != reinterpret_cast<char*>(-1)) {
+    out += value;
+  }
+}
+
+std::string Capability(const char* name) {
+  std::string out;
+  AppendCapability(out, name);
+  return out;
+}
+
+std::string CursorTo(int row, int column) {
+  char* cup = tigetstr("cup");
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    return {};
+  }
+  char* moved = tiparm(cup, row, column);
+  return moved != nullptr ? moved : "";
+}
+
+// Where cells may be written one after another with the result curses
+// would give: sixteen colours set by SGR sequences (curses' own choice of
+// sequence for each colour), and a terminal that does not scroll when its
+// last cell is written.
+bool WritesCellsDirectly() {
+  if (presenter.directCellsKnown) {
+    return presenter.directCells;
+  }
+  presenter.directCellsKnown = true;
+  presenter.directCells = false;
+  char* setaf = tigetstr("setaf");
+  char* setab = tigetstr("setab");
+  bool scrollsAtTheEnd = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  if (presenter.palette != Palette::kSixteen || !presenter.compact || scrollsAtTheEnd ||
+      setaf == nullptr || setaf == reinterpret_cast<char*>(-1) || setab == nullptr ||
+      setab == reinterpret_cast<char*>(-1) || CursorTo(0, 0).empty()) {
+    return false;
+  }
+  for (int fg = 0; fg < 16; ++fg) {
+    presenter.foreground[fg] = tiparm(setaf, kCursesColour[fg & 7] + (fg & 8));
+  }
+  for (int bg = 0; bg < 8; ++bg) {
+    presenter.background[bg] = tiparm(setab, kCursesColour[bg]);
+  }
+  presenter.blink = Capability("blink");
+  presenter.plain = Capability("sgr0");
+  presenter.cursorHidden = Capability("civis");
+  presenter.cursorShown = Capability("cnorm");
+  presenter.directCells = true;
+  return true;
+}
+
 Shown CurrentVideo() {
   Shown now;
   std::memcpy(now.cells, VideoMemory(), kVideoBytes);
@@ -284,13 +348,6 @@ bool SameAsShown(const Shown& now) {
          now.mode == shown.mode && now.cursorShape == shown.cursorShape &&
          now.cursorRow == shown.cursorRow && now.cursorColumn == shown.cursorColumn &&
          now.extraGeneration == shown.extraGeneration;
-}
-
-void AppendCapability(std::string& out, const char* name) {
-  char* value = tigetstr(name);
-  if (value != nullptr && value != reinterpret_cast<char*>(-1)) {
-    out += value;
-  }
 }
 
 // Sends what curses wrote since the last relay: the memory file from its
@@ -427,6 +484,98 @@ uint8_t VideoModeOf(ConsoleMode mode) {
   return kColourMode;
 }
 
+// True when `now` changed from what the terminal shows in so many cells
+// (a quarter of the screen: a new screen) that curses' comparison of them
+// costs more than writing them, and WriteChangedCells shows them as curses
+// would: in colour, in view whole, without characters beyond code page 437
+// (curses knows which it can print).
+bool ManyCellsChanged(const Shown& now) {
+  if (!presenter.valid || now.mode == kMonochromeMode || TooSmall() || LINES < kScreenRows ||
+      !WritesCellsDirectly()) {
+    return false;
+  }
+  int changed = 0;
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      int width = 1;
+      if (VideoExtraGlyphAt(r, c, &width) != 0) {
+        return false;
+      }
+      const int at = (r * kScreenColumns + c) * 2;
+      changed += now.cells[at] != presenter.shown.cells[at] ||
+                 now.cells[at + 1] != presenter.shown.cells[at + 1];
+    }
+  }
+  return changed * 4 >= kScreenRows * kScreenColumns;
+}
+
+bool CellChanged(const Shown& now, int row, int column) {
+  const int at = (row * kScreenColumns + column) * 2;
+  return now.cells[at] != presenter.shown.cells[at] ||
+         now.cells[at + 1] != presenter.shown.cells[at + 1];
+}
+
+// The cells of `now` that differ from the ones shown, the rendition and the
+// cursor, as curses would leave them on the terminal, in one write. Unchanged
+// cells between two changed ones close together are written again, which
+// costs fewer bytes than a cursor move.
+void WriteChangedCells(const Shown& now) {
+  constexpr int kGapRewritten = 6;
+  std::string out;
+  out.reserve(16384);
+  int previous = -1;
+  for (int r = 0; r < kScreenRows; ++r) {
+    int c = 0;
+    while (c < kScreenColumns) {
+      if (!CellChanged(now, r, c)) {
+        ++c;
+        continue;
+      }
+      int end = c + 1;  // one past the run's last changed cell
+      for (int next = end; next < kScreenColumns && next - end <= kGapRewritten; ++next) {
+        if (CellChanged(now, r, next)) {
+          end = next + 1;
+        }
+      }
+      out += CursorTo(r, c);
+      for (; c < end; ++c) {
+        const uint8_t* cell = now.cells + (r * kScreenColumns + c) * 2;
+        int fg = cell[1] & 0x0F;
+        int bg = (cell[1] >> 4) & 0x07;
+        if (cell[1] != previous) {
+          out += presenter.plain;
+          out += presenter.foreground[fg];
+          out += presenter.background[bg];
+          if (cell[1] & 0x80) {
+            out += presenter.blink;
+          }
+          previous = cell[1];
+        }
+        AppendUtf8(out, fg == bg ? U' ' : Cp437ToUnicode(cell[0]));
+      }
+    }
+  }
+  out += presenter.plain;
+  bool hidden = (now.cursorShape & kCursorHidden) != 0 || now.cursorRow >= kScreenRows ||
+                now.cursorColumn >= kScreenColumns;
+  out += hidden ? presenter.cursorHidden
+                : CursorTo(now.cursorRow, now.cursorColumn) + presenter.cursorShown;
+  out = CompactSgr(out);
+  sigset_t previousMask = HoldStopSignals();
+  WriteAll(presenter.terminalFd, out.data(), out.size());
+  ReleaseStopSignals(previousMask);
+}
+
+// Curses takes in what the terminal now shows: it updates its picture of the
+// terminal, and what it would have sent is dropped.
+void TellCursesTheScreen(const Shown& now) {
+  PaintCells(now);
+  wnoutrefresh(stdscr);
+  doupdate();
+  std::fflush(presenter.cursesOut);
+  lseek(fileno(presenter.cursesOut), 0, SEEK_SET);
+}
+
 }  // namespace
 
 uint8_t PresenterProbe(const char* term, ConsoleMode mode) {
@@ -502,7 +651,12 @@ void PresenterShow() {
   LeaveTheInitialState();
   // A picture that changed over cells the terminal already shows is drawn
   // alone: curses would find nothing to send.
-  if (!cellsShown || picture.repaint) {
+  if (!cellsShown && !picture.repaint && ManyCellsChanged(now)) {
+    // A new screen (the title's cells) goes out before curses has compared
+    // a cell: the terminal shows it sooner.
+    WriteChangedCells(now);
+    TellCursesTheScreen(now);
+  } else if (!cellsShown || picture.repaint) {
     if (picture.repaint) {
       clearok(curscr, TRUE);
     }

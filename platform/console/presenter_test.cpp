@@ -5,7 +5,9 @@
 #include <vterm.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/console/video_memory.h"
 
@@ -203,6 +205,78 @@ TEST_F(PresenterTest, TheAlternateScreenIsEnteredOnceAndThePaletteKept) {
 uint8_t IndexedColour(const VTermColor& c) {
   EXPECT_TRUE(VTERM_COLOR_IS_INDEXED(&c));
   return c.indexed.idx;
+}
+
+// Every cell as the emulator shows it (character, colours, blink) and the
+// cursor, one line of text per row.
+std::vector<std::string> Shows(VTerm* vterm) {
+  VTermScreen* screen = vterm_obtain_screen(vterm);
+  std::vector<std::string> rows;
+  for (int r = 0; r < kScreenRows; ++r) {
+    std::string row;
+    for (int c = 0; c < kScreenColumns; ++c) {
+      VTermScreenCell cell;
+      vterm_screen_get_cell(screen, VTermPos{r, c}, &cell);
+      uint32_t ch = cell.chars[0] == 0 ? ' ' : cell.chars[0];
+      row += std::to_string(ch) + "/" + std::to_string(cell.fg.indexed.idx) + "/" +
+             std::to_string(cell.bg.indexed.idx) + (cell.attrs.blink ? "b " : " ");
+    }
+    rows.push_back(row);
+  }
+  VTermPos cursor;
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm), &cursor);
+  rows.push_back("cursor " + std::to_string(cursor.row) + "," + std::to_string(cursor.col));
+  return rows;
+}
+
+// Colours light and dark, alike (hidden text), blinking.
+constexpr uint8_t kAttributes[] = {0x07, 0x1E, 0x4F, 0x70, 0x0A, 0x87, 0x36, 0x58, 0x00, 0x9C};
+
+// A screen of many attributes and characters, different for each seed.
+void PaintScreen(int seed) {
+  uint8_t* cells = VideoMemory();
+  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+    cells[i * 2] = static_cast<uint8_t>(0x20 + (i * 7 + seed * 13) % 0xDF);
+    cells[i * 2 + 1] = kAttributes[(i / 3 + seed * 5) % std::size(kAttributes)];
+  }
+}
+
+// A screen that changed in many cells is written without curses' comparison,
+// and curses is told it afterwards: the terminal must show what curses
+// itself draws, then and after a small change curses sends alone.
+TEST_F(PresenterTest, AWholeNewScreenShowsAsCursesDrawsIt) {
+  auto screens = [this](bool seenBefore) {
+    Open(ConsoleMode::kColour);
+    if (seenBefore) {
+      PaintScreen(1);
+      BiosSetCursorPosition(3, 4);
+      Present();
+    }
+    // Most cells change; every fourth stays, alone or beside others.
+    PaintScreen(2);
+    for (int i = 0; i < kScreenRows * kScreenColumns; i += 4 + i % 3) {
+      VideoMemory()[i * 2] = static_cast<uint8_t>(0x20 + (i * 7 + 13) % 0xDF);
+      VideoMemory()[i * 2 + 1] = kAttributes[(i / 3 + 5) % std::size(kAttributes)];
+    }
+    BiosSetCursorPosition(12, 40);
+    Present();
+    std::vector<std::vector<std::string>> shown = {Shows(vterm_)};
+    Put(12, 40, "ab", 0x1E);
+    Put(24, 79, "z", 0x87);
+    BiosSetCursorShape(BiosGetCursorShape() | kCursorHidden);
+    EXPECT_LT(Present().size(), 100u) << "curses does not know what the terminal shows";
+    shown.push_back(Shows(vterm_));
+    Close();
+    return shown;
+  };
+  std::vector<std::vector<std::string>> byCurses = screens(false);
+  std::vector<std::vector<std::string>> written = screens(true);
+  ASSERT_EQ(written.size(), byCurses.size());
+  for (size_t frame = 0; frame < written.size(); ++frame) {
+    for (size_t row = 0; row < written[frame].size(); ++row) {
+      EXPECT_EQ(written[frame][row], byCurses[frame][row]) << "frame " << frame << ", row " << row;
+    }
+  }
 }
 
 TEST_F(PresenterTest, ColourAttributesBecomeTheTerminalsColours) {
