@@ -615,6 +615,7 @@ uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, i
   }
   set_term(presenter.screen);
   presenter.resumed = false;
+  presenter.directCellsKnown = false;
   // Curses would look at the keyboard between the lines of an update, send
   // what it has so far each time and stop the update once a key waits; the
   // keys are ours to read, and an update goes out whole in one write.

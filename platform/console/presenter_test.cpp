@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -219,7 +220,8 @@ std::vector<std::string> Shows(VTerm* vterm) {
       vterm_screen_get_cell(screen, VTermPos{r, c}, &cell);
       uint32_t ch = cell.chars[0] == 0 ? ' ' : cell.chars[0];
       row += std::to_string(ch) + "/" + std::to_string(cell.fg.indexed.idx) + "/" +
-             std::to_string(cell.bg.indexed.idx) + (cell.attrs.blink ? "b " : " ");
+             std::to_string(cell.bg.indexed.idx) + (cell.attrs.blink ? "b" : "") +
+             (cell.attrs.bold ? "B " : " ");
     }
     rows.push_back(row);
   }
@@ -241,24 +243,44 @@ void PaintScreen(int seed) {
   }
 }
 
-// A screen that changed in many cells is written without curses' comparison,
-// and curses is told it afterwards: the terminal must show what curses
-// itself draws, then and after a small change curses sends alone.
+// The screen of AWholeNewScreenShowsAsCursesDrawsIt: most cells differ from
+// PaintScreen(1)'s; every fourth or so is the same, alone or beside others.
+void PaintFinalScreen(uint8_t* cells) {
+  PaintScreen(2);
+  for (int i = 0; i < kScreenRows * kScreenColumns; i += 4 + i % 3) {
+    VideoMemory()[i * 2] = static_cast<uint8_t>(0x20 + (i * 7 + 13) % 0xDF);
+    VideoMemory()[i * 2 + 1] = kAttributes[(i / 3 + 5) % std::size(kAttributes)];
+  }
+  std::copy_n(VideoMemory(), kVideoBytes, cells);
+}
+
+// A screen that changed in many cells is written without curses'
+// comparison, and curses is told it afterwards: the terminal
+// must show what curses itself draws (here a few rows at a time, which it
+// compares), then and after a small change curses sends alone.
 TEST_F(PresenterTest, AWholeNewScreenShowsAsCursesDrawsIt) {
-  auto screens = [this](bool seenBefore) {
-    Open(ConsoleMode::kColour);
-    if (seenBefore) {
-      PaintScreen(1);
-      BiosSetCursorPosition(3, 4);
-      Present();
-    }
-    // Most cells change; every fourth stays, alone or beside others.
-    PaintScreen(2);
-    for (int i = 0; i < kScreenRows * kScreenColumns; i += 4 + i % 3) {
-      VideoMemory()[i * 2] = static_cast<uint8_t>(0x20 + (i * 7 + 13) % 0xDF);
-      VideoMemory()[i * 2 + 1] = kAttributes[(i / 3 + 5) % std::size(kAttributes)];
-    }
+  enum class Way { kAfterAnother, kByCurses };
+  const char* term = "xterm-256color";
+  auto screens = [this, &term](Way way) {
+    Open(ConsoleMode::kColour, term);
+    uint8_t final[kVideoBytes];
+    PaintFinalScreen(final);
     BiosSetCursorPosition(12, 40);
+    if (way == Way::kAfterAnother) {
+      PaintScreen(1);
+      Present();
+      std::copy_n(final, kVideoBytes, VideoMemory());
+    } else if (way == Way::kByCurses) {
+      for (int i = 0; i < kVideoBytes; i += 2) {  // black, as curses clears
+        VideoMemory()[i] = ' ';
+        VideoMemory()[i + 1] = 0x00;
+      }
+      for (int rows = 4; rows < kScreenRows; rows += 4) {
+        std::copy_n(final, rows * kScreenColumns * 2, VideoMemory());
+        Present();
+      }
+      std::copy_n(final, kVideoBytes, VideoMemory());
+    }
     Present();
     std::vector<std::vector<std::string>> shown = {Shows(vterm_)};
     Put(12, 40, "ab", 0x1E);
@@ -269,12 +291,18 @@ TEST_F(PresenterTest, AWholeNewScreenShowsAsCursesDrawsIt) {
     Close();
     return shown;
   };
-  std::vector<std::vector<std::string>> byCurses = screens(false);
-  std::vector<std::vector<std::string>> written = screens(true);
-  ASSERT_EQ(written.size(), byCurses.size());
-  for (size_t frame = 0; frame < written.size(); ++frame) {
-    for (size_t row = 0; row < written[frame].size(); ++row) {
-      EXPECT_EQ(written[frame][row], byCurses[frame][row]) << "frame " << frame << ", row " << row;
+  // Eight colours, after sixteen: curses must write them (intensity is bold).
+  for (const char* type : {"xterm-256color", "xterm"}) {
+    SCOPED_TRACE(type);
+    term = type;
+    std::vector<std::vector<std::string>> byCurses = screens(Way::kByCurses);
+    std::vector<std::vector<std::string>> written = screens(Way::kAfterAnother);
+    ASSERT_EQ(written.size(), byCurses.size());
+    for (size_t frame = 0; frame < written.size(); ++frame) {
+      for (size_t row = 0; row < written[frame].size(); ++row) {
+        EXPECT_EQ(written[frame][row], byCurses[frame][row])
+            << "frame " << frame << ", row " << row;
+      }
     }
   }
 }
