@@ -74,7 +74,8 @@ struct PresenterState {
   std::string plain;
   std::string cursorHidden;
   std::string cursorShown;
-  bool resumed = false;  // LeaveTheInitialState done
+  const char* repeat = nullptr;  // the description's rep, when it has one
+  bool resumed = false;          // LeaveTheInitialState done
   Shown shown{};
 };
 
@@ -327,6 +328,8 @@ bool WritesCellsDirectly() {
   presenter.plain = Capability("sgr0");
   presenter.cursorHidden = Capability("civis");
   presenter.cursorShown = Capability("cnorm");
+  char* rep = tigetstr("rep");
+  presenter.repeat = rep != nullptr && rep != reinterpret_cast<char*>(-1) ? rep : nullptr;
   presenter.directCells = true;
   return true;
 }
@@ -489,9 +492,13 @@ uint8_t VideoModeOf(ConsoleMode mode) {
 // costs more than writing them, and WriteChangedCells shows them as curses
 // would: in colour, in view whole, without characters beyond code page 437
 // (curses knows which it can print).
+bool CellsWrittenDirectly(const Shown& now) {
+  return now.mode != kMonochromeMode && !TooSmall() && LINES >= kScreenRows &&
+         WritesCellsDirectly();
+}
+
 bool ManyCellsChanged(const Shown& now) {
-  if (!presenter.valid || now.mode == kMonochromeMode || TooSmall() || LINES < kScreenRows ||
-      !WritesCellsDirectly()) {
+  if (!presenter.valid || !CellsWrittenDirectly(now)) {
     return false;
   }
   int changed = 0;
@@ -521,6 +528,8 @@ bool CellChanged(const Shown& now, int row, int column) {
 // costs fewer bytes than a cursor move.
 void WriteChangedCells(const Shown& now) {
   constexpr int kGapRewritten = 6;
+  // A run of cells alike (blanks mostly) is sent as one and a repeat.
+  constexpr int kRepeatedAtLeast = 5;
   std::string out;
   out.reserve(16384);
   int previous = -1;
@@ -551,7 +560,17 @@ void WriteChangedCells(const Shown& now) {
           }
           previous = cell[1];
         }
-        AppendUtf8(out, fg == bg ? U' ' : Cp437ToUnicode(cell[0]));
+        char32_t glyph = fg == bg ? U' ' : Cp437ToUnicode(cell[0]);
+        int same = 1;  // cells from here alike, up to the run's end
+        while (c + same < end && std::memcmp(cell, cell + same * 2, 2) == 0) {
+          ++same;
+        }
+        if (same >= kRepeatedAtLeast && glyph < 0x80 && presenter.repeat != nullptr) {
+          out += tiparm(presenter.repeat, static_cast<int>(glyph), same);
+          c += same - 1;
+        } else {
+          AppendUtf8(out, glyph);
+        }
       }
     }
   }
@@ -564,6 +583,20 @@ void WriteChangedCells(const Shown& now) {
   sigset_t previousMask = HoldStopSignals();
   WriteAll(presenter.terminalFd, out.data(), out.size());
   ReleaseStopSignals(previousMask);
+}
+
+// The first update of a screen whose cells may be written directly: curses
+// enters the alternate screen and clears it, and the cells are then compared
+// against that black screen.
+void ShowBlackScreen() {
+  wnoutrefresh(stdscr);
+  doupdate();
+  Relay();
+  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+    presenter.shown.cells[i * 2] = ' ';
+    presenter.shown.cells[i * 2 + 1] = 0x00;
+  }
+  presenter.valid = true;
 }
 
 // Curses takes in what the terminal now shows: it updates its picture of the
@@ -649,7 +682,11 @@ void PresenterShow() {
   if (cellsShown && !picture.changed) {
     return;
   }
+  bool firstUpdate = !presenter.resumed;
   LeaveTheInitialState();
+  if (firstUpdate && !picture.repaint && CellsWrittenDirectly(now)) {
+    ShowBlackScreen();
+  }
   // A picture that changed over cells the terminal already shows is drawn
   // alone: curses would find nothing to send.
   if (!cellsShown && !picture.repaint && ManyCellsChanged(now)) {

@@ -251,15 +251,25 @@ void PaintFinalScreen(uint8_t* cells) {
     VideoMemory()[i * 2] = static_cast<uint8_t>(0x20 + (i * 7 + 13) % 0xDF);
     VideoMemory()[i * 2 + 1] = kAttributes[(i / 3 + 5) % std::size(kAttributes)];
   }
+  // Runs of cells alike, blank and not, whole rows and parts.
+  auto run = [](int row, int col, int count, uint8_t ch, uint8_t attr) {
+    for (int c = col; c < col + count; ++c) {
+      VideoMemory()[(row * kScreenColumns + c) * 2] = ch;
+      VideoMemory()[(row * kScreenColumns + c) * 2 + 1] = attr;
+    }
+  };
+  run(20, 0, kScreenColumns, ' ', 0x1E);
+  run(21, 10, 30, 'x', 0x4F);
+  run(21, 50, 7, 0xDB, 0x0A);
   std::copy_n(VideoMemory(), kVideoBytes, cells);
 }
 
-// A screen that changed in many cells is written without curses'
-// comparison, and curses is told it afterwards: the terminal
+// A screen that changed in many cells, the first one too, is written
+// without curses' comparison, and curses is told it afterwards: the terminal
 // must show what curses itself draws (here a few rows at a time, which it
 // compares), then and after a small change curses sends alone.
 TEST_F(PresenterTest, AWholeNewScreenShowsAsCursesDrawsIt) {
-  enum class Way { kAfterAnother, kByCurses };
+  enum class Way { kFirst, kAfterAnother, kByCurses };
   const char* term = "xterm-256color";
   auto screens = [this, &term](Way way) {
     Open(ConsoleMode::kColour, term);
@@ -296,12 +306,15 @@ TEST_F(PresenterTest, AWholeNewScreenShowsAsCursesDrawsIt) {
     SCOPED_TRACE(type);
     term = type;
     std::vector<std::vector<std::string>> byCurses = screens(Way::kByCurses);
-    std::vector<std::vector<std::string>> written = screens(Way::kAfterAnother);
-    ASSERT_EQ(written.size(), byCurses.size());
-    for (size_t frame = 0; frame < written.size(); ++frame) {
-      for (size_t row = 0; row < written[frame].size(); ++row) {
-        EXPECT_EQ(written[frame][row], byCurses[frame][row])
-            << "frame " << frame << ", row " << row;
+    for (Way way : {Way::kFirst, Way::kAfterAnother}) {
+      SCOPED_TRACE(way == Way::kFirst ? "the first screen" : "after another");
+      std::vector<std::vector<std::string>> written = screens(way);
+      ASSERT_EQ(written.size(), byCurses.size());
+      for (size_t frame = 0; frame < written.size(); ++frame) {
+        for (size_t row = 0; row < written[frame].size(); ++row) {
+          EXPECT_EQ(written[frame][row], byCurses[frame][row])
+              << "frame " << frame << ", row " << row;
+        }
       }
     }
   }
