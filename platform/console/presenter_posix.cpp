@@ -75,7 +75,15 @@ struct PresenterState {
   std::string cursorHidden;
   std::string cursorShown;
   const char* repeat = nullptr;  // the description's rep, when it has one
-  bool resumed = false;          // LeaveTheInitialState done
+  // Each attribute's whole rendition in one SGR sequence, where the
+  // description's sequences can be joined (`joined`), after `charset` (what
+  // sgr0 sends before its SGR part) once.
+  bool joined = false;
+  std::string charset;
+  std::string rendition[256];
+  bool plainCursorMoves = false;  // cup is xterm's: formatted here
+  bool plainRepeats = false;      // rep is xterm's
+  bool resumed = false;           // LeaveTheInitialState done
   Shown shown{};
 };
 
@@ -292,12 +300,63 @@ std::string Capability(const char* name) {
 }
 
 std::string CursorTo(int row, int column) {
+  if (presenter.plainCursorMoves) {
+    char moved[32];
+    std::snprintf(moved, sizeof moved, "\x1b[%d;%dH", row + 1, column + 1);
+    return moved;
+  }
   char* cup = tigetstr("cup");
   if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
     return {};
   }
   char* moved = tiparm(cup, row, column);
   return moved != nullptr ? moved : "";
+}
+
+// The parameters of `sequence` when it is one SGR sequence (CSI digits and
+// semicolons "m"); false otherwise.
+bool SgrParameters(std::string_view sequence, std::string* parameters) {
+  if (sequence.size() < 3 || sequence.substr(0, 2) != "\x1b[" || sequence.back() != 'm') {
+    return false;
+  }
+  *parameters = sequence.substr(2, sequence.size() - 3);
+  return parameters->find_first_not_of("0123456789;") == std::string::npos;
+}
+
+// Each attribute's rendition as curses sends it (sgr0, the colours, blink),
+// joined into one SGR sequence where each part is one.
+void JoinRenditions() {
+  std::string plain = presenter.plain;
+  presenter.charset.clear();
+  if (plain.starts_with("\x1b(B")) {
+    presenter.charset = plain.substr(0, 3);
+    plain.erase(0, 3);
+  }
+  std::string reset;
+  std::string on;
+  presenter.joined = SgrParameters(plain, &reset) &&
+                     (presenter.blink.empty() || SgrParameters(presenter.blink, &on));
+  for (int attr = 0; attr < 256; ++attr) {
+    const std::string& fg = presenter.foreground[attr & 0x0F];
+    const std::string& bg = presenter.background[(attr >> 4) & 0x07];
+    bool blink = (attr & 0x80) != 0;
+    std::string fgParameters;
+    std::string bgParameters;
+    if (presenter.joined && SgrParameters(fg, &fgParameters) && SgrParameters(bg, &bgParameters)) {
+      presenter.rendition[attr] = "\x1b[" + (reset.empty() ? "0" : reset) + ";" + fgParameters +
+                                  ";" + bgParameters + (blink && !on.empty() ? ";" + on : "") + "m";
+    } else {
+      presenter.joined = false;
+    }
+  }
+  if (!presenter.joined) {
+    for (int attr = 0; attr < 256; ++attr) {
+      presenter.rendition[attr] = presenter.plain + presenter.foreground[attr & 0x0F] +
+                                  presenter.background[(attr >> 4) & 0x07] +
+                                  ((attr & 0x80) != 0 ? presenter.blink : "");
+    }
+    presenter.charset.clear();
+  }
 }
 
 // Where cells may be written one after another with the result curses
@@ -310,6 +369,7 @@ bool WritesCellsDirectly() {
   }
   presenter.directCellsKnown = true;
   presenter.directCells = false;
+  presenter.plainCursorMoves = false;
   char* setaf = tigetstr("setaf");
   char* setab = tigetstr("setab");
   bool scrollsAtTheEnd = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
@@ -330,6 +390,10 @@ bool WritesCellsDirectly() {
   presenter.cursorShown = Capability("cnorm");
   char* rep = tigetstr("rep");
   presenter.repeat = rep != nullptr && rep != reinterpret_cast<char*>(-1) ? rep : nullptr;
+  presenter.plainRepeats =
+      presenter.repeat != nullptr && std::strcmp(presenter.repeat, "%p1%c\x1b[%p2%{1}%-%db") == 0;
+  presenter.plainCursorMoves = std::strcmp(tigetstr("cup"), "\x1b[%i%p1%d;%p2%dH") == 0;
+  JoinRenditions();
   presenter.directCells = true;
   return true;
 }
@@ -533,6 +597,7 @@ void WriteChangedCells(const Shown& now) {
   std::string out;
   out.reserve(16384);
   int previous = -1;
+  out += presenter.charset;
   for (int r = 0; r < kScreenRows; ++r) {
     int c = 0;
     while (c < kScreenColumns) {
@@ -552,12 +617,7 @@ void WriteChangedCells(const Shown& now) {
         int fg = cell[1] & 0x0F;
         int bg = (cell[1] >> 4) & 0x07;
         if (cell[1] != previous) {
-          out += presenter.plain;
-          out += presenter.foreground[fg];
-          out += presenter.background[bg];
-          if (cell[1] & 0x80) {
-            out += presenter.blink;
-          }
+          out += presenter.rendition[cell[1]];
           previous = cell[1];
         }
         char32_t glyph = fg == bg ? U' ' : Cp437ToUnicode(cell[0]);
@@ -565,7 +625,11 @@ void WriteChangedCells(const Shown& now) {
         while (c + same < end && std::memcmp(cell, cell + same * 2, 2) == 0) {
           ++same;
         }
-        if (same >= kRepeatedAtLeast && glyph < 0x80 && presenter.repeat != nullptr) {
+        if (same >= kRepeatedAtLeast && glyph < 0x80 && presenter.plainRepeats) {
+          out += static_cast<char>(glyph);
+          out += "\x1b[" + std::to_string(same - 1) + "b";
+          c += same - 1;
+        } else if (same >= kRepeatedAtLeast && glyph < 0x80 && presenter.repeat != nullptr) {
           out += tiparm(presenter.repeat, static_cast<int>(glyph), same);
           c += same - 1;
         } else {
@@ -579,7 +643,9 @@ void WriteChangedCells(const Shown& now) {
                 now.cursorColumn >= kScreenColumns;
   out += hidden ? presenter.cursorHidden
                 : CursorTo(now.cursorRow, now.cursorColumn) + presenter.cursorShown;
-  out = CompactSgr(out);
+  if (!presenter.joined) {
+    out = CompactSgr(out);
+  }
   sigset_t previousMask = HoldStopSignals();
   WriteAll(presenter.terminalFd, out.data(), out.size());
   ReleaseStopSignals(previousMask);
