@@ -27,9 +27,15 @@ function(zarn_program target filename)
   # asks the system for user or host names, which a static C library cannot
   # do; keep it so. The sanitizer builds need the shared libraries.
   if(NOT ZARN_SANITIZE AND NOT ZARN_FUZZ AND NOT ZARN_TSAN)
+    # The code that runs at the start goes first (start_path.ld), then the
+    # rest, then the C library's processor variants (string_variants.ld);
+    # the link map is what scripts/start_path/start_path.sh reads.
     target_link_options(${target} PRIVATE -static-pie -Wl,--gc-sections
-                        -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/string_variants.ld)
+                        -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/start_path.ld
+                        -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/string_variants.ld
+                        -Wl,-Map,${CMAKE_BINARY_DIR}/maps/${filename}.map)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+                 ${CMAKE_SOURCE_DIR}/cmake/start_path.ld
                  ${CMAKE_SOURCE_DIR}/cmake/string_variants.ld)
     set_target_properties(${target} PROPERTIES ZARN_STATIC ON)
   endif()
