@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   if (!prepareTitle(arguments)) {
     return 0;
   }
-  ConsoleStart(ConsoleOptions{});
+  ConsoleStart(ConsoleOptions{.screenLater = true});
   InitVideo();
   showTitle(arguments[0], arguments[1]);
   ConsoleStop();

@@ -30,7 +30,9 @@ struct ConsoleOptions {
   // inside tmux or screen, which cannot pass such reports on.
   bool extendedKeys = false;
   // The terminal's screen is set up when it is first shown, not at start:
-  // for a program that starts another one before its own first screen.
+  // for a program that starts another one before its own first screen, and
+  // for one whose first screen may then reach the terminal before curses'
+  // set-up.
   bool screenLater = false;
 };
 

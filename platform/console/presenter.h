@@ -16,8 +16,17 @@
 uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, int rows,
                       int columns);
 // The video mode PresenterOpen would return for `term` and `mode`, from the
-// terminal description alone: nothing is sent and no screen is set up.
+// terminal description alone: nothing is sent and no screen is set up. The
+// description stays loaded for PresenterShowFirst until PresenterOpen.
 uint8_t PresenterProbe(const char* term, ConsoleMode mode);
+// Before PresenterOpen of the terminal PresenterProbe described: where the
+// first PresenterShow would write the screen's cells itself (sixteen colours
+// by SGR, a terminal that erases in the background colour, `rows` x `columns`
+// (0: the terminal's size) large enough, a new screen), writes the screen to
+// `out` now, as curses' first update and those cells would leave the
+// terminal, and returns true. PresenterOpen then tells curses what the
+// terminal shows. Until then the description is the current one.
+bool PresenterShowFirst(FILE* out, ConsoleMode mode, int rows, int columns);
 // Shows video memory, the cursor and the mode as they are now; does nothing
 // when none of them changed since the last call.
 void PresenterShow();

@@ -85,6 +85,14 @@ struct PresenterState {
   bool plainRepeats = false;      // rep is xterm's
   bool resumed = false;           // LeaveTheInitialState done
   Shown shown{};
+  // The description PresenterProbe loaded, for PresenterShowFirst.
+  TERMINAL* described = nullptr;
+  // PresenterShowFirst wrote `shown` on a terminal of this size: curses is
+  // told as it opens. The first update's picture is still owed then.
+  bool shownFirst = false;
+  int firstRows = 0;
+  int firstColumns = 0;
+  bool pictureOwed = false;
 };
 
 PresenterState presenter;
@@ -541,30 +549,41 @@ void LeaveTheInitialState() {
   lseek(fileno(presenter.cursesOut), 0, SEEK_SET);
 }
 
+bool Describes(const char* name) {
+  char* value = tigetstr(name);
+  return value != nullptr && value != reinterpret_cast<char*>(-1);
+}
+
+// What has_colors finds, from the description alone: has_colors itself
+// answers false until curses' screen is set up.
+bool DescribesColours() {
+  return tigetnum("colors") >= 0 && tigetnum("pairs") >= 0 &&
+         ((Describes("setf") && Describes("setb")) || (Describes("setaf") && Describes("setab")) ||
+          Describes("scp"));
+}
+
 // COLORS is only known after start_color, which a monochrome screen must
 // not call: the description of the current terminal is asked.
 uint8_t VideoModeOf(ConsoleMode mode) {
   if (mode == ConsoleMode::kMonochrome ||
-      (mode == ConsoleMode::kAuto && (!has_colors() || tigetnum("colors") < 8))) {
+      (mode == ConsoleMode::kAuto && (!DescribesColours() || tigetnum("colors") < 8))) {
     return kMonochromeMode;
   }
   return kColourMode;
 }
 
-// True when `now` changed from what the terminal shows in so many cells
-// (a quarter of the screen: a new screen) that curses' comparison of them
-// costs more than writing them, and WriteChangedCells shows them as curses
-// would: in colour, in view whole, without characters beyond code page 437
-// (curses knows which it can print).
+// True when WriteChangedCells shows `now` as curses would: in colour, in
+// view whole.
 bool CellsWrittenDirectly(const Shown& now) {
   return now.mode != kMonochromeMode && !TooSmall() && LINES >= kScreenRows &&
          WritesCellsDirectly();
 }
 
-bool ManyCellsChanged(const Shown& now) {
-  if (!presenter.valid || !CellsWrittenDirectly(now)) {
-    return false;
-  }
+// True when `now` changed from what the terminal shows in so many cells
+// (a quarter of the screen: a new screen) that curses' comparison of them
+// costs more than writing them, and has no characters beyond code page 437
+// (curses knows which it can print).
+bool ChangedInManyCells(const Shown& now) {
   int changed = 0;
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) {
@@ -578,6 +597,10 @@ bool ManyCellsChanged(const Shown& now) {
     }
   }
   return changed * 4 >= kScreenRows * kScreenColumns;
+}
+
+bool ManyCellsChanged(const Shown& now) {
+  return presenter.valid && CellsWrittenDirectly(now) && ChangedInManyCells(now);
 }
 
 bool CellChanged(const Shown& now, int row, int column) {
@@ -654,15 +677,48 @@ void WriteChangedCells(const Shown& now) {
 // The first update of a screen whose cells may be written directly: curses
 // enters the alternate screen and clears it, and the cells are then compared
 // against that black screen.
-void ShowBlackScreen() {
-  wnoutrefresh(stdscr);
-  doupdate();
-  Relay();
+void ShownBlack() {
   for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
     presenter.shown.cells[i * 2] = ' ';
     presenter.shown.cells[i * 2 + 1] = 0x00;
   }
   presenter.valid = true;
+}
+
+void ShowBlackScreen() {
+  wnoutrefresh(stdscr);
+  doupdate();
+  Relay();
+  ShownBlack();
+}
+
+// What curses' first update sends on a screen it erased black, from the
+// description: the alternate screen, the scroll region of the whole
+// terminal, plain attributes, insert mode off and wrapping on, the clear in
+// black (the terminal erases in the background colour), a visible cursor.
+std::string BlackScreenSequence(int rows) {
+  std::string out = Capability("smcup");
+  char* csr = tigetstr("csr");
+  if (csr != nullptr && csr != reinterpret_cast<char*>(-1)) {
+    out += tiparm(csr, 0, rows - 1);
+  }
+  out += presenter.plain;
+  AppendCapability(out, "rmir");
+  if (tigetflag("am") > 0) {
+    AppendCapability(out, "smam");
+  }
+  out += presenter.charset + presenter.rendition[0x00];
+  AppendCapability(out, "clear");
+  out += presenter.plain + presenter.cursorShown;
+  return out;
+}
+
+void TerminalSize(int fd, int* rows, int* columns) {
+  winsize size{};
+  if ((*rows <= 0 || *columns <= 0) && ioctl(fd, TIOCGWINSZ, &size) == 0) {
+    *rows = size.ws_row;
+    *columns = size.ws_col;
+  }
 }
 
 // Curses takes in what the terminal now shows: it updates its picture of the
@@ -677,19 +733,66 @@ void TellCursesTheScreen(const Shown& now) {
 
 }  // namespace
 
+void ForgetDescribed() {
+  if (presenter.described != nullptr) {
+    del_curterm(presenter.described);
+    presenter.described = nullptr;
+  }
+}
+
 uint8_t PresenterProbe(const char* term, ConsoleMode mode) {
+  ForgetDescribed();
   TERMINAL* saved = cur_term;
   int error = 0;
   uint8_t videoMode = 0;
   if (setupterm(term, STDOUT_FILENO, &error) == OK) {
-    TERMINAL* loaded = cur_term;
+    presenter.described = cur_term;
     videoMode = VideoModeOf(mode);
     set_curterm(saved);
-    del_curterm(loaded);
   } else {
     set_curterm(saved);
   }
   return videoMode;
+}
+
+bool PresenterShowFirst(FILE* out, ConsoleMode mode, int rows, int columns) {
+  presenter.shownFirst = false;
+  if (presenter.screen != nullptr || presenter.described == nullptr) {
+    return false;
+  }
+  set_curterm(presenter.described);
+  TerminalSize(fileno(out), &rows, &columns);
+  Shown now = CurrentVideo();
+  // As SetUpPalette and CellsWrittenDirectly would find on this terminal.
+  presenter.palette = DescribesColours() && tigetnum("colors") >= 16 && tigetnum("pairs") > 128
+                          ? Palette::kSixteen
+                          : Palette::kNone;
+  presenter.compact = SpeaksSgr();
+  presenter.directCellsKnown = false;
+  ShownBlack();
+  presenter.valid = false;
+  bool qualifies = VideoModeOf(mode) == kColourMode && now.mode != kMonochromeMode &&
+                   rows >= kScreenRows && columns >= kScreenColumns && tigetflag("bce") > 0 &&
+                   WritesCellsDirectly() && ChangedInManyCells(now);
+  if (!qualifies) {
+    presenter.directCellsKnown = false;
+    return false;
+  }
+  std::fflush(out);
+  presenter.terminalFd = fileno(out);
+  std::string black = BlackScreenSequence(rows);
+  sigset_t previous = HoldStopSignals();
+  WriteAll(presenter.terminalFd, black.data(), black.size());
+  ReleaseStopSignals(previous);
+  WriteChangedCells(now);
+  // The sequences made point into this description, which PresenterOpen
+  // replaces by curses' own.
+  presenter.directCellsKnown = false;
+  presenter.shown = now;
+  presenter.shownFirst = true;
+  presenter.firstRows = rows;
+  presenter.firstColumns = columns;
+  return true;
 }
 
 uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, int rows,
@@ -702,13 +805,11 @@ uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, i
     return 0;
   }
   // Curses cannot ask a memory file for the terminal's size.
-  winsize size{};
-  if ((rows <= 0 || columns <= 0) && ioctl(presenter.terminalFd, TIOCGWINSZ, &size) == 0) {
-    rows = size.ws_row;
-    columns = size.ws_col;
-  }
+  TerminalSize(presenter.terminalFd, &rows, &columns);
   presenter.screen = NewTermOfSize(term, in, rows, columns);
+  ForgetDescribed();
   if (presenter.screen == nullptr) {
+    presenter.shownFirst = false;
     CloseCursesOut();
     return 0;
   }
@@ -732,6 +833,18 @@ uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, i
   werase(stdscr);
   presenter.valid = false;
   Relay();
+  presenter.pictureOwed = false;
+  if (presenter.shownFirst && LINES == presenter.firstRows && COLS == presenter.firstColumns &&
+      CellsWrittenDirectly(presenter.shown)) {
+    // Curses' first update, which the terminal already had, then the cells.
+    LeaveTheInitialState();
+    wnoutrefresh(stdscr);
+    doupdate();
+    TellCursesTheScreen(presenter.shown);
+    presenter.valid = true;
+    presenter.pictureOwed = true;
+  }
+  presenter.shownFirst = false;
   return videoMode;
 }
 
@@ -741,9 +854,10 @@ void PresenterShow() {
   }
   Shown now = CurrentVideo();
   const int first = FirstShownRow(now);
-  PictureUpdate picture =
-      ConsoleTakePictureUpdate(!presenter.valid || FirstShownRow(presenter.shown) != first, first,
-                               std::min(kScreenRows - first, LINES));
+  PictureUpdate picture = ConsoleTakePictureUpdate(
+      !presenter.valid || presenter.pictureOwed || FirstShownRow(presenter.shown) != first, first,
+      std::min(kScreenRows - first, LINES));
+  presenter.pictureOwed = false;
   bool cellsShown = SameAsShown(now);
   if (cellsShown && !picture.changed) {
     return;
@@ -848,6 +962,7 @@ void PresenterForgetScreen() {
 }
 
 void PresenterClose() {
+  ForgetDescribed();
   if (presenter.screen == nullptr) {
     return;
   }

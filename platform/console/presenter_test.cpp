@@ -26,6 +26,20 @@ class PresenterTest : public ::testing::Test {
     ASSERT_NE(out_, nullptr);
     BiosSetVideoMode(mode == ConsoleMode::kMonochrome ? 7 : 3);
     ASSERT_NE(PresenterOpen(out_, in_, term, mode, rows, columns), 0);
+    OpenEmulator(rows, columns);
+  }
+  // As Open on video memory already set, the screen written before curses
+  // starts where it can be (PresenterShowFirst); returns whether it was.
+  bool OpenShowingFirst(ConsoleMode mode, const char* term) {
+    out_ = std::tmpfile();
+    in_ = std::fopen("/dev/null", "r");
+    EXPECT_NE(PresenterProbe(term, mode), 0);
+    bool first = PresenterShowFirst(out_, mode, kScreenRows, kScreenColumns);
+    EXPECT_NE(PresenterOpen(out_, in_, term, mode, kScreenRows, kScreenColumns), 0);
+    OpenEmulator(kScreenRows, kScreenColumns);
+    return first;
+  }
+  void OpenEmulator(int rows, int columns) {
     vterm_ = vterm_new(rows, columns);
     vterm_set_utf8(vterm_, 1);
     screen_ = vterm_obtain_screen(vterm_);
@@ -208,6 +222,14 @@ uint8_t IndexedColour(const VTermColor& c) {
   return c.indexed.idx;
 }
 
+// The terminal's own colours apart from the indexed ones.
+std::string ColourName(const VTermColor& c) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) {
+    return "default";
+  }
+  return std::to_string(c.indexed.idx);
+}
+
 // Every cell as the emulator shows it (character, colours, blink) and the
 // cursor, one line of text per row.
 std::vector<std::string> Shows(VTerm* vterm) {
@@ -219,9 +241,8 @@ std::vector<std::string> Shows(VTerm* vterm) {
       VTermScreenCell cell;
       vterm_screen_get_cell(screen, VTermPos{r, c}, &cell);
       uint32_t ch = cell.chars[0] == 0 ? ' ' : cell.chars[0];
-      row += std::to_string(ch) + "/" + std::to_string(cell.fg.indexed.idx) + "/" +
-             std::to_string(cell.bg.indexed.idx) + (cell.attrs.blink ? "b" : "") +
-             (cell.attrs.bold ? "B " : " ");
+      row += std::to_string(ch) + "/" + ColourName(cell.fg) + "/" + ColourName(cell.bg) +
+             (cell.attrs.blink ? "b" : "") + (cell.attrs.bold ? "B " : " ");
     }
     rows.push_back(row);
   }
@@ -315,6 +336,81 @@ TEST_F(PresenterTest, AWholeNewScreenShowsAsCursesDrawsIt) {
           EXPECT_EQ(written[frame][row], byCurses[frame][row])
               << "frame " << frame << ", row " << row;
         }
+      }
+    }
+  }
+}
+
+// A first screen written before curses starts must leave the terminal as
+// curses' own first update would: the same cells and cursor, the same state
+// for what comes next (scroll region, insert mode, wrapping, attributes),
+// and curses knowing what it shows. Where it cannot be written so, nothing
+// is written early and the bytes are curses' own.
+TEST_F(PresenterTest, AFirstScreenWrittenBeforeCursesStartsShowsAsCursesDrawsIt) {
+  struct Case {
+    const char* term;
+    ConsoleMode mode;
+    bool early;
+  } const cases[] = {
+      {"xterm-256color", ConsoleMode::kColour, true},
+      {"xterm-256color", ConsoleMode::kAuto, true},
+      {"rxvt-unicode-256color", ConsoleMode::kColour, true},
+      {"xterm", ConsoleMode::kColour, false},            // eight colours
+      {"screen-256color", ConsoleMode::kColour, false},  // erases in the terminal's colours
+      {"xterm-256color", ConsoleMode::kMonochrome, false},
+      {"vt100", ConsoleMode::kColour, false},  // no colours at all
+  };
+  // After the screen, bytes whose effect depends on the terminal's state.
+  const std::string next =
+      "\x1b[25;1H\nbottom"   // scrolls the scroll region
+      "\x1b[5;5Hover"        // overwrites unless inserting
+      "\x1b[10;79Hwrapped";  // continues on the next row when wrapping
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.mode == ConsoleMode::kMonochrome ? " monochrome" : ""));
+    std::vector<std::string> sent;
+    std::vector<std::vector<std::string>> shown;
+    for (bool showingFirst : {false, true}) {
+      BiosSetVideoMode(c.mode == ConsoleMode::kMonochrome ? 7 : 3);
+      uint8_t final[kVideoBytes];
+      PaintFinalScreen(final);
+      // Blank black cells, which the first screen leaves as the clear made them.
+      std::fill_n(final + (3 * kScreenColumns + 20) * 2, 2 * kScreenColumns, 0);
+      for (int i = 0; i < kVideoBytes; i += 2) {
+        final[i] = final[i + 1] == 0 ? ' ' : final[i];
+      }
+      std::copy_n(final, kVideoBytes, VideoMemory());
+      BiosSetCursorPosition(12, 40);
+      if (showingFirst) {
+        EXPECT_EQ(OpenShowingFirst(c.mode, c.term), c.early);
+      } else {
+        Open(c.mode, c.term);
+        std::copy_n(final, kVideoBytes, VideoMemory());  // the mode set cleared it
+        BiosSetCursorPosition(12, 40);
+      }
+      sent.push_back(Present());
+      shown.push_back(Shows(vterm_));
+      Put(12, 40, "ab", 0x1E);
+      Put(24, 79, "z", 0x87);
+      BiosSetCursorShape(BiosGetCursorShape() | kCursorHidden);
+      std::string later = Present();
+      if (c.early) {
+        EXPECT_LT(later.size(), 100u) << "curses does not know what the terminal shows";
+      }
+      shown.push_back(Shows(vterm_));
+      vterm_input_write(vterm_, next.data(), next.size());
+      shown.push_back(Shows(vterm_));
+      BiosSetCursorShape(BiosGetCursorShape() & ~kCursorHidden);
+      Close();
+    }
+    EXPECT_EQ(Occurrences(sent[1], "\x1b[?1049h"), Occurrences(sent[0], "\x1b[?1049h"));
+    if (!c.early) {
+      EXPECT_EQ(sent[1], sent[0]);
+    }
+    const size_t frames = shown.size() / 2;
+    for (size_t frame = 0; frame < frames; ++frame) {
+      for (size_t row = 0; row < shown[frame].size(); ++row) {
+        EXPECT_EQ(shown[frames + frame][row], shown[frame][row])
+            << "frame " << frame << ", row " << row;
       }
     }
   }

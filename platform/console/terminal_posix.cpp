@@ -455,12 +455,17 @@ void TakeAnswers(bool askLater) {
 }
 
 // Curses' screen on the terminal, and the answers the modes are given back
-// by; the first present, bell or key takes them.
-void OpenScreen() {
+// by; the first present, bell or key takes them. A first present
+// (`presenting`) puts its screen on the terminal before curses' set-up where
+// it can: the terminal shows it sooner.
+void OpenScreen(bool presenting = false) {
   if (!terminal.open || terminal.screenOpen) {
     return;
   }
   terminal.screenOpen = true;
+  if (presenting && PresenterShowFirst(stdout, terminal.mode, 0, 0)) {
+    PrepareSequences();  // the alternate screen is to be left from now on
+  }
   PresenterOpen(stdout, stdin, terminal.term, terminal.mode, 0, 0);
   TakeAnswers(true);
   PrepareSequences();
@@ -546,7 +551,7 @@ void HostPresent() {
   if (!terminal.open) {
     return;
   }
-  OpenScreen();
+  OpenScreen(true);
   // Also empties the wake-up pipe, which callers may be polling.
   HandleResize();
   PresenterShow();
