@@ -416,6 +416,23 @@ TEST_F(PresenterTest, AFirstScreenWrittenBeforeCursesStartsShowsAsCursesDrawsIt)
   }
 }
 
+// The probe decides the mode a program starts in before curses' screen
+// exists; it must be the one curses' screen then suits.
+TEST_F(PresenterTest, TheProbeFindsTheVideoModeOpenFinds) {
+  for (const char* term : {"xterm-256color", "xterm", "linux", "vt100"}) {
+    for (ConsoleMode mode : {ConsoleMode::kAuto, ConsoleMode::kColour, ConsoleMode::kMonochrome}) {
+      SCOPED_TRACE(std::string(term) + " mode " + std::to_string(static_cast<int>(mode)));
+      uint8_t probed = PresenterProbe(term, mode);
+      FILE* out = std::tmpfile();
+      FILE* in = std::fopen("/dev/null", "r");
+      EXPECT_EQ(probed, PresenterOpen(out, in, term, mode, kScreenRows, kScreenColumns));
+      PresenterClose();
+      std::fclose(out);
+      std::fclose(in);
+    }
+  }
+}
+
 TEST_F(PresenterTest, ColourAttributesBecomeTheTerminalsColours) {
   Open(ConsoleMode::kColour);
   struct {
