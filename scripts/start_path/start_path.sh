@@ -24,11 +24,11 @@ mkdir "$work/small"
 
 # The tree needs a terminal of 80 x 25: script(1) gives it one, whose input
 # stays open and silent. Once the title's cells have reached the terminal
-# (its blocks and half blocks) and a few seconds more have passed, for its
-# picture, the tracer is stopped. Every instruction traps, so the title
-# takes minutes.
-exec {silent}< <(sleep 1800)
+# (its blocks and half blocks) and the tree has had time to settle, the
+# tracer is stopped. Every instruction traps, so the title takes minutes.
+exec {silent}< <(exec sleep 1800 >/dev/null 2>&1)
 silence=$!
+trap 'kill "$silence" 2>/dev/null; rm -rf "$work"' EXIT
 (cd "$work/small" &&
   env -u ZARN_SESSION_FD -u ZARN_CHILD_TERMINAL -u ZARN_GRAPHICS_VIEW -u TMUX -u STY \
     ZARN_DRIVES="C=$work/small" TERM=xterm-256color \
@@ -40,10 +40,9 @@ for _ in $(seq 1800); do
   kill -0 "$tree" 2>/dev/null || break
   sleep 1
 done
-sleep 10
-kill -TERM "$(cat "$work/tracer")"
+sleep 30
+kill -TERM "$(cat "$work/tracer")" 2>/dev/null || true
 wait "$tree" || true
-kill "$silence"
 [ -s "$work/ran" ] || { echo "nothing traced" >&2; exit 1; }
 
 {
@@ -52,6 +51,9 @@ kill "$silence"
   echo "SECTIONS"
   echo "{"
   echo "  .text.start_path : {"
+  # What the list held stays: one trace's timing takes one set of branches,
+  # another's others, and a section no longer linked is passed over.
+  { grep '^    ' cmake/start_path.ld || true
   for program in ZARN.EXE COMMAND.COM ZARNINIT.EXE; do
     grep -F "$dist/$program " "$work/ran" | awk '{ print $2 }' >"$work/$program.ran"
     # Each code section of the link map that holds an offset that ran, as
@@ -90,7 +92,7 @@ kill "$silence"
         }
         for (i = 1; i <= n; ++i) if (i in hit) print "    " spec[i]
       }' "$maps/$program.map"
-  done | awk '!seen[$0]++'
+  done; } | awk '!seen[$0]++'
   echo "  }"
   echo "}"
   echo "INSERT BEFORE .text;"
