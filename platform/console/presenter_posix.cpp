@@ -806,8 +806,9 @@ uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, i
   }
   // Curses cannot ask a memory file for the terminal's size.
   TerminalSize(presenter.terminalFd, &rows, &columns);
-  presenter.screen = NewTermOfSize(term, in, rows, columns);
+  // Given back first: curses' own copy of the description takes its place.
   ForgetDescribed();
+  presenter.screen = NewTermOfSize(term, in, rows, columns);
   if (presenter.screen == nullptr) {
     presenter.shownFirst = false;
     CloseCursesOut();
