@@ -21,9 +21,10 @@ function(zarn_program target filename)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   # Every program is linked whole, C and C++ libraries, curses and libvterm
   # included (ZARN_STATIC picks their archives), as a position-independent
-  # executable: no dynamic loader runs, nothing is relocated at the start,
-  # and a process keeps only the pages of those libraries it touches, not
-  # the shared C library's. None of them loads a library at run time or
+  # executable: no dynamic loader runs, the program only relocates its own
+  # pointers at the start (packed, so their list is a few hundred bytes, not
+  # 46 KB of entries to read), and a process keeps only the pages of those
+  # libraries it touches, not the shared C library's. None of them loads a library at run time or
   # asks the system for user or host names, which a static C library cannot
   # do; keep it so. The sanitizer builds need the shared libraries.
   if(NOT ZARN_SANITIZE AND NOT ZARN_FUZZ AND NOT ZARN_TSAN)
@@ -31,6 +32,7 @@ function(zarn_program target filename)
     # rest, then the C library's processor variants (string_variants.ld);
     # the link map is what scripts/start_path/start_path.sh reads.
     target_link_options(${target} PRIVATE -static-pie -Wl,--gc-sections
+                        -Wl,-z,pack-relative-relocs
                         -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/start_path.ld
                         -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/string_variants.ld
                         -Wl,-Map,${CMAKE_BINARY_DIR}/maps/${filename}.map)
