@@ -76,7 +76,7 @@ wait "$tree" || true
           pattern = "*" file
         }
         n++
-        from[n] = start; to[n] = start + size; spec[n] = pattern "(" name ")"
+        from[n] = start; to[n] = start + size; rule[n] = pattern "(" name ")"
       }
       /^\.[^ ]/ { text = ($1 ~ /^\.text/); pending = ""; next }
       !text { next }
@@ -90,7 +90,7 @@ wait "$tree" || true
           while (lo < hi) { mid = int((lo + hi + 1) / 2); if (from[mid] <= a) lo = mid; else hi = mid - 1 }
           if (n > 0 && from[lo] <= a && a < to[lo]) hit[lo] = 1
         }
-        for (i = 1; i <= n; ++i) if (i in hit) print "    " spec[i]
+        for (i = 1; i <= n; ++i) if (i in hit) print "    " rule[i]
       }' "$maps/$program.map"
   done; } | awk '!seen[$0]++'
   echo "  }"
