@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/console/console_host.h"
 #include "platform/console/presenter.h"
@@ -220,23 +221,45 @@ void OnContinue(int) {
   errno = saved;
 }
 
+// Puts `action` in place of `signal`'s disposition, unless the parent set it
+// to be ignored (SIGINT of a background job, SIGHUP under nohup): that stays.
+// One call where it was not ignored. The caller blocks the signals that can
+// come from outside, so none is caught in between, and giving back SIG_IGN
+// discards one that came meanwhile.
+void TakeSignalUnlessIgnored(int signal, const struct sigaction& action,
+                             struct sigaction* previous) {
+  sigaction(signal, &action, previous);
+  if (previous->sa_handler == SIG_IGN) {
+    sigaction(signal, previous, nullptr);
+  }
+}
+
+// Blocks `signals`; returns the mask to give back.
+sigset_t BlockSignals(std::initializer_list<int> signals) {
+  sigset_t blocked;
+  sigset_t previous;
+  sigemptyset(&blocked);
+  for (int signal : signals) {
+    sigaddset(&blocked, signal);
+  }
+  sigprocmask(SIG_BLOCK, &blocked, &previous);
+  return previous;
+}
+
 void InstallSignalHandlers() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnFatalSignal;
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  sigset_t previous = BlockSignals({SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE});
   for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
-    sigaction(kFatalSignals[i], nullptr, &terminal.previousFatal[i]);
-    // A signal the parent set to be ignored (SIGINT of a background job,
-    // SIGHUP under nohup) stays ignored.
-    if (terminal.previousFatal[i].sa_handler != SIG_IGN) {
-      sigaction(kFatalSignals[i], &action, nullptr);
-    }
+    TakeSignalUnlessIgnored(kFatalSignals[i], action, &terminal.previousFatal[i]);
   }
   struct sigaction resize {};
   sigemptyset(&resize.sa_mask);
   resize.sa_handler = OnResize;
   sigaction(SIGWINCH, &resize, &terminal.previousResize);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 // Only once the terminal is taken and the sequences are prepared: before,
@@ -413,14 +436,7 @@ void HandleResize() {
 }
 
 bool OpenWakePipe() {
-  if (pipe(terminal.wakePipe) != 0) {
-    return false;
-  }
-  for (int fd : terminal.wakePipe) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
-  return true;
+  return pipe2(terminal.wakePipe, O_NONBLOCK | O_CLOEXEC) == 0;
 }
 
 void CloseWakePipe() {

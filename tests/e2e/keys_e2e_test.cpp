@@ -314,4 +314,36 @@ TEST(KeysProgram, EndsWhenItsTerminalGoesAwayEvenIgnoringHangUps) {
   EXPECT_EQ(p.waitExit(std::chrono::milliseconds(5000)), 128 + SIGHUP);
 }
 
+// The bits of a signal set line of /proc/<pid>/status ("SigIgn:\t...").
+uint64_t SignalSet(int pid, const std::string& field) {
+  std::string status = FileText("/proc/" + std::to_string(pid) + "/status");
+  size_t at = status.find(field + ":\t");
+  return at == std::string::npos ? 0
+                                 : std::stoull(status.substr(at + field.size() + 2), nullptr, 16);
+}
+
+// Signals a parent set to be ignored (a background job's interrupt, a hang-up
+// under nohup) stay ignored once the terminal is taken; the others are caught
+// so the terminal can be given back.
+TEST(KeysProgram, SignalsIgnoredByTheParentStayIgnored) {
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c", "trap '' HUP INT; exec \"$0\"", keysProgram()};
+  options.unsetEnv = {"TMUX", "ZARN_VIDEO", "ZARN_SESSION_FD"};
+  PtyProgram p(options);
+  ASSERT_TRUE(p.started()) << p.error();
+  ASSERT_TRUE(p.waitFor(showsKeys)) << p.screenText();
+  auto bit = [](int signal) { return uint64_t{1} << (signal - 1); };
+  uint64_t ignored = SignalSet(p.pid(), "SigIgn");
+  uint64_t caught = SignalSet(p.pid(), "SigCgt");
+  for (int signal : {SIGHUP, SIGINT}) {
+    EXPECT_NE(ignored & bit(signal), 0u) << signal;
+    EXPECT_EQ(caught & bit(signal), 0u) << signal;
+  }
+  for (int signal : {SIGTERM, SIGQUIT, SIGPIPE, SIGWINCH}) {
+    EXPECT_NE(caught & bit(signal), 0u) << signal;
+  }
+  p.hangUp();
+  EXPECT_EQ(p.waitExit(std::chrono::milliseconds(5000)), 128 + SIGHUP);
+}
+
 }  // namespace
