@@ -8,8 +8,11 @@
 
 namespace {
 
+// Apart from the rest, with no constructor to clear it: a static array is
+// zero from the start, and its 40 KB are touched only as a listing fills them.
+uint64_t listingIdentities[kListingEntries];
+
 struct Identities {
-  uint64_t listing[kListingEntries] = {};
   std::string selectionNames[26];
   uint64_t selections[26] = {};
   std::map<std::string, uint64_t, std::less<>> marks;
@@ -24,12 +27,12 @@ int driveIndex(char drive) {
 }  // namespace
 
 uint64_t listingIdentity(int16_t index) {
-  return index >= 0 && index < kListingEntries ? identities.listing[index] : 0;
+  return index >= 0 && index < kListingEntries ? listingIdentities[index] : 0;
 }
 
 void setListingIdentity(int16_t index, uint64_t identity) {
   if (index >= 0 && index < kListingEntries)
-    identities.listing[index] = identity;
+    listingIdentities[index] = identity;
 }
 
 bool entryStillListed(const NavigationPass& pass, int16_t index) {
