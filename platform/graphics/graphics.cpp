@@ -24,6 +24,13 @@ constexpr GraphMode kHerculesModes[] = {
     {720, 348, 2, 29, 45, 0, {0, 15}},
 };
 
+// The frame keeps a pixel in two bits.
+constexpr bool FitsTwoBits(const auto& modes) {
+  return std::all_of(std::begin(modes), std::end(modes),
+                     [](const GraphMode& m) { return m.colours <= kMostColours; });
+}
+static_assert(FitsTwoBits(kCgaModes) && FitsTwoBits(kHerculesModes));
+
 struct DetectedAdapter {
   const char* setting;
   GraphAdapter adapter;
@@ -142,7 +149,8 @@ void GraphStart(int driver, int mode, std::string_view /*driverDirectory*/) {
     graph.savedBiosMode = BiosGetVideoMode();
   }
   graph.mode = &found->modes[mode];
-  graph.pixels.assign(static_cast<size_t>(graph.mode->width) * graph.mode->height, 0);
+  graph.rowBytes = (graph.mode->width + kPixelsPerByte - 1) / kPixelsPerByte;
+  graph.pixels.assign(static_cast<size_t>(graph.rowBytes) * graph.mode->height + 8, 0);
   GraphLayOutCells();
   graph.running = true;
   if (graph.mode->biosMode != 0) {
@@ -189,7 +197,24 @@ int GraphGetPixel(int x, int y) {
   if (!graph.running || x < 0 || y < 0 || x >= graph.mode->width || y >= graph.mode->height) {
     return 0;
   }
-  return graph.pixels[static_cast<size_t>(y) * graph.mode->width + x];
+  return GraphPixelAt(x, y);
+}
+
+void GraphFillRow(int y, int left, int right, uint8_t value) {
+  // Whole bytes at once between the partial bytes at either end.
+  const uint8_t repeated = static_cast<uint8_t>(value * 0x55);
+  int x = left;
+  for (; x <= right && x % kPixelsPerByte != 0; ++x) {
+    GraphPutPixel(x, y, value);
+  }
+  const int wholeBytes = (right + 1 - x) / kPixelsPerByte;
+  if (wholeBytes > 0) {
+    std::memset(GraphPixelByte(x, y), repeated, static_cast<size_t>(wholeBytes));
+    x += wholeBytes * kPixelsPerByte;
+  }
+  for (; x <= right; ++x) {
+    GraphPutPixel(x, y, value);
+  }
 }
 
 void GraphSetColour(int colour) {

@@ -44,7 +44,13 @@ struct GraphState {
   bool running = false;
   const GraphMode* mode = nullptr;
   uint8_t savedBiosMode = 3;
-  std::vector<uint8_t> pixels;  // colour values, row after row
+  // Colour values four to a byte, two bits each (no linked mode has more
+  // than four colours), each row from a byte of its own: pixel x of a row at
+  // bits 2 (x % 4) of its byte x / 4. A frame of one byte a pixel would take
+  // four times the pages, and each is a fault when first written. The 8
+  // bytes past the last row let any pixel's byte be read as a 64-bit word.
+  std::vector<uint8_t> pixels;
+  int rowBytes = 0;
   // The text cell whose block of pixels holds each pixel row and column
   // (GraphLayOutCells), and the first pixel row of each of the 50 grid rows
   // and the first pixel column of each cell column, each with one past the last.
@@ -85,14 +91,42 @@ uint8_t GraphColourValue(int colour);
 // Notes that the pixels from `left` to `right` of rows `top` to `bottom` were
 // written (inside the frame), for GraphShowOnTextScreen.
 void GraphMarkChanged(int left, int top, int right, int bottom);
+
+constexpr int kPixelsPerByte = 4;
+constexpr int kBitsPerPixel = 2;
+constexpr int kMostColours = 1 << kBitsPerPixel;
+
+// The byte that holds pixel (x, y) of the frame, and where in it the pixel
+// sits; (x, y) inside the frame.
+inline uint8_t* GraphPixelByte(int x, int y) {
+  return graph.pixels.data() + static_cast<size_t>(y) * graph.rowBytes +
+         static_cast<unsigned>(x) / kPixelsPerByte;
+}
+inline unsigned GraphPixelShift(int x) {
+  return kBitsPerPixel * (static_cast<unsigned>(x) % kPixelsPerByte);
+}
+// The colour value of pixel (x, y) inside the frame.
+inline uint8_t GraphPixelAt(int x, int y) {
+  return (*GraphPixelByte(x, y) >> GraphPixelShift(x)) & (kMostColours - 1);
+}
+// Sets pixel (x, y) inside the frame to a colour value, without marking it
+// changed.
+inline void GraphPutPixel(int x, int y, uint8_t value) {
+  uint8_t* byte = GraphPixelByte(x, y);
+  const unsigned shift = GraphPixelShift(x);
+  *byte = static_cast<uint8_t>((*byte & ~((kMostColours - 1) << shift)) | value << shift);
+}
+// Sets pixels `left` to `right` of row y (inside the frame) to a colour
+// value, without marking them changed.
+void GraphFillRow(int y, int left, int right, uint8_t value);
+
 // Sets one pixel to a colour value, clipped to the frame. Inline: shapes and
 // strokes plot pixel after pixel.
 inline void GraphPlot(int x, int y, uint8_t value) {
-  const int w = graph.mode->width;
-  if (x < 0 || y < 0 || x >= w || y >= graph.mode->height) {
+  if (x < 0 || y < 0 || x >= graph.mode->width || y >= graph.mode->height) {
     return;
   }
-  graph.pixels[static_cast<size_t>(y) * w + x] = value;
+  GraphPutPixel(x, y, value);
   const int row = graph.cellRowOfY[y];
   graph.dirty[row][graph.cellColumnOfX[x]] = 1;
   graph.dirtyTop = row < graph.dirtyTop ? row : graph.dirtyTop;

@@ -1,6 +1,6 @@
 // The frame buffer as a PNG image, in the colours the text screen shows.
-#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/console/png_encoder.h"
@@ -36,13 +36,30 @@ PictureFrame GraphPictureFrame() {
   for (const uint8_t* rgb : kRgb) {
     frame.palette.insert(frame.palette.end(), rgb, rgb + 3);
   }
-  uint8_t shown[16];
-  for (int v = 0; v < 16; ++v) {
+  uint8_t shown[kMostColours];
+  for (int v = 0; v < kMostColours; ++v) {
     shown[v] = ShownColour(static_cast<uint8_t>(v)) & 0x0F;
   }
-  frame.pixels.resize(graph.pixels.size());
-  std::transform(graph.pixels.begin(), graph.pixels.end(), frame.pixels.begin(),
-                 [&shown](uint8_t v) { return shown[v & 0x0F]; });
+  // The four pixels of each possible byte of the frame, shown: a row is
+  // unpacked a byte at a time.
+  uint8_t unpacked[256][kPixelsPerByte];
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int i = 0; i < kPixelsPerByte; ++i) {
+      unpacked[byte][i] = shown[(byte >> (kBitsPerPixel * i)) & (kMostColours - 1)];
+    }
+  }
+  frame.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
+  uint8_t* out = frame.pixels.data();
+  const int wholeBytes = frame.width / kPixelsPerByte;
+  for (int y = 0; y < frame.height; ++y) {
+    const uint8_t* row = GraphPixelByte(0, y);
+    for (int i = 0; i < wholeBytes; ++i, out += kPixelsPerByte) {
+      std::memcpy(out, unpacked[row[i]], kPixelsPerByte);
+    }
+    for (int x = wholeBytes * kPixelsPerByte; x < frame.width; ++x) {
+      *out++ = shown[GraphPixelAt(x, y)];
+    }
+  }
   return frame;
 }
 

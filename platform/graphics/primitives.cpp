@@ -176,14 +176,12 @@ void GraphFloodFill(int x, int y, int border) {
   const int h = graph.mode->height;
   const uint8_t wall = GraphColourValue(border);
   const uint8_t fill = graph.fillPattern == kFillEmpty ? 0 : GraphColourValue(graph.fillColour);
-  uint8_t* pixels = graph.pixels.data();
   // Filled in the border's colour (the usual case), a pixel once filled is
   // a wall itself; only another fill colour needs to remember what is done.
   const bool fillIsWall = fill == wall;
   std::vector<bool> done(fillIsWall ? 0 : static_cast<size_t>(w) * h);
   auto open = [&](int px, int py) {
-    size_t i = static_cast<size_t>(py) * w + px;
-    return pixels[i] != wall && (fillIsWall || !done[i]);
+    return GraphPixelAt(px, py) != wall && (fillIsWall || !done[static_cast<size_t>(py) * w + px]);
   };
   std::vector<std::pair<int, int>> seeds;
   if (x >= 0 && y >= 0 && x < w && y < h) {
@@ -205,9 +203,9 @@ void GraphFloodFill(int x, int y, int border) {
     while (right + 1 < w && open(right + 1, sy)) {
       ++right;
     }
-    const size_t row = static_cast<size_t>(sy) * w;
-    std::fill(pixels + row + left, pixels + row + right + 1, fill);
+    GraphFillRow(sy, left, right, fill);
     if (!fillIsWall) {
+      const size_t row = static_cast<size_t>(sy) * w;
       std::fill(done.begin() + static_cast<ptrdiff_t>(row + left),
                 done.begin() + static_cast<ptrdiff_t>(row + right + 1), true);
     }
@@ -239,8 +237,7 @@ void GraphBar(int x1, int y1, int x2, int y2) {
   const int right = std::min(std::max(x1, x2), w - 1);
   if (top <= bottom && left <= right) {
     for (int y = top; y <= bottom; ++y) {
-      uint8_t* line = graph.pixels.data() + static_cast<size_t>(y) * w;
-      std::fill(line + left, line + right + 1, fill);
+      GraphFillRow(y, left, right, fill);
     }
     GraphMarkChanged(left, top, right, bottom);
   }

@@ -22,76 +22,74 @@ constexpr uint8_t kLowerHalf = 0xDC;
 constexpr uint8_t kFullBlock = 0xDB;
 constexpr uint8_t kBlankAttribute = 0x07;
 
-// True when the `count` colour values at `line` all equal the byte of
-// `repeated` (that byte eight times over): eight at a time, and a last word
-// masked to the values that remain where the frame goes on past them.
-bool AllEqual(const uint8_t* line, int count, uint64_t repeated, const uint8_t* frameEnd) {
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, line + i, 8);
-    if (word != repeated) {
-      return false;
+// The low bit of every pixel's two in a 64-bit word.
+constexpr uint64_t kLowBits = 0x5555555555555555ull;
+
+// The pixels `left` to `left + width - 1` of row y, two bits each from the
+// low end of the word: read as the bytes that hold them (a block of the
+// linked modes is at most 9 pixels wide, well inside a word).
+uint64_t BlockRow(int y, int left, int width) {
+  const uint8_t* bytes = GraphPixelByte(left, y);
+  uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, bytes, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) {
+      word |= uint64_t{bytes[i]} << (8 * i);
     }
   }
-  const int rest = count - i;
-  if (rest == 0) {
-    return true;
-  }
-  if (line + i + 8 > frameEnd) {
-    return std::all_of(line + i, line + count,
-                       [v = static_cast<uint8_t>(repeated)](uint8_t p) { return p == v; });
-  }
-  uint64_t word;
-  std::memcpy(&word, line + i, 8);
-  const uint64_t low = (uint64_t{1} << (8 * rest)) - 1;
-  const uint64_t mask =
-      std::endian::native == std::endian::little ? low : ~(~uint64_t{0} >> (8 * rest));
-  return ((word ^ repeated) & mask) == 0;
+  const uint64_t inBlock = (uint64_t{1} << (kBitsPerPixel * width)) - 1;
+  return (word >> GraphPixelShift(left)) & inBlock;
+}
+
+// The bits set in a word that has them only at even places (the low bits of
+// its pixels), without a popcount instruction, which the target may lack.
+int CountLowBits(uint64_t bits) {
+  bits = (bits & 0x3333333333333333ull) + (bits >> 2 & 0x3333333333333333ull);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((bits * 0x0101010101010101ull) >> 56);
+}
+
+// Adds the pixels of each value 1-3 among the packed pixels in `bits` to
+// `count`: value 3 has both bits set, 1 only the low one, 2 only the high.
+void CountValues(uint64_t bits, int (&count)[kMostColours]) {
+  const uint64_t low = bits & kLowBits;
+  const uint64_t high = bits >> 1 & kLowBits;
+  const int both = CountLowBits(low & high);
+  count[1] += CountLowBits(low) - both;
+  count[2] += CountLowBits(high) - both;
+  count[3] += both;
 }
 
 // The PC colour of one grid pixel.
 uint8_t GridColour(int column, int row) {
-  const int w = graph.mode->width;
   const int top = graph.gridRowTop[row], bottom = graph.gridRowTop[row + 1];
   const int left = graph.columnLeft[column], right = graph.columnLeft[column + 1];
   if (top >= bottom || left >= right) {
     return static_cast<uint8_t>(graph.background);
   }
-  // Most blocks are of one colour, background or fill: quickly seen, where
-  // counting meets each pixel's colour one after another.
-  const uint8_t* pixels = graph.pixels.data();
-  const uint8_t* frameEnd = pixels + graph.pixels.size();
-  const uint8_t first = pixels[static_cast<size_t>(top) * w + left];
-  const uint64_t repeated = first * 0x0101010101010101ull;
-  bool uniform = true;
-  for (int y = top; y < bottom && uniform; ++y) {
-    uniform =
-        AllEqual(pixels + static_cast<size_t>(y) * w + left, right - left, repeated, frameEnd);
-  }
-  if (uniform) {
-    return first == 0 ? static_cast<uint8_t>(graph.background) : graph.mode->palette[first];
-  }
-  // Counted in two registers, a byte per value: a block of the linked modes
-  // holds at most 9 x 7 pixels, far below a byte's 255.
-  uint64_t low = 0, high = 0;  // values 0-7, 8-15
+  // The block's rows side by side in as few words as they fit, each word
+  // counted at once (a CGA block's 4 x 4 pixels fill half of one).
+  const int width = right - left;
+  const int rowBits = kBitsPerPixel * width;
+  int count[kMostColours] = {};
+  uint64_t rows = 0;
+  int used = 0;
   for (int y = top; y < bottom; ++y) {
-    const uint8_t* line = pixels + static_cast<size_t>(y) * w;
-    for (int x = left; x < right; ++x) {
-      const unsigned v = line[x] & 15u;
-      const uint64_t one = uint64_t{1} << (8 * (v & 7));
-      low += v < 8 ? one : 0;
-      high += v < 8 ? 0 : one;
+    if (used + rowBits > 64) {
+      CountValues(rows, count);
+      rows = 0;
+      used = 0;
     }
+    rows |= BlockRow(y, left, width) << used;
+    used += rowBits;
   }
-  auto count = [low, high](int v) {
-    return static_cast<int>(((v < 8 ? low : high) >> (8 * (v & 7))) & 0xFF);
-  };
+  CountValues(rows, count);
   int best = 1;
   for (int v = 2; v < graph.mode->colours; ++v) {
-    best = count(v) > count(best) ? v : best;
+    best = count[v] > count[best] ? v : best;
   }
-  const int most = count(best);
+  const int most = count[best];
   bool lit = most > 0 && most >= std::min(bottom - top, right - left);
   return lit ? graph.mode->palette[best] : static_cast<uint8_t>(graph.background);
 }
