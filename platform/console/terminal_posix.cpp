@@ -68,6 +68,7 @@ struct TerminalState {
   const char* term = nullptr;  // the description the probe found: nullptr $TERM
   int rows = 0;
   int columns = 0;
+  bool sizeTaken = false;  // rows and columns as the start-up questions found them
   // The rows asked of a terminal one row short, and the rows to give back
   // when it complied (0: not asked).
   int askedRows = 0;
@@ -306,15 +307,20 @@ void EnterRawMode() {
   tcsetattr(terminal.inFd, TCSANOW, &raw);
 }
 
-// The terminal's size, when the terminal tells it.
-bool ReadTerminalSize() {
-  winsize size{};
-  if (ioctl(terminal.outFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+// Takes a size the terminal told, unless it is none.
+bool TakeTerminalSize(const winsize& size) {
+  if (size.ws_row == 0 || size.ws_col == 0) {
     return false;
   }
   terminal.rows = size.ws_row;
   terminal.columns = size.ws_col;
   return true;
+}
+
+// The terminal's size, when the terminal tells it.
+bool ReadTerminalSize() {
+  winsize size{};
+  return ioctl(terminal.outFd, TIOCGWINSZ, &size) == 0 && TakeTerminalSize(size);
 }
 
 // Gives the presenter the terminal's size, when the terminal tells it.
@@ -338,8 +344,10 @@ bool AskModes() {
   terminal.repliesDue = {};
   terminal.metaAsked = false;
   winsize size{};
+  terminal.sizeTaken = false;
   if (ioctl(terminal.outFd, TIOCGWINSZ, &size) == 0) {
     terminal.found.rows = size.ws_row;
+    terminal.sizeTaken = TakeTerminalSize(size);
   }
   // The Linux console knows no status string requests and would print
   // their text on the shell's screen; the modes there stay unknown.
@@ -538,8 +546,11 @@ uint8_t HostOpen(ConsoleMode mode, bool screenLater) {
     TakeAnswers(true);
   }
   // The presenter takes the same size as it opens; the first screen is the
-  // program's own, drawn when it presents.
-  ReadTerminalSize();
+  // program's own, drawn when it presents. The size the questions were asked
+  // at holds unless the terminal was resized since.
+  if (!terminal.sizeTaken || terminal.resized) {
+    ReadTerminalSize();
+  }
   AskForTheScreenRow();
   PrepareSequences();
   InstallStopHandlers();

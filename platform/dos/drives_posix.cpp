@@ -456,6 +456,15 @@ bool DosStartedElsewhere() {
 
 void DosAttachDrives() {
   driveState = DriveState{};
+  // A boot that started in the host working directory is there already.
+  if (startDirectory.pending) {
+    SessionLock lock;
+    if (DosShared().directoryGeneration == startDirectory.generation) {
+      driveState.synced = true;
+      driveState.syncedGeneration = startDirectory.generation;
+      return;
+    }
+  }
   SyncHostDirectory();
 }
 
