@@ -81,9 +81,17 @@ struct PresenterState {
   bool joined = false;
   std::string charset;
   std::string rendition[256];
-  bool plainCursorMoves = false;  // cup is xterm's: formatted here
-  bool plainRepeats = false;      // rep is xterm's
-  bool resumed = false;           // LeaveTheInitialState done
+  bool plainCursorMoves = false;   // cup is xterm's: formatted here
+  bool plainForwardMoves = false;  // cuf is xterm's
+  bool plainRepeats = false;       // rep is xterm's
+  // Where each colour is one parameter that sets that colour alone, a change
+  // of attribute sends only the colours and blink that changed (a reset
+  // only where blink ends): the parameters of each.
+  bool renditionChanges = false;
+  std::string foregroundParameters[16];
+  std::string backgroundParameters[8];
+  std::string blinkParameters;
+  bool resumed = false;  // LeaveTheInitialState done
   Shown shown{};
   // The description PresenterProbe loaded, for PresenterShowFirst.
   TERMINAL* described = nullptr;
@@ -307,18 +315,59 @@ std::string Capability(const char* name) {
   return out;
 }
 
-std::string CursorTo(int row, int column) {
+void AppendNumber(std::string& out, int n) {
+  char digits[12];
+  int length = 0;
+  do {
+    digits[length++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (length > 0) {
+    out += digits[--length];
+  }
+}
+
+// The move as the description's cup makes it; xterm's is written here, its
+// column left out (1 by default) at a row's start.
+void AppendCursorTo(std::string& out, int row, int column) {
   if (presenter.plainCursorMoves) {
-    char moved[32];
-    std::snprintf(moved, sizeof moved, "\x1b[%d;%dH", row + 1, column + 1);
-    return moved;
+    out += "\x1b[";
+    AppendNumber(out, row + 1);
+    if (column > 0) {
+      out += ';';
+      AppendNumber(out, column + 1);
+    }
+    out += 'H';
+    return;
   }
   char* cup = tigetstr("cup");
   if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
-    return {};
+    return;
   }
   char* moved = tiparm(cup, row, column);
-  return moved != nullptr ? moved : "";
+  if (moved != nullptr) {
+    out += moved;
+  }
+}
+
+std::string CursorTo(int row, int column) {
+  std::string out;
+  AppendCursorTo(out, row, column);
+  return out;
+}
+
+// The cursor `count` cells to the right, to `column` of `row`, in the
+// shorter of the forms the description has.
+void AppendCursorForward(std::string& out, int row, int column, int count) {
+  if (!presenter.plainForwardMoves) {
+    AppendCursorTo(out, row, column);
+    return;
+  }
+  out += "\x1b[";
+  if (count > 1) {
+    AppendNumber(out, count);
+  }
+  out += 'C';
 }
 
 // The parameters of `sequence` when it is one SGR sequence (CSI digits and
@@ -329,6 +378,25 @@ bool SgrParameters(std::string_view sequence, std::string* parameters) {
   }
   *parameters = sequence.substr(2, sequence.size() - 3);
   return parameters->find_first_not_of("0123456789;") == std::string::npos;
+}
+
+// True when `parameters` set one colour and nothing else: `normal` or
+// `bright` and a digit 0-7, or `extended`;5; and a colour number.
+bool SetsOneColour(std::string_view parameters, std::string_view normal, std::string_view bright,
+                   std::string_view extended) {
+  for (std::string_view prefix : {normal, bright}) {
+    if (parameters.size() == prefix.size() + 1 && parameters.starts_with(prefix) &&
+        parameters.back() >= '0' && parameters.back() <= '7') {
+      return true;
+    }
+  }
+  std::string indexed = std::string(extended) + ";5;";
+  if (!parameters.starts_with(indexed)) {
+    return false;
+  }
+  std::string_view number = parameters.substr(indexed.size());
+  return !number.empty() && number.size() <= 3 &&
+         number.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // Each attribute's rendition as curses sends it (sgr0, the colours, blink),
@@ -344,20 +412,29 @@ void JoinRenditions() {
   std::string on;
   presenter.joined = SgrParameters(plain, &reset) &&
                      (presenter.blink.empty() || SgrParameters(presenter.blink, &on));
-  for (int attr = 0; attr < 256; ++attr) {
-    const std::string& fg = presenter.foreground[attr & 0x0F];
-    const std::string& bg = presenter.background[(attr >> 4) & 0x07];
+  presenter.blinkParameters = on;
+  presenter.renditionChanges = presenter.joined && (on.empty() || on == "5");
+  for (int fg = 0; fg < 16 && presenter.joined; ++fg) {
+    std::string& parameters = presenter.foregroundParameters[fg];
+    presenter.joined = SgrParameters(presenter.foreground[fg], &parameters);
+    presenter.renditionChanges =
+        presenter.renditionChanges && SetsOneColour(parameters, "3", "9", "38");
+  }
+  for (int bg = 0; bg < 8 && presenter.joined; ++bg) {
+    std::string& parameters = presenter.backgroundParameters[bg];
+    presenter.joined = SgrParameters(presenter.background[bg], &parameters);
+    presenter.renditionChanges =
+        presenter.renditionChanges && SetsOneColour(parameters, "4", "10", "48");
+  }
+  for (int attr = 0; attr < 256 && presenter.joined; ++attr) {
     bool blink = (attr & 0x80) != 0;
-    std::string fgParameters;
-    std::string bgParameters;
-    if (presenter.joined && SgrParameters(fg, &fgParameters) && SgrParameters(bg, &bgParameters)) {
-      presenter.rendition[attr] = "\x1b[" + (reset.empty() ? "0" : reset) + ";" + fgParameters +
-                                  ";" + bgParameters + (blink && !on.empty() ? ";" + on : "") + "m";
-    } else {
-      presenter.joined = false;
-    }
+    presenter.rendition[attr] = "\x1b[" + (reset.empty() ? "0" : reset) + ";" +
+                                presenter.foregroundParameters[attr & 0x0F] + ";" +
+                                presenter.backgroundParameters[(attr >> 4) & 0x07] +
+                                (blink && !on.empty() ? ";" + on : "") + "m";
   }
   if (!presenter.joined) {
+    presenter.renditionChanges = false;
     for (int attr = 0; attr < 256; ++attr) {
       presenter.rendition[attr] = presenter.plain + presenter.foreground[attr & 0x0F] +
                                   presenter.background[(attr >> 4) & 0x07] +
@@ -378,6 +455,7 @@ bool WritesCellsDirectly() {
   presenter.directCellsKnown = true;
   presenter.directCells = false;
   presenter.plainCursorMoves = false;
+  presenter.plainForwardMoves = false;
   char* setaf = tigetstr("setaf");
   char* setab = tigetstr("setab");
   bool scrollsAtTheEnd = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
@@ -401,6 +479,9 @@ bool WritesCellsDirectly() {
   presenter.plainRepeats =
       presenter.repeat != nullptr && std::strcmp(presenter.repeat, "%p1%c\x1b[%p2%{1}%-%db") == 0;
   presenter.plainCursorMoves = std::strcmp(tigetstr("cup"), "\x1b[%i%p1%d;%p2%dH") == 0;
+  char* cuf = tigetstr("cuf");
+  presenter.plainForwardMoves =
+      cuf != nullptr && cuf != reinterpret_cast<char*>(-1) && std::strcmp(cuf, "\x1b[%p1%dC") == 0;
   JoinRenditions();
   presenter.directCells = true;
   return true;
@@ -609,57 +690,160 @@ bool CellChanged(const Shown& now, int row, int column) {
          now.cells[at + 1] != presenter.shown.cells[at + 1];
 }
 
-// The cells of `now` that differ from the ones shown, the rendition and the
-// cursor, as curses would leave them on the terminal, in one write. Unchanged
-// cells between two changed ones close together are written again, which
-// costs fewer bytes than a cursor move.
-void WriteChangedCells(const Shown& now) {
-  constexpr int kGapRewritten = 6;
-  // A run of cells alike (blanks mostly) is sent as one and a repeat.
+// From attribute `previous` (-1: unknown) to `attr`: the whole rendition,
+// or only what changed where the colours are set one by one. Blink ending
+// needs the reset.
+void AppendRendition(std::string& out, int previous, uint8_t attr) {
+  if (previous == attr) {
+    return;
+  }
+  bool blinkEnds = (previous & 0x80) != 0 && (attr & 0x80) == 0;
+  if (previous < 0 || !presenter.renditionChanges || blinkEnds) {
+    out += presenter.rendition[attr];
+    return;
+  }
+  const size_t start = out.size();
+  out += "\x1b[";
+  auto part = [&out, start](const std::string& parameters) {
+    if (out.size() > start + 2) {
+      out += ';';
+    }
+    out += parameters;
+  };
+  if (((previous ^ attr) & 0x0F) != 0) {
+    part(presenter.foregroundParameters[attr & 0x0F]);
+  }
+  if (((previous ^ attr) & 0x70) != 0) {
+    part(presenter.backgroundParameters[(attr >> 4) & 0x07]);
+  }
+  if ((attr & 0x80) != 0 && (previous & 0x80) == 0 && !presenter.blinkParameters.empty()) {
+    part(presenter.blinkParameters);
+  }
+  if (out.size() == start + 2) {
+    out.resize(start);  // nothing the terminal shows differs
+  } else {
+    out += 'm';
+  }
+}
+
+size_t RenditionLength(int previous, uint8_t attr) {
+  std::string change;
+  AppendRendition(change, previous, attr);
+  return change.size();
+}
+
+// The character a cell is written with: a blank where its colours are alike.
+char32_t GlyphOf(const uint8_t* cell) {
+  return (cell[1] & 0x0F) == ((cell[1] >> 4) & 0x07) ? U' ' : Cp437ToUnicode(cell[0]);
+}
+
+size_t Utf8Length(char32_t c) {
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+const uint8_t* CellOf(const Shown& now, int row, int column) {
+  return now.cells + (row * kScreenColumns + column) * 2;
+}
+
+// Cells `from` up to `to` of a row, the cursor standing at the first, the
+// rendition `previous`; a run of cells alike (blanks mostly) is sent as one
+// and a repeat.
+void AppendCells(std::string& out, const Shown& now, int row, int from, int to, int* previous) {
   constexpr int kRepeatedAtLeast = 5;
-  std::string out;
+  for (int c = from; c < to; ++c) {
+    const uint8_t* cell = CellOf(now, row, c);
+    AppendRendition(out, *previous, cell[1]);
+    *previous = cell[1];
+    char32_t glyph = GlyphOf(cell);
+    int same = 1;  // cells from here alike, up to `to`
+    while (c + same < to && std::memcmp(cell, cell + same * 2, 2) == 0) {
+      ++same;
+    }
+    if (same >= kRepeatedAtLeast && glyph < 0x80 && presenter.plainRepeats) {
+      out += static_cast<char>(glyph);
+      out += "\x1b[";
+      AppendNumber(out, same - 1);
+      out += 'b';
+      c += same - 1;
+    } else if (same >= kRepeatedAtLeast && glyph < 0x80 && presenter.repeat != nullptr) {
+      out += tiparm(presenter.repeat, static_cast<int>(glyph), same);
+      c += same - 1;
+    } else {
+      AppendUtf8(out, glyph);
+    }
+  }
+}
+
+// Whether the unchanged cells `from` up to `to` of a row, between two
+// changed ones, cost fewer bytes written again than moved over.
+bool CheaperRewritten(const Shown& now, int row, int from, int to) {
+  constexpr int kLongestRewritten = 8;  // longer, a move always costs less
+  if (to - from > kLongestRewritten) {
+    return false;
+  }
+  const uint8_t next = CellOf(now, row, to)[1];
+  int previous = CellOf(now, row, from - 1)[1];
+  std::string move;
+  AppendCursorForward(move, row, to, to - from);
+  size_t moved = move.size() + RenditionLength(previous, next);
+  size_t rewritten = 0;
+  for (int c = from; c < to; ++c) {
+    const uint8_t* cell = CellOf(now, row, c);
+    rewritten += RenditionLength(previous, cell[1]) + Utf8Length(GlyphOf(cell));
+    previous = cell[1];
+  }
+  rewritten += RenditionLength(previous, next);
+  return rewritten < moved;
+}
+
+// The changed cells of one row: each stretch of them, the unchanged cells
+// between two written again where that is shorter than a move.
+void AppendChangedRow(std::string& out, const Shown& now, int row, int* previous) {
+  auto changedFrom = [&now, row](int c) {
+    while (c < kScreenColumns && !CellChanged(now, row, c)) {
+      ++c;
+    }
+    return c;
+  };
+  auto unchangedFrom = [&now, row](int c) {
+    while (c < kScreenColumns && CellChanged(now, row, c)) {
+      ++c;
+    }
+    return c;
+  };
+  int start = changedFrom(0);
+  if (start == kScreenColumns) {
+    return;
+  }
+  AppendCursorTo(out, row, start);
+  int end = unchangedFrom(start);
+  while (end < kScreenColumns) {
+    int next = changedFrom(end);
+    if (next == kScreenColumns) {
+      break;
+    }
+    if (CheaperRewritten(now, row, end, next)) {
+      end = unchangedFrom(next);
+      continue;
+    }
+    AppendCells(out, now, row, start, end, previous);
+    AppendCursorForward(out, row, next, next - end);
+    start = next;
+    end = unchangedFrom(next);
+  }
+  AppendCells(out, now, row, start, end, previous);
+}
+
+// The cells of `now` that differ from the ones shown, the rendition and the
+// cursor, as curses would leave them on the terminal, in one write after
+// `before`.
+void WriteChangedCells(const Shown& now, std::string before = {}) {
+  std::string out = std::move(before);
   out.reserve(16384);
   int previous = -1;
   out += presenter.charset;
   for (int r = 0; r < kScreenRows; ++r) {
-    int c = 0;
-    while (c < kScreenColumns) {
-      if (!CellChanged(now, r, c)) {
-        ++c;
-        continue;
-      }
-      int end = c + 1;  // one past the run's last changed cell
-      for (int next = end; next < kScreenColumns && next - end <= kGapRewritten; ++next) {
-        if (CellChanged(now, r, next)) {
-          end = next + 1;
-        }
-      }
-      out += CursorTo(r, c);
-      for (; c < end; ++c) {
-        const uint8_t* cell = now.cells + (r * kScreenColumns + c) * 2;
-        int fg = cell[1] & 0x0F;
-        int bg = (cell[1] >> 4) & 0x07;
-        if (cell[1] != previous) {
-          out += presenter.rendition[cell[1]];
-          previous = cell[1];
-        }
-        char32_t glyph = fg == bg ? U' ' : Cp437ToUnicode(cell[0]);
-        int same = 1;  // cells from here alike, up to the run's end
-        while (c + same < end && std::memcmp(cell, cell + same * 2, 2) == 0) {
-          ++same;
-        }
-        if (same >= kRepeatedAtLeast && glyph < 0x80 && presenter.plainRepeats) {
-          out += static_cast<char>(glyph);
-          out += "\x1b[" + std::to_string(same - 1) + "b";
-          c += same - 1;
-        } else if (same >= kRepeatedAtLeast && glyph < 0x80 && presenter.repeat != nullptr) {
-          out += tiparm(presenter.repeat, static_cast<int>(glyph), same);
-          c += same - 1;
-        } else {
-          AppendUtf8(out, glyph);
-        }
-      }
-    }
+    AppendChangedRow(out, now, r, &previous);
   }
   out += presenter.plain;
   bool hidden = (now.cursorShape & kCursorHidden) != 0 || now.cursorRow >= kScreenRows ||
@@ -676,13 +860,26 @@ void WriteChangedCells(const Shown& now) {
 
 // The first update of a screen whose cells may be written directly: curses
 // enters the alternate screen and clears it, and the cells are then compared
-// against that black screen.
-void ShownBlack() {
+// against that blank screen (black, unless the clear was in `attr`).
+void ShownBlack(uint8_t attr = 0x00) {
   for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
     presenter.shown.cells[i * 2] = ' ';
-    presenter.shown.cells[i * 2 + 1] = 0x00;
+    presenter.shown.cells[i * 2 + 1] = attr;
   }
   presenter.valid = true;
+}
+
+// The attribute of most of the screen's blanks, none blinking: erased in
+// it, they need not be written. An erased cell takes the clear's colours
+// as a blank written in them would; blink it does not take.
+uint8_t MostBlanksAttribute(const Shown& now) {
+  int count[128] = {};
+  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+    if (now.cells[i * 2] == ' ' && (now.cells[i * 2 + 1] & 0x80) == 0) {
+      ++count[now.cells[i * 2 + 1]];
+    }
+  }
+  return static_cast<uint8_t>(std::max_element(std::begin(count), std::end(count)) - count);
 }
 
 void ShowBlackScreen() {
@@ -696,7 +893,9 @@ void ShowBlackScreen() {
 // description: the alternate screen, the scroll region of the whole
 // terminal, plain attributes, insert mode off and wrapping on, the clear in
 // black (the terminal erases in the background colour), a visible cursor.
-std::string BlackScreenSequence(int rows) {
+// The clear is in `clear` instead where the terminal has no cells beyond the
+// screen's, which curses would leave black.
+std::string BlackScreenSequence(int rows, uint8_t clear) {
   std::string out = Capability("smcup");
   char* csr = tigetstr("csr");
   if (csr != nullptr && csr != reinterpret_cast<char*>(-1)) {
@@ -707,7 +906,7 @@ std::string BlackScreenSequence(int rows) {
   if (tigetflag("am") > 0) {
     AppendCapability(out, "smam");
   }
-  out += presenter.charset + presenter.rendition[0x00];
+  out += presenter.charset + presenter.rendition[clear];
   AppendCapability(out, "clear");
   out += presenter.plain + presenter.cursorShown;
   return out;
@@ -780,11 +979,11 @@ bool PresenterShowFirst(FILE* out, ConsoleMode mode, int rows, int columns) {
   }
   std::fflush(out);
   presenter.terminalFd = fileno(out);
-  std::string black = BlackScreenSequence(rows);
-  sigset_t previous = HoldStopSignals();
-  WriteAll(presenter.terminalFd, black.data(), black.size());
-  ReleaseStopSignals(previous);
-  WriteChangedCells(now);
+  uint8_t clear =
+      rows == kScreenRows && columns == kScreenColumns ? MostBlanksAttribute(now) : 0x00;
+  ShownBlack(clear);
+  // One write: the terminal has no use for the blank screen alone.
+  WriteChangedCells(now, BlackScreenSequence(rows, clear));
   // The sequences made point into this description, which PresenterOpen
   // replaces by curses' own.
   presenter.directCellsKnown = false;

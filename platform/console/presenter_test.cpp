@@ -366,51 +366,59 @@ TEST_F(PresenterTest, AFirstScreenWrittenBeforeCursesStartsShowsAsCursesDrawsIt)
       "\x1b[5;5Hover"        // overwrites unless inserting
       "\x1b[10;79Hwrapped";  // continues on the next row when wrapping
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.term) + (c.mode == ConsoleMode::kMonochrome ? " monochrome" : ""));
-    std::vector<std::string> sent;
-    std::vector<std::vector<std::string>> shown;
-    for (bool showingFirst : {false, true}) {
-      BiosSetVideoMode(c.mode == ConsoleMode::kMonochrome ? 7 : 3);
-      uint8_t final[kVideoBytes];
-      PaintFinalScreen(final);
-      // Blank black cells, which the first screen leaves as the clear made them.
-      std::fill_n(final + (3 * kScreenColumns + 20) * 2, 2 * kScreenColumns, 0);
-      for (int i = 0; i < kVideoBytes; i += 2) {
-        final[i] = final[i + 1] == 0 ? ' ' : final[i];
-      }
-      std::copy_n(final, kVideoBytes, VideoMemory());
-      BiosSetCursorPosition(12, 40);
-      if (showingFirst) {
-        EXPECT_EQ(OpenShowingFirst(c.mode, c.term), c.early);
-      } else {
-        Open(c.mode, c.term);
-        std::copy_n(final, kVideoBytes, VideoMemory());  // the mode set cleared it
+    // Most blanks black, or of another attribute, which the screen may be cleared in.
+    for (uint8_t blanks : {0x00, 0x1E}) {
+      SCOPED_TRACE(std::string(c.term) + (c.mode == ConsoleMode::kMonochrome ? " monochrome" : "") +
+                   " blanks " + std::to_string(blanks));
+      std::vector<std::string> sent;
+      std::vector<std::vector<std::string>> shown;
+      for (bool showingFirst : {false, true}) {
+        BiosSetVideoMode(c.mode == ConsoleMode::kMonochrome ? 7 : 3);
+        uint8_t final[kVideoBytes];
+        PaintFinalScreen(final);
+        // Blank black cells, which the first screen leaves as the clear made them.
+        std::fill_n(final + (3 * kScreenColumns + 20) * 2, 2 * kScreenColumns, 0);
+        for (int i = (14 * kScreenColumns + 3) * 2; i < 18 * kScreenColumns * 2; i += 2) {
+          final[i] = ' ';
+          final[i + 1] = blanks;
+        }
+        for (int i = 0; i < kVideoBytes; i += 2) {
+          final[i] = final[i + 1] == 0 ? ' ' : final[i];
+        }
+        std::copy_n(final, kVideoBytes, VideoMemory());
         BiosSetCursorPosition(12, 40);
+        if (showingFirst) {
+          EXPECT_EQ(OpenShowingFirst(c.mode, c.term), c.early);
+        } else {
+          Open(c.mode, c.term);
+          std::copy_n(final, kVideoBytes, VideoMemory());  // the mode set cleared it
+          BiosSetCursorPosition(12, 40);
+        }
+        sent.push_back(Present());
+        shown.push_back(Shows(vterm_));
+        Put(12, 40, "ab", 0x1E);
+        Put(24, 79, "z", 0x87);
+        BiosSetCursorShape(BiosGetCursorShape() | kCursorHidden);
+        std::string later = Present();
+        if (c.early) {
+          EXPECT_LT(later.size(), 100u) << "curses does not know what the terminal shows";
+        }
+        shown.push_back(Shows(vterm_));
+        vterm_input_write(vterm_, next.data(), next.size());
+        shown.push_back(Shows(vterm_));
+        BiosSetCursorShape(BiosGetCursorShape() & ~kCursorHidden);
+        Close();
       }
-      sent.push_back(Present());
-      shown.push_back(Shows(vterm_));
-      Put(12, 40, "ab", 0x1E);
-      Put(24, 79, "z", 0x87);
-      BiosSetCursorShape(BiosGetCursorShape() | kCursorHidden);
-      std::string later = Present();
-      if (c.early) {
-        EXPECT_LT(later.size(), 100u) << "curses does not know what the terminal shows";
+      EXPECT_EQ(Occurrences(sent[1], "\x1b[?1049h"), Occurrences(sent[0], "\x1b[?1049h"));
+      if (!c.early) {
+        EXPECT_EQ(sent[1], sent[0]);
       }
-      shown.push_back(Shows(vterm_));
-      vterm_input_write(vterm_, next.data(), next.size());
-      shown.push_back(Shows(vterm_));
-      BiosSetCursorShape(BiosGetCursorShape() & ~kCursorHidden);
-      Close();
-    }
-    EXPECT_EQ(Occurrences(sent[1], "\x1b[?1049h"), Occurrences(sent[0], "\x1b[?1049h"));
-    if (!c.early) {
-      EXPECT_EQ(sent[1], sent[0]);
-    }
-    const size_t frames = shown.size() / 2;
-    for (size_t frame = 0; frame < frames; ++frame) {
-      for (size_t row = 0; row < shown[frame].size(); ++row) {
-        EXPECT_EQ(shown[frames + frame][row], shown[frame][row])
-            << "frame " << frame << ", row " << row;
+      const size_t frames = shown.size() / 2;
+      for (size_t frame = 0; frame < frames; ++frame) {
+        for (size_t row = 0; row < shown[frame].size(); ++row) {
+          EXPECT_EQ(shown[frames + frame][row], shown[frame][row])
+              << "frame " << frame << ", row " << row;
+        }
       }
     }
   }
