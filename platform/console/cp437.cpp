@@ -40,6 +40,21 @@ constexpr auto kUpperHalfByGlyph = [] {
   return t;
 }();
 
+// The box drawing and block characters (U+2500 to U+25FF), a quarter of the
+// upper half and most of what a screen draws with it, by direct look-up;
+// 0 where 437 has none.
+constexpr char32_t kBoxesFrom = 0x2500;
+constexpr auto kBoxes = [] {
+  std::array<uint8_t, 256> t{};
+  for (int i = 0; i < 128; ++i) {
+    char32_t glyph = kGlyphs[0x80 + i];
+    if (glyph >= kBoxesFrom && glyph < kBoxesFrom + t.size() && t[glyph - kBoxesFrom] == 0) {
+      t[glyph - kBoxesFrom] = static_cast<uint8_t>(0x80 + i);
+    }
+  }
+  return t;
+}();
+
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t code) {
@@ -47,6 +62,10 @@ char32_t Cp437ToUnicode(uint8_t code) {
 }
 
 int Cp437UpperFromUnicode(char32_t glyph) {
+  if (glyph >= kBoxesFrom && glyph < kBoxesFrom + kBoxes.size()) {
+    uint8_t code = kBoxes[glyph - kBoxesFrom];
+    return code != 0 ? code : -1;
+  }
   const auto* found =
       std::lower_bound(kUpperHalfByGlyph.begin(), kUpperHalfByGlyph.end(), glyph,
                        [](GlyphCode entry, char32_t wanted) { return entry.glyph < wanted; });
@@ -78,17 +97,20 @@ Utf8Decoded DecodeUtf8(std::string_view bytes) {
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    return;
   }
+  char bytes[4];
+  size_t length = 0;
+  if (c < 0x800) {
+    bytes[length++] = static_cast<char>(0xC0 | (c >> 6));
+  } else if (c < 0x10000) {
+    bytes[length++] = static_cast<char>(0xE0 | (c >> 12));
+    bytes[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  } else {
+    bytes[length++] = static_cast<char>(0xF0 | (c >> 18));
+    bytes[length++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    bytes[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  bytes[length++] = static_cast<char>(0x80 | (c & 0x3F));
+  out.append(bytes, length);
 }

@@ -35,6 +35,7 @@ TEST(Cp437Test, UpperHalfGlyphsLeadBackToTheirCodes) {
     EXPECT_EQ(Cp437UpperFromUnicode(Cp437ToUnicode(static_cast<uint8_t>(code))), code) << code;
   EXPECT_EQ(Cp437UpperFromUnicode(U'A'), -1);  // below 80: never a control code
   EXPECT_EQ(Cp437UpperFromUnicode(0x1F600), -1);
+  EXPECT_EQ(Cp437UpperFromUnicode(0x256D), -1);  // a box drawing 437 lacks
 }
 
 TEST(Cp437Test, DecodeUtf8TellsCompleteIncompleteAndMalformed) {

@@ -231,7 +231,7 @@ int FirstShownRow(const Shown& now) {
 // Characters beyond code page 437 a child wrote (video_memory.h's table), drawn
 // over their cells; a wide one covers the cell after it as well.
 void PaintExtraGlyphs(const Shown& now, int row, int terminalRow) {
-  for (int c = 0; c < kScreenColumns; ++c) {
+  for (int c = 0; c < kScreenColumns && VideoAnyExtraGlyph(); ++c) {
     int width = 1;
     char32_t extra = VideoExtraGlyphAt(row, c, &width);
     // Only a character the terminal draws in exactly its cells: curses
@@ -665,11 +665,12 @@ bool CellsWrittenDirectly(const Shown& now) {
 // costs more than writing them, and has no characters beyond code page 437
 // (curses knows which it can print).
 bool ChangedInManyCells(const Shown& now) {
+  const bool extras = VideoAnyExtraGlyph();
   int changed = 0;
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) {
       int width = 1;
-      if (VideoExtraGlyphAt(r, c, &width) != 0) {
+      if (extras && VideoExtraGlyphAt(r, c, &width) != 0) {
         return false;
       }
       const int at = (r * kScreenColumns + c) * 2;

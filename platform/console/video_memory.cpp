@@ -19,6 +19,9 @@ struct VideoState {
   uint8_t cursorColumn = 0;
   VideoExtraGlyph extra[kScreenRows * kScreenColumns];
   uint32_t extraGeneration = 0;
+  // Whether any entry is set, as the table stood at `scannedGeneration`.
+  uint32_t scannedGeneration = ~0U;
+  bool anyExtra = false;
 };
 
 VideoState video = [] {
@@ -79,6 +82,32 @@ void VideoSetExtraGlyph(int row, int column, char32_t glyph, int width) {
   entry = glyph == 0 ? VideoExtraGlyph{}
                      : VideoExtraGlyph{glyph, static_cast<uint8_t>(width), cell[0], cell[1]};
   ++video.extraGeneration;
+}
+
+// Asked for every new screen and every erase: the answer is kept until the
+// table changes.
+bool VideoAnyExtraGlyph() {
+  if (video.scannedGeneration != video.extraGeneration) {
+    video.scannedGeneration = video.extraGeneration;
+    video.anyExtra = std::any_of(std::begin(video.extra), std::end(video.extra),
+                                 [](const VideoExtraGlyph& e) { return e.glyph != 0; });
+  }
+  return video.anyExtra;
+}
+
+void VideoClearExtraGlyphs(int row, int from, int to) {
+  if (!VideoAnyExtraGlyph()) {
+    return;
+  }
+  VideoExtraGlyph* entry = video.extra + row * kScreenColumns;
+  bool changed = false;
+  for (int c = from; c < to; ++c) {
+    if (entry[c].glyph != 0) {
+      entry[c] = VideoExtraGlyph{};
+      changed = true;
+    }
+  }
+  video.extraGeneration += changed ? 1 : 0;
 }
 
 char32_t VideoExtraGlyphAt(int row, int column, int* width) {

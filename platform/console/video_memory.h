@@ -59,6 +59,10 @@ struct VideoExtraGlyph {
 VideoExtraGlyph* VideoExtraGlyphs();
 // Records `glyph` for the cell as it now stands; glyph 0 clears the entry.
 void VideoSetExtraGlyph(int row, int column, char32_t glyph, int width);
+// Clears the entries of a row's cells `from` up to (not including) `to`.
+void VideoClearExtraGlyphs(int row, int from, int to);
+// False when no cell has a character beyond code page 437 to draw.
+bool VideoAnyExtraGlyph();
 // The character to draw at the cell instead of its code page 437 one, with
 // the cells it covers; 0 when there is none (or it no longer counts).
 char32_t VideoExtraGlyphAt(int row, int column, int* width);
