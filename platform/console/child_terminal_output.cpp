@@ -69,7 +69,12 @@ int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void*) {
     return 1;
   }
   CellsChanged(pos.row, pos.col, pos.row + 1, pos.col + std::max(info->width, 1));
-  uint8_t attribute = ChildTerminalPenAttribute(terminal.pen, Monochrome());
+  bool monochrome = Monochrome();
+  if (terminal.penAttribute < 0 || terminal.penMonochrome != monochrome) {
+    terminal.penAttribute = ChildTerminalPenAttribute(terminal.pen, monochrome);
+    terminal.penMonochrome = monochrome;
+  }
+  auto attribute = static_cast<uint8_t>(terminal.penAttribute);
   uint8_t* cell = CellAt(pos.row, pos.col);
   char32_t glyph = info->chars[0];
   cell[0] = ChildTerminalCodePage437(glyph);
@@ -114,18 +119,19 @@ int OnErase(VTermRect rect, int, void*) {
   CellsChanged(rect.start_row, rect.start_col, rect.end_row, rect.end_col);
   uint8_t attribute = ChildTerminalEraseAttribute(terminal.pen, Monochrome());
   for (int r = rect.start_row; r < rect.end_row; ++r) {
-    for (int c = rect.start_col; c < rect.end_col; ++c) {
-      uint8_t* cell = CellAt(r, c);
+    uint8_t* cell = CellAt(r, rect.start_col);
+    for (int c = rect.start_col; c < rect.end_col; ++c, cell += 2) {
       cell[0] = ' ';
       cell[1] = attribute;
-      VideoSetExtraGlyph(r, c, 0, 0);
     }
+    VideoClearExtraGlyphs(r, rect.start_col, rect.end_col);
   }
   return 1;
 }
 
 int OnInitPen(void*) {
   terminal.pen = ChildTerminalPen{};
+  terminal.penAttribute = -1;
   vterm_state_get_default_colors(terminal.state, &terminal.pen.foreground,
                                  &terminal.pen.background);
   return 1;
@@ -133,6 +139,7 @@ int OnInitPen(void*) {
 
 int OnSetPenAttr(VTermAttr attr, VTermValue* value, void*) {
   ChildTerminalPen& pen = terminal.pen;
+  terminal.penAttribute = -1;
   switch (attr) {
     case VTERM_ATTR_BOLD:
       pen.bold = value->boolean;
@@ -363,8 +370,28 @@ void ChildTerminalOutputBegin() {
   Interpret(position, std::strlen(position));
 }
 
+namespace {
+
+// Whether the held sequence with `c` after it goes to libvterm as it stands,
+// which most do: then it is read with the bytes around it in one call.
+// The rest (a reset, the keypad modes, a picture's command, private modes)
+// are Hold's.
+bool PassesUnchanged(const std::string& held, char c) {
+  if (held.size() == 1) {
+    return c != 'c' && c != '=' && c != '>' && c != '_' && c != '[';
+  }
+  return held.size() == 2 && held[1] == '[' && c != '?';
+}
+
+}  // namespace
+
 void ChildTerminalFeed(const char* bytes, size_t length) {
   size_t run = 0;  // start of the bytes that pass as they are
+  // Where the held sequence starts in these bytes, while it may still pass
+  // with them; npos when it is held apart (it began in an earlier call or
+  // needs Hold).
+  constexpr size_t kApart = std::string::npos;
+  size_t heldAt = kApart;
   for (size_t i = 0; i < length; ++i) {
     char c = bytes[i];
     if (terminal.capturing) {
@@ -379,24 +406,53 @@ void ChildTerminalFeed(const char* bytes, size_t length) {
       }
     }
     if (terminal.held.empty()) {
-      if (c == kEscape) {
-        Interpret(bytes + run, i - run);
-        terminal.held.assign(1, c);
-        run = i + 1;
+      if (c != kEscape) {
+        const void* escape = std::memchr(bytes + i, kEscape, length - i);
+        i = escape == nullptr ? length - 1
+                              : static_cast<size_t>(static_cast<const char*>(escape) - bytes) - 1;
+        continue;
       }
+      terminal.held.assign(1, c);
+      heldAt = i;
       continue;
     }
-    if (c == kEscape) {
+    if (heldAt != kApart) {
+      if (c != kEscape && PassesUnchanged(terminal.held, c)) {
+        terminal.held.clear();
+        heldAt = kApart;
+        continue;
+      }
+      if (c == '[' && terminal.held.size() == 1) {
+        terminal.held.push_back(c);
+        continue;
+      }
+      // What came before goes first: Hold acts on its own.
+      Interpret(bytes + run, heldAt - run);
+      heldAt = kApart;
+      if (c == kEscape) {
+        Interpret(terminal.held);
+        terminal.held.assign(1, c);
+        heldAt = i;
+        run = i;
+        continue;
+      }
+    } else if (c == kEscape) {
       // A new sequence starts before the held one ended: hand that on as it was.
       Interpret(terminal.held);
       terminal.held.assign(1, c);
-    } else if (Hold(c)) {
+      heldAt = i;
+      run = i;
+      continue;
+    }
+    if (Hold(c)) {
       terminal.held.clear();
     }
     run = i + 1;
   }
   if (terminal.held.empty()) {
     Interpret(bytes + run, length - run);
+  } else if (heldAt != kApart) {
+    Interpret(bytes + run, heldAt - run);
   }
 }
 

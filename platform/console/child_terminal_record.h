@@ -24,6 +24,10 @@ struct ChildTerminalRecord {
   ChildTerminalSink sink = nullptr;
   void* context = nullptr;
   ChildTerminalPen pen;
+  // The attribute the pen writes, made when a glyph first needs it after a
+  // change of pen or of video mode (-1: not made).
+  int penAttribute = -1;
+  bool penMonochrome = false;
   uint16_t parentCursorShape = 0;
   bool alternate = false;
   std::array<uint8_t, kVideoBytes> primary{};

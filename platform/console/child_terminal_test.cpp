@@ -179,6 +179,10 @@ TEST_F(ChildTerminalTest, SequencesSplitAcrossReadsStillApply) {
   Feed("\x1B[?1049l");
   EXPECT_EQ(CharAt(0, 0), 'X');
   EXPECT_EQ(AttrAt(0, 0), 0x04);
+  // In one read, what comes before a sequence the interpreter acts on
+  // itself is written first, and what follows after.
+  Feed("\x1B[1;1HY\x1B[?1049hZ\x1B[?1049l\x1B[1;2HW");
+  EXPECT_EQ(RowText(0).substr(0, 3), "YW ");
 }
 
 TEST_F(ChildTerminalTest, CodePointsMapBackToCodePage437) {
