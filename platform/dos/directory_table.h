@@ -9,9 +9,9 @@
 // 2.4 MB.
 //
 // Tables are cached per process, keyed by host path and checked against the
-// directory's identity, size and modification time; a large one read at a
-// trusted time also leaves a filter of its names in the session, which
-// spares the session's other programs reading it to look a name up. A table read while the
+// directory's identity, size and modification time; one read at a trusted
+// time also leaves a filter of its names in the session, which spares the
+// session's other programs reading it to look a name up. A table read while the
 // directory's time was too recent to trust (DosTableTrusted) is read again at
 // its next use, because a change within the file system's timestamp
 // granularity would not move that time; our own changes drop the table at
@@ -30,6 +30,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/host_pages.h"
+#include "platform/dos/name_filter.h"
 
 // hostType is the d_type the host reported (DT_UNKNOWN when it did not, until
 // a search learns the type: DosLearnEntryType); hostInode the low half of its
@@ -72,9 +73,26 @@ uint64_t EntryInode(const DirectoryTable& table, const DirectoryEntry& entry);
 // written by one thread at a time.
 void DosLearnEntryType(const DirectoryTable& table, const DirectoryEntry& entry, uint8_t type);
 
+// One look at a directory: the real-time clock, then its status. Every step
+// of one lookup (is the drive there, what the session's filter says, is the
+// cached table current, may a table read now be trusted) goes by the same
+// look, so a lookup asks the directory's status once, not once a step.
+struct DirectoryLook {
+  std::string hostPath;
+  int error = 0;  // errno of the status call; 0 when it answered
+  bool directory = false;
+  DirectoryStamp stamp;
+  timespec before = {};  // the real-time clock just before the status call
+};
+DirectoryLook DosLookAtDirectory(const std::string& hostPath);
+
 // The table of a host directory; null with *error set when it cannot be read.
 std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPath,
                                                        DosError* error);
+std::shared_ptr<const DirectoryTable> DosReadDirectory(const DirectoryLook& look, DosError* error);
+// The cached table of the directory when the look finds it current and it
+// was read at a trusted time; null otherwise (nothing is read).
+std::shared_ptr<const DirectoryTable> DosCachedDirectory(const DirectoryLook& look);
 // Whether the tables read from now on are named with the session's alias
 // table (the default) or as a fresh session names them; for measurements.
 void DosRememberAliases(bool remember);
@@ -84,7 +102,7 @@ const DirectoryEntry* DosEntryByDosName(const DirectoryTable& table, std::string
 // as the whole directory names it: a name the probe finds has no alias form
 // and shares its folding with no other, so it keeps its letters. Not cached.
 struct ProbedName;
-std::shared_ptr<const DirectoryTable> DosProbedTable(const std::string& hostPath,
+std::shared_ptr<const DirectoryTable> DosProbedTable(const DirectoryLook& look,
                                                      const ProbedName& probed, DosError* error);
 // The entry a DOS-side name refers to: the entry of that DOS name (typed in
 // any case), else the only host name equal to it regardless of ASCII case

@@ -41,11 +41,7 @@ constexpr int kSortLevels = 3;
 
 struct CachedTable {
   std::shared_ptr<const DirectoryTable> table;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  nlink_t links = 0;
-  timespec modified = {};
+  DirectoryStamp stamp;  // the directory's when the table was read
   bool trusted = false;
   uint64_t lastUse = 0;
 };
@@ -73,13 +69,15 @@ void MakeRoom(size_t count) {
         [](const CachedTable& a, const CachedTable& b) { return a.lastUse < b.lastUse; }));
 }
 
-bool SameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+bool Unchanged(const CachedTable& c, const DirectoryStamp& now) {
+  const DirectoryStamp& then = c.stamp;
+  return then.device == now.device && then.inode == now.inode && then.size == now.size &&
+         then.links == now.links && then.modifiedSeconds == now.modifiedSeconds &&
+         then.modifiedNanoseconds == now.modifiedNanoseconds;
 }
 
-bool Unchanged(const CachedTable& c, const struct stat& st) {
-  return c.device == st.st_dev && c.inode == st.st_ino && c.size == st.st_size &&
-         c.links == st.st_nlink && SameTime(c.modified, st.st_mtim);
+timespec ModifiedOf(const DirectoryStamp& stamp) {
+  return {static_cast<time_t>(stamp.modifiedSeconds), static_cast<long>(stamp.modifiedNanoseconds)};
 }
 
 // Where an entry's host name is (DirectoryEntry::hostForm): apart in the
@@ -234,11 +232,11 @@ bool AllPlain(const DirectoryTable& table) {
   return true;
 }
 
-std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, const struct stat& st,
+std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, const DirectoryStamp& stamp,
                                      bool remember, DosError* error) {
   auto table = std::make_shared<DirectoryTable>();
   table->hostPath = hostPath;
-  table->modified = st.st_mtim;
+  table->modified = ModifiedOf(stamp);
   Taking taking{*table, {}, true};
   if (!ListHostDirectory(hostPath, [&taking](const dirent64* const* listed, size_t count) {
         return Take(taking, listed, count);
@@ -246,8 +244,8 @@ std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, const struct s
     *error = !taking.room ? kDosNotEnoughMemory : DosErrorOfErrno(errno, false);
     return nullptr;
   }
-  table->device = st.st_dev;
-  table->inode = st.st_ino;
+  table->device = stamp.device;
+  table->inode = stamp.inode;
   if (!DosNameTable(*table, remember)) {
     *error = kDosNotEnoughMemory;
     return nullptr;
@@ -255,12 +253,12 @@ std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, const struct s
   return table;
 }
 
-// Leaves the filter of a large table's names in the session.
-void RecordFilter(const DirectoryTable& table, const struct stat& st) {
-  if (table.count < kFilteredNames || !DosSessionActive())
+// Leaves the filter of a table's names in the session.
+void RecordFilter(const DirectoryTable& table, const DirectoryStamp& stamp) {
+  if (!DosSessionActive())
     return;
   SessionLock lock;
-  NameFilterSlot* slot = NameFilterBegin(DosNameFilters(), DosStampOf(st), table.count);
+  NameFilterSlot slot = NameFilterBegin(DosNameFilters(), stamp, table.count);
   for (const DirectoryEntry& entry : DirectoryEntries(table)) {
     // The filter folds case, so a plain name's DOS name stands for its host
     // name, and a plain name has no twin. An ASCII 8.3 name kept apart that
@@ -380,40 +378,66 @@ bool DosTableTrusted(const timespec& modified, const timespec& readAt) {
   return age > slack;
 }
 
-std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPath,
-                                                       DosError* error) {
-  timespec now = {};
-  clock_gettime(CLOCK_REALTIME, &now);
+DirectoryLook DosLookAtDirectory(const std::string& hostPath) {
+  DirectoryLook look;
+  look.hostPath = hostPath;
+  clock_gettime(CLOCK_REALTIME, &look.before);
   struct stat st;
   if (stat(hostPath.c_str(), &st) != 0) {
-    *error = DosErrorOfErrno(errno, false);
+    look.error = errno;
+    return look;
+  }
+  look.directory = S_ISDIR(st.st_mode);
+  look.stamp = DosStampOf(st);
+  return look;
+}
+
+std::shared_ptr<const DirectoryTable> DosReadDirectory(const std::string& hostPath,
+                                                       DosError* error) {
+  return DosReadDirectory(DosLookAtDirectory(hostPath), error);
+}
+
+std::shared_ptr<const DirectoryTable> DosCachedDirectory(const DirectoryLook& look) {
+  if (look.error != 0 || !look.directory)
+    return nullptr;
+  auto cached = std::find_if(cache.tables.begin(), cache.tables.end(), [&](const CachedTable& c) {
+    return c.table->hostPath == look.hostPath;
+  });
+  if (cached == cache.tables.end() || !cached->trusted || !Unchanged(*cached, look.stamp))
+    return nullptr;
+  cached->lastUse = ++cache.clock;
+  return cached->table;
+}
+
+std::shared_ptr<const DirectoryTable> DosReadDirectory(const DirectoryLook& look, DosError* error) {
+  if (look.error != 0) {
+    *error = DosErrorOfErrno(look.error, false);
     return nullptr;
   }
-  if (!S_ISDIR(st.st_mode)) {
+  if (!look.directory) {
     *error = kDosPathNotFound;
     return nullptr;
   }
+  if (std::shared_ptr<const DirectoryTable> table = DosCachedDirectory(look))
+    return table;
   ++cache.clock;
-  auto cached = std::find_if(cache.tables.begin(), cache.tables.end(),
-                             [&](const CachedTable& c) { return c.table->hostPath == hostPath; });
-  if (cached != cache.tables.end() && cached->trusted && Unchanged(*cached, st)) {
-    cached->lastUse = cache.clock;
-    return cached->table;
-  }
+  auto cached = std::find_if(cache.tables.begin(), cache.tables.end(), [&](const CachedTable& c) {
+    return c.table->hostPath == look.hostPath;
+  });
   // The old table goes first, so two large ones are never held at once.
   if (cached != cache.tables.end())
     cached->table.reset();
-  std::shared_ptr<DirectoryTable> table = Read(hostPath, st, cache.rememberAliases, error);
+  std::shared_ptr<DirectoryTable> table =
+      Read(look.hostPath, look.stamp, cache.rememberAliases, error);
   if (cached != cache.tables.end())
     cache.tables.erase(cached);
   if (table == nullptr)
     return nullptr;
   MakeRoom(table->count);
-  const CachedTable& kept = cache.tables.emplace_back(
-      CachedTable{table, st.st_dev, st.st_ino, st.st_size, st.st_nlink, st.st_mtim,
-                  DosTableTrusted(st.st_mtim, now), cache.clock});
-  if (kept.trusted)
-    RecordFilter(*table, st);
+  bool trusted = DosTableTrusted(table->modified, look.before);
+  cache.tables.push_back(CachedTable{table, look.stamp, trusted, cache.clock});
+  if (trusted)
+    RecordFilter(*table, look.stamp);
   return table;
 }
 
@@ -421,18 +445,17 @@ const DirectoryEntry* DosEntryByDosName(const DirectoryTable& table, std::string
   return ByDosName(table, dosName);
 }
 
-std::shared_ptr<const DirectoryTable> DosProbedTable(const std::string& hostPath,
+std::shared_ptr<const DirectoryTable> DosProbedTable(const DirectoryLook& look,
                                                      const ProbedName& probed, DosError* error) {
-  struct stat st;
-  if (stat(hostPath.c_str(), &st) != 0) {
-    *error = DosErrorOfErrno(errno, false);
+  if (look.error != 0) {
+    *error = DosErrorOfErrno(look.error, false);
     return nullptr;
   }
   auto table = std::make_shared<DirectoryTable>();
-  table->hostPath = hostPath;
-  table->modified = st.st_mtim;
-  table->device = st.st_dev;
-  table->inode = st.st_ino;
+  table->hostPath = look.hostPath;
+  table->modified = ModifiedOf(look.stamp);
+  table->device = look.stamp.device;
+  table->inode = look.stamp.inode;
   dirent64 listed{};
   listed.d_ino = probed.inode;
   listed.d_type = probed.type;

@@ -383,25 +383,29 @@ DosError DosFindFirst(std::string_view pattern, uint8_t attributeMask, DosFindRe
   std::string_view directory, name;
   SplitPattern(pattern, &directory, &name);
   DosPathParts parts;
-  DosError error = DosResolvePath(directory, DosResolve::kExisting, &parts);
+  DirectoryLook look;
+  DosError error = DosResolvePath(directory, DosResolve::kExisting, &parts, &look);
   if (error == kDosFileNotFound)
     return kDosPathNotFound;
   if (error != kDosOk)
     return error;
   std::string exact;
   bool oneName = ExactName(name, &exact);
-  std::string hostPath = HostPathText(parts);
   Search search;
-  // One name in a large directory the session has read is looked up alone.
+  // One name is looked up in the table this program holds, else alone in a
+  // directory the session has read.
+  search.table = DosCachedDirectory(look);
   ProbedName probed;
-  switch (oneName ? DosProbeName(hostPath, exact, &probed) : NameProbe::kUnknown) {
+  switch (oneName ? DosProbeName(look, exact, &probed, search.table == nullptr)
+                  : NameProbe::kUnknown) {
     case NameProbe::kAbsent:
       return kDosNoMoreFiles;
     case NameProbe::kFound:
-      search.table = DosProbedTable(hostPath, probed, &error);
+      search.table = DosProbedTable(look, probed, &error);
       break;
     case NameProbe::kUnknown:
-      search.table = DosReadDirectory(hostPath, &error);
+      if (search.table == nullptr)
+        search.table = DosReadDirectory(look, &error);
       break;
   }
   if (search.table == nullptr)

@@ -36,13 +36,14 @@ extern "C" int fstatat(int directory, const char* path, struct stat* buffer, int
   ++statusCalls;
   return static_cast<int>(syscall(SYS_newfstatat, directory, path, buffer, flags));
 }
-// And so is every reading of a directory, and apart of one named "large".
+// And so is every reading of a directory, and apart of one named "large"
+// or "small".
 std::atomic<int> directoryReads{0};
 std::atomic<int> anyDirectoryReads{0};
 extern "C" DIR* opendir(const char* path) {
   std::string_view name(path);
   ++anyDirectoryReads;
-  if (name.size() >= 6 && name.substr(name.size() - 6) == "/large")
+  if (name.ends_with("/large") || name.ends_with("/small"))
     ++directoryReads;
   int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   return fd < 0 ? nullptr : fdopendir(fd);
@@ -340,30 +341,39 @@ TEST_F(FindTest, ASearchReadsTheStatusOfLinksAlone) {
   EXPECT_GE(calls("C:\\FULL\\*.*", kFindDetails, &found), kEntries - kDirectories);
 }
 
-// A name looked up in a large directory the session has read costs no
-// reading of it in a program that has not: the session's filter says which
-// names it cannot hold, and one it holds is found by its likely spellings.
-TEST_F(FindTest, TheSessionKnowsWhichNamesALargeDirectoryLacks) {
-  MakeDir("c/large");
-  for (int i = 0; i < 3000; ++i)
-    MakeFile("c/large/Prog" + std::to_string(i) + ".com");
-  timespec old[2] = {{1000000000, 0}, {1000000000, 0}};  // long past: to be trusted
-  ASSERT_EQ(utimensat(AT_FDCWD, Host("c/large").c_str(), old, 0), 0);
-  DosFindRecord record{};
-  ASSERT_EQ(DosFindFirst("C:\\LARGE\\*.*", 0, &record), kDosOk);
-  DosForgetAllDirectories();  // as a program started next would begin
-  int before = directoryReads;
-  for (const char* name : {"NOSUCH.COM", "nosuch", "PROG3000.COM", "PROG.EXE"})
-    EXPECT_EQ(DosFindFirst(std::string("C:\\LARGE\\") + name, 0, &record), kDosNoMoreFiles) << name;
-  EXPECT_EQ(directoryReads - before, 0);
-  for (const char* name : {"PROG2999.COM", "prog17.com"}) {
-    ASSERT_EQ(DosFindFirst(std::string("C:\\LARGE\\") + name, 0, &record), kDosOk) << name;
-    EXPECT_EQ(DosFindNext(&record), kDosNoMoreFiles) << name;
+// A name looked up in a directory the session has read, large or small,
+// costs no reading of it in a program that has not: the session's filter
+// says which names it cannot hold, and one it holds is found by its likely
+// spellings.
+TEST_F(FindTest, TheSessionKnowsWhichNamesADirectoryLacks) {
+  for (auto [files, name] : {std::pair{3000, "large"}, std::pair{20, "small"}}) {
+    SCOPED_TRACE(name);
+    std::string dir = std::string("c/") + name;
+    std::string dos = std::string("C:\\") + name + "\\";
+    MakeDir(dir);
+    for (int i = 0; i < files; ++i)
+      MakeFile(dir + "/Prog" + std::to_string(i) + ".com");
+    timespec old[2] = {{1000000000, 0}, {1000000000, 0}};  // long past: to be trusted
+    ASSERT_EQ(utimensat(AT_FDCWD, Host(dir).c_str(), old, 0), 0);
+    DosFindRecord record{};
+    ASSERT_EQ(DosFindFirst(dos + "*.*", 0, &record), kDosOk);
+    DosForgetAllDirectories();  // as a program started next would begin
+    int before = directoryReads;
+    std::string beyond = "PROG" + std::to_string(files) + ".COM";
+    for (const std::string& file :
+         {std::string("NOSUCH.COM"), std::string("nosuch"), beyond, std::string("PROG.EXE")})
+      EXPECT_EQ(DosFindFirst(dos + file, 0, &record), kDosNoMoreFiles) << file;
+    EXPECT_EQ(directoryReads - before, 0);
+    std::string last = "PROG" + std::to_string(files - 1) + ".COM";
+    for (const std::string& file : {last, std::string("prog17.com")}) {
+      ASSERT_EQ(DosFindFirst(dos + file, 0, &record), kDosOk) << file;
+      EXPECT_EQ(DosFindNext(&record), kDosNoMoreFiles) << file;
+    }
+    EXPECT_EQ(directoryReads - before, 0);
+    MakeFile(dir + "/nosuch.com");
+    ASSERT_EQ(DosFindFirst(dos + "NOSUCH.COM", 0, &record), kDosOk) << "a changed directory";
+    EXPECT_STREQ(record.name, "NOSUCH.COM");
   }
-  EXPECT_EQ(directoryReads - before, 0);
-  MakeFile("c/large/nosuch.com");
-  ASSERT_EQ(DosFindFirst("C:\\LARGE\\NOSUCH.COM", 0, &record), kDosOk) << "a changed directory";
-  EXPECT_STREQ(record.name, "NOSUCH.COM");
 }
 
 // A program walks the directories of a whole PATH each time it starts a
@@ -382,62 +392,72 @@ TEST_F(FindTest, TheTablesOfAPathWalkStayCached) {
   DosForgetAllDirectories();
   for (int walk = 0; walk < 2; ++walk) {
     int before = anyDirectoryReads;
+    int statusesBefore = statusCalls;
     for (const std::string& path : paths)
       EXPECT_FALSE(DosHostPath(path).empty()) << path;
     EXPECT_EQ(anyDirectoryReads - before, walk == 0 ? 13 : 0) << "walk " << walk;
+    // Each directory on the way is asked its status once: C: and C:\Pn.
+    if (walk == 1) {
+      EXPECT_EQ(statusCalls - statusesBefore, 2 * 12);
+    }
   }
 }
 
-// A path through a large directory the session has read is resolved by a
-// status call or two in a program that has not read it: neither an absent
-// name nor one that is there, in whatever case it is typed, reads it again.
-// A name with a twin (README beside Readme) still takes the reading, and
-// still reaches neither.
-TEST_F(FindTest, APathThroughALargeDirectoryIsResolvedWithoutReadingIt) {
-  MakeDir("c/large");
-  for (int i = 0; i < 3000; ++i)
-    MakeFile("c/large/prog" + std::to_string(i) + ".com");
-  MakeDir("c/large/Sub");
-  MakeFile("c/large/Sub/in.txt", "inside");
-  MakeFile("c/large/README");
-  MakeFile("c/large/Readme");
-  MakeFile("c/large/mIxEd.txt", "12345");
-  timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, Host("c/large").c_str(), old, 0), 0);
-  DosFindRecord record{};
-  ASSERT_EQ(DosFindFirst("C:\\LARGE\\*.*", 0, &record), kDosOk);
-  DosForgetAllDirectories();
-  int before = directoryReads;
-  struct Case {
-    const char* path;
-    DosError result;
-  };
-  const Case cases[] = {
-      {"C:\\LARGE\\PROG17.COM", kDosOk},
-      {"c:\\large\\Prog2999.com", kDosOk},
-      {"C:\\LARGE\\SUB\\IN.TXT", kDosOk},
-      {"C:\\LARGE\\NOSUCH.COM", kDosFileNotFound},
-      {"C:\\LARGE\\NOSUCH\\IN.TXT", kDosPathNotFound},
-      {"C:\\LARGE\\PROG17.COM\\IN.TXT", kDosPathNotFound},
-  };
-  for (const Case& c : cases) {
-    DosHandle h = 0;
-    EXPECT_EQ(DosOpenFile(c.path, DosOpenMode::kRead, &h), c.result) << c.path;
-    if (c.result == kDosOk) {
-      EXPECT_EQ(DosCloseFile(h), kDosOk);
+// A path through a directory the session has read, large or small, is
+// resolved by a status call or two in a program that has not read it:
+// neither an absent name nor one that is there, in whatever case it is
+// typed, reads it again. A name with a twin (README beside Readme) still
+// takes the reading, and still reaches neither.
+TEST_F(FindTest, APathThroughADirectoryIsResolvedWithoutReadingIt) {
+  for (auto [files, name] : {std::pair{3000, "large"}, std::pair{20, "small"}}) {
+    SCOPED_TRACE(name);
+    std::string dir = std::string("c/") + name;
+    std::string dos = std::string("C:\\") + name + "\\";
+    MakeDir(dir);
+    for (int i = 0; i < files; ++i)
+      MakeFile(dir + "/prog" + std::to_string(i) + ".com");
+    MakeDir(dir + "/Sub");
+    MakeFile(dir + "/Sub/in.txt", "inside");
+    MakeFile(dir + "/README");
+    MakeFile(dir + "/Readme");
+    MakeFile(dir + "/mIxEd.txt", "12345");
+    timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Host(dir).c_str(), old, 0), 0);
+    DosFindRecord record{};
+    ASSERT_EQ(DosFindFirst(dos + "*.*", 0, &record), kDosOk);
+    DosForgetAllDirectories();
+    int before = directoryReads;
+    struct Case {
+      std::string path;
+      DosError result;
+    };
+    const Case cases[] = {
+        {dos + "PROG17.COM", kDosOk},
+        {dos + "Prog" + std::to_string(files - 1) + ".com", kDosOk},
+        {dos + "SUB\\IN.TXT", kDosOk},
+        {dos + "NOSUCH.COM", kDosFileNotFound},
+        {dos + "NOSUCH\\IN.TXT", kDosPathNotFound},
+        {dos + "PROG17.COM\\IN.TXT", kDosPathNotFound},
+    };
+    for (const Case& c : cases) {
+      DosHandle h = 0;
+      EXPECT_EQ(DosOpenFile(c.path, DosOpenMode::kRead, &h), c.result) << c.path;
+      if (c.result == kDosOk) {
+        EXPECT_EQ(DosCloseFile(h), kDosOk);
+      }
     }
+    ASSERT_EQ(DosFindFirst(dos + "prog17.com", kFindDetails, &record), kDosOk);
+    EXPECT_STREQ(record.name, "PROG17.COM");
+    EXPECT_NE(DosFoundIdentity(record), 0u);
+    EXPECT_EQ(DosFindNext(&record), kDosNoMoreFiles);
+    EXPECT_EQ(directoryReads - before, 0);
+    uint8_t attributes = 0;
+    EXPECT_EQ(DosGetFileAttributes(dos + "README", &attributes), kDosFileNotFound);
+    EXPECT_EQ(directoryReads - before, 1);
+    // A spelling not tried is found by reading the directory.
+    DosForgetAllDirectories();
+    ASSERT_EQ(DosFindFirst(dos + "MIXED.TXT", kFindDetails, &record), kDosOk);
+    EXPECT_EQ(uint32_t{record.size}, 5u);
+    EXPECT_EQ(directoryReads - before, 2);
   }
-  ASSERT_EQ(DosFindFirst("C:\\LARGE\\prog17.com", kFindDetails, &record), kDosOk);
-  EXPECT_STREQ(record.name, "PROG17.COM");
-  EXPECT_NE(DosFoundIdentity(record), 0u);
-  EXPECT_EQ(DosFindNext(&record), kDosNoMoreFiles);
-  EXPECT_EQ(directoryReads - before, 0);
-  uint8_t attributes = 0;
-  EXPECT_EQ(DosGetFileAttributes("C:\\LARGE\\README", &attributes), kDosFileNotFound);
-  EXPECT_EQ(directoryReads - before, 1);
-  // A spelling not tried is found by reading the directory.
-  DosForgetAllDirectories();
-  ASSERT_EQ(DosFindFirst("C:\\LARGE\\MIXED.TXT", kFindDetails, &record), kDosOk);
-  EXPECT_EQ(uint32_t{record.size}, 5u);
-  EXPECT_EQ(directoryReads - before, 2);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <span>
 
 namespace {
 
@@ -13,20 +12,34 @@ constexpr size_t kBitsPerName = 16;
 constexpr int kProbes = 3;
 constexpr size_t kSmallestBits = 1u << 12;
 
-}  // namespace
-
-struct NameFilterSlot {
+struct FilterHead {
   DirectoryStamp stamp;
-  uint64_t written = 0;              // 0: empty; else the order in which slots were written
-  uint64_t bitMask = 0;              // the bit count less one, a power of two less one
-  uint64_t twinCount = 0;            // past kNameFilterTwins: too many to keep
+  uint64_t written = 0;    // 0: empty; else the order in which its pool's slots were written
+  uint64_t bitMask = 0;    // the bit count less one, a power of two less one
+  uint64_t twinCount = 0;  // past the slot's twins: too many to keep
+};
+
+struct LargeSlot {
+  FilterHead head;
   uint64_t twins[kNameFilterTwins];  // the folded hashes of names with a twin
   uint8_t bits[kNameFilterBytes];
 };
 
+struct SmallBody {
+  uint64_t twins[kSmallFilterTwins];
+  uint8_t bits[kSmallFilterBytes];
+};
+
+}  // namespace
+
 struct NameFilters {
   uint64_t writes = 0;
-  NameFilterSlot slots[kNameFilterSlots];
+  LargeSlot slots[kNameFilterSlots];
+  uint64_t smallWrites = 0;
+  // The small pool's heads lie together, so a lookup reads a page or two of
+  // them and then one body.
+  FilterHead smallHeads[kSmallFilterSlots];
+  SmallBody small[kSmallFilterSlots];
 };
 
 size_t NameFiltersBytes() {
@@ -34,6 +47,29 @@ size_t NameFiltersBytes() {
 }
 
 namespace {
+
+// One pool of slots seen alike: the large one or the small one.
+template <typename Filters>
+struct Pool {
+  Filters* filters;
+  bool small;
+  size_t slots() const { return small ? kSmallFilterSlots : kNameFilterSlots; }
+  size_t bytes() const { return small ? kSmallFilterBytes : kNameFilterBytes; }
+  size_t twinCapacity() const { return small ? kSmallFilterTwins : kNameFilterTwins; }
+  auto& writes() const { return small ? filters->smallWrites : filters->writes; }
+  auto& head(size_t i) const { return small ? filters->smallHeads[i] : filters->slots[i].head; }
+  auto* bits(size_t i) const { return small ? filters->small[i].bits : filters->slots[i].bits; }
+  auto* twins(size_t i) const { return small ? filters->small[i].twins : filters->slots[i].twins; }
+};
+
+// Slots are taken from the first on, at most one a write (a slot emptied is
+// the next one taken): those past the count of writes are empty, and their
+// pages stay untouched (a fresh session would have to give each of them
+// memory).
+template <typename Filters>
+size_t Used(const Pool<Filters>& pool) {
+  return static_cast<size_t>(std::min<uint64_t>(pool.writes(), pool.slots()));
+}
 
 bool SameStamp(const DirectoryStamp& a, const DirectoryStamp& b) {
   return a.device == b.device && a.inode == b.inode && a.size == b.size && a.links == b.links &&
@@ -79,54 +115,84 @@ uint64_t Probe(uint64_t hash, int i, uint64_t mask) {
 
 }  // namespace
 
-NameFilterSlot* NameFilterBegin(NameFilters* filters, const DirectoryStamp& stamp, size_t count) {
-  NameFilterSlot* slot = std::min_element(
-      std::begin(filters->slots), std::end(filters->slots),
-      [](const NameFilterSlot& a, const NameFilterSlot& b) { return a.written < b.written; });
-  for (NameFilterSlot& s : filters->slots)
-    if (s.written != 0 && s.stamp.device == stamp.device && s.stamp.inode == stamp.inode)
-      slot = &s;  // a directory has one filter, the latest
+NameFilterSlot NameFilterBegin(NameFilters* filters, const DirectoryStamp& stamp, size_t count) {
+  Pool<NameFilters> pool{filters, count < kFilteredNames};
+  // Past the slots written so far the first one is free, and the pages of
+  // the rest stay untouched.
+  size_t open = std::min<size_t>(Used(pool) + 1, pool.slots());
+  size_t at = 0;
+  for (size_t i = 1; i < open; ++i)
+    if (pool.head(i).written < pool.head(at).written)
+      at = i;
+  for (size_t i = 0; i < Used(pool); ++i) {
+    const FilterHead& h = pool.head(i);
+    if (h.written != 0 && h.stamp.device == stamp.device && h.stamp.inode == stamp.inode)
+      at = i;  // a directory has one filter, the latest
+  }
+  // A directory that moved to the other pool leaves nothing behind there.
+  Pool<NameFilters> other{filters, !pool.small};
+  for (size_t i = 0; i < Used(other); ++i) {
+    FilterHead& h = other.head(i);
+    if (h.written != 0 && h.stamp.device == stamp.device && h.stamp.inode == stamp.inode)
+      h.written = 0;
+  }
   size_t wanted = std::max(kSmallestBits, std::bit_ceil(std::max<size_t>(count, 1) * kBitsPerName));
-  size_t bits = std::min(wanted, kNameFilterBytes * 8);
-  slot->stamp = stamp;
-  slot->written = ++filters->writes;
-  slot->bitMask = bits - 1;
-  slot->twinCount = 0;
-  memset(slot->bits, 0, bits / 8);
-  return slot;
+  size_t bits = std::min(wanted, pool.bytes() * 8);
+  FilterHead& head = pool.head(at);
+  head.stamp = stamp;
+  head.written = ++pool.writes();
+  head.bitMask = bits - 1;
+  head.twinCount = 0;
+  memset(pool.bits(at), 0, bits / 8);
+  return {head.bitMask, pool.bits(at), &head.twinCount, pool.twins(at), pool.twinCapacity()};
 }
 
-void NameFilterAdd(NameFilterSlot* slot, std::string_view name, bool hasTwin) {
+void NameFilterAdd(const NameFilterSlot& slot, std::string_view name, bool hasTwin) {
   uint64_t hash = FoldedHash(name);
   for (int i = 0; i < kProbes; ++i) {
-    uint64_t bit = Probe(hash, i, slot->bitMask);
-    slot->bits[bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
+    uint64_t bit = Probe(hash, i, slot.bitMask);
+    slot.bits[bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
   }
-  if (hasTwin && slot->twinCount++ < kNameFilterTwins)
-    slot->twins[slot->twinCount - 1] = hash;
+  if (hasTwin && (*slot.twinCount)++ < slot.twinCapacity)
+    slot.twins[*slot.twinCount - 1] = hash;
 }
+
+namespace {
+
+// The answer of the pool's filter of the directory of that stamp; false
+// when the pool has none.
+bool LookUp(const Pool<const NameFilters>& pool, const DirectoryStamp& stamp, std::string_view name,
+            FilterAnswer* answer) {
+  for (size_t i = 0; i < Used(pool); ++i) {
+    const FilterHead& head = pool.head(i);
+    if (head.written == 0 || !SameStamp(head.stamp, stamp))
+      continue;
+    uint64_t hash = FoldedHash(name);
+    const uint8_t* bits = pool.bits(i);
+    for (int k = 0; k < kProbes; ++k) {
+      uint64_t bit = Probe(hash, k, head.bitMask);
+      if ((bits[bit / 8] & (1u << (bit % 8))) == 0) {
+        *answer = FilterAnswer::kAbsent;
+        return true;
+      }
+    }
+    const uint64_t* twins = pool.twins(i);
+    bool twin = head.twinCount > pool.twinCapacity() ||
+                std::find(twins, twins + head.twinCount, hash) != twins + head.twinCount;
+    *answer = twin ? FilterAnswer::kUnknown : FilterAnswer::kAtMostOne;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 FilterAnswer NameFilterLookup(const NameFilters* filters, const DirectoryStamp& stamp,
                               std::string_view name) {
-  // Slots are taken from the first on, at most one a write: those past the
-  // count of writes are empty, and their pages stay untouched (a fresh
-  // session would have to give each of them memory).
-  size_t used = static_cast<size_t>(std::min<uint64_t>(filters->writes, kNameFilterSlots));
-  for (const NameFilterSlot& slot : std::span(filters->slots, used)) {
-    if (slot.written == 0 || !SameStamp(slot.stamp, stamp))
-      continue;
-    uint64_t hash = FoldedHash(name);
-    for (int i = 0; i < kProbes; ++i) {
-      uint64_t bit = Probe(hash, i, slot.bitMask);
-      if ((slot.bits[bit / 8] & (1u << (bit % 8))) == 0)
-        return FilterAnswer::kAbsent;
-    }
-    if (slot.twinCount > kNameFilterTwins ||
-        std::find(slot.twins, slot.twins + slot.twinCount, hash) != slot.twins + slot.twinCount)
-      return FilterAnswer::kUnknown;
-    return FilterAnswer::kAtMostOne;
-  }
-  return FilterAnswer::kUnknown;
+  FilterAnswer answer = FilterAnswer::kUnknown;
+  if (!LookUp({filters, true}, stamp, name, &answer))
+    LookUp({filters, false}, stamp, name, &answer);
+  return answer;
 }
 
 bool NameFilterExcludes(const NameFilters* filters, const DirectoryStamp& stamp,

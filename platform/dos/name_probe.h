@@ -1,10 +1,11 @@
-// Looking one name up in a large directory without reading it (internal to
+// Looking one name up in a directory without reading it (internal to
 // platform/dos).
 //
 // A typed 8.3 name that is not of the alias form names the one host name
 // equal to it regardless of ASCII case, when there is exactly one. Where the
-// session's filter of the directory (name_filter.h) is current and says
-// that no name or at most one can be that, a status call for each of the
+// session's filter of the directory (name_filter.h) is current by the
+// directory's look (directory_table.h) and says that no name or at most one
+// can be that, a status call for each of the
 // name's likely spellings (as typed, lower case, upper case, capitalised)
 // answers the lookup: a program need not read a directory of a million
 // names to open one of them. When the filter says nothing, or none of those
@@ -35,4 +36,8 @@ struct ProbedName {
 struct stat;
 DirectoryStamp DosStampOf(const struct stat& st);
 
-NameProbe DosProbeName(const std::string& hostDirectory, std::string_view typed, ProbedName* found);
+// `spell` false asks the filter alone: kAbsent or kUnknown, no status call
+// (for a caller that holds the directory's current table already).
+struct DirectoryLook;
+NameProbe DosProbeName(const DirectoryLook& look, std::string_view typed, ProbedName* found,
+                       bool spell = true);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos/alias_table.h"
+#include "platform/dos/directory_table.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/path_resolution.h"
 #include "platform/dos/session_shared.h"
@@ -27,12 +28,11 @@ std::vector<std::string> Spellings(std::string_view typed) {
   return spellings;
 }
 
-FilterAnswer AskFilter(const std::string& hostDirectory, std::string_view typed) {
-  struct stat st;
-  if (!DosSessionActive() || stat(hostDirectory.c_str(), &st) != 0)
+FilterAnswer AskFilter(const DirectoryLook& look, std::string_view typed) {
+  if (!DosSessionActive() || look.error != 0 || !look.directory)
     return FilterAnswer::kUnknown;
   SessionLock lock;
-  return NameFilterLookup(DosNameFilters(), DosStampOf(st), typed);
+  return NameFilterLookup(DosNameFilters(), look.stamp, typed);
 }
 
 }  // namespace
@@ -41,20 +41,20 @@ DirectoryStamp DosStampOf(const struct stat& st) {
   return {st.st_dev, st.st_ino, st.st_size, st.st_nlink, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
-NameProbe DosProbeName(const std::string& hostDirectory, std::string_view typed,
-                       ProbedName* found) {
+NameProbe DosProbeName(const DirectoryLook& look, std::string_view typed, ProbedName* found,
+                       bool spell) {
   std::string dos;
   if (!IsAsciiText(typed) || !IsShortName(typed) || !CanonicalDosName(typed, &dos) ||
       LooksLikeAlias(dos))
     return NameProbe::kUnknown;
-  FilterAnswer answer = AskFilter(hostDirectory, typed);
+  FilterAnswer answer = AskFilter(look, typed);
   if (answer == FilterAnswer::kAbsent)
     return NameProbe::kAbsent;
-  if (answer != FilterAnswer::kAtMostOne)
+  if (answer != FilterAnswer::kAtMostOne || !spell)
     return NameProbe::kUnknown;
   for (const std::string& spelling : Spellings(typed)) {
     struct stat st;
-    std::string path = JoinHostPath(hostDirectory, spelling);
+    std::string path = JoinHostPath(look.hostPath, spelling);
     if (lstat(path.c_str(), &st) != 0)
       continue;
     struct stat target;

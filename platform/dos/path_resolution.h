@@ -33,7 +33,13 @@ enum class DosResolve { kExisting, kLastMayBeNew };
 // kDosFileNotFound for a missing last component (kExisting), kDosPathNotFound
 // for a new last component that is no valid DOS name and kDosAccessDenied for
 // one that is the alias of a deleted file (kLastMayBeNew).
-DosError DosResolvePath(std::string_view path, DosResolve mode, DosPathParts* parts);
+// With `reached`, a successful resolution also gives a look at the host path
+// of the parts (directory_table.h): the one it took on its way when that is
+// the same directory, so a caller going on into the directory asks its
+// status no second time.
+struct DirectoryLook;
+DosError DosResolvePath(std::string_view path, DosResolve mode, DosPathParts* parts,
+                        DirectoryLook* reached = nullptr);
 
 // "C:\DIR\NAME" and the host path of the parts (their first `count`
 // components; all by default).

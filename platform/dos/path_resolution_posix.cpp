@@ -103,12 +103,12 @@ DosError StartOfPath(std::string_view* rest, DosPathParts* parts) {
 }
 
 // kDosInvalidDrive for an unmapped drive, kCriticalDriveNotReady when the
-// drive's host directory is gone.
-DosError DriveReady(const DosPathParts& parts) {
+// drive's host directory is gone; *root is the look at it.
+DosError DriveReady(const DosPathParts& parts, DirectoryLook* root) {
   if (parts.hostRoot.empty())
     return kDosInvalidDrive;
-  struct stat st;
-  if (stat(parts.hostRoot.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+  *root = DosLookAtDirectory(parts.hostRoot);
+  if (root->error != 0 || !root->directory)
     return kCriticalDriveNotReady;
   return kDosOk;
 }
@@ -129,11 +129,12 @@ DosError AddNewLast(const DirectoryTable* table, const std::string& typed, DosPa
   return kDosOk;
 }
 
-// One typed component on from the parts so far: "." stays, ".." goes up, a
-// name found in the directory adds its DOS and host names (a directory's
-// unless it is the last), and a last name not found is new or missing as
-// `mode` says.
-DosError AddComponent(const std::string& typed, bool last, DosResolve mode, DosPathParts* parts) {
+// One typed component on from the parts so far, whose directory `look` is
+// of: "." stays, ".." goes up, a name found in the directory adds its DOS and
+// host names (a directory's unless it is the last), and a last name not found
+// is new or missing as `mode` says.
+DosError AddComponent(const std::string& typed, bool last, DosResolve mode,
+                      const DirectoryLook& look, DosPathParts* parts) {
   if (typed == ".")
     return kDosOk;
   if (typed == "..") {
@@ -143,11 +144,11 @@ DosError AddComponent(const std::string& typed, bool last, DosResolve mode, DosP
     parts->host.pop_back();
     return kDosOk;
   }
-  // A large directory the session has read answers most names without
-  // being read again.
-  std::string directory = HostPathText(*parts);
+  // The table this program holds answers at once; else a directory the
+  // session has read answers most names without being read again.
+  std::shared_ptr<const DirectoryTable> table = DosCachedDirectory(look);
   ProbedName probed;
-  switch (DosProbeName(directory, typed, &probed)) {
+  switch (DosProbeName(look, typed, &probed, table == nullptr)) {
     case NameProbe::kFound:
       if (!last && !probed.directory)
         return kDosPathNotFound;
@@ -164,7 +165,8 @@ DosError AddComponent(const std::string& typed, bool last, DosResolve mode, DosP
       break;
   }
   DosError error = kDosOk;
-  std::shared_ptr<const DirectoryTable> table = DosReadDirectory(directory, &error);
+  if (table == nullptr)
+    table = DosReadDirectory(look, &error);
   if (table == nullptr)
     return error == kDosFileNotFound ? kDosPathNotFound : error;
   if (const DirectoryEntry* e = DosFindEntry(*table, typed)) {
@@ -183,22 +185,31 @@ DosError AddComponent(const std::string& typed, bool last, DosResolve mode, DosP
 
 }  // namespace
 
-DosError DosResolvePath(std::string_view path, DosResolve mode, DosPathParts* parts) {
+DosError DosResolvePath(std::string_view path, DosResolve mode, DosPathParts* parts,
+                        DirectoryLook* reached) {
   *parts = DosPathParts{};
   std::string_view rest = path;
+  DirectoryLook look;
   DosError error = StartOfPath(&rest, parts);
   if (error == kDosOk)
-    error = DriveReady(*parts);
+    error = DriveReady(*parts, &look);
   if (error != kDosOk)
     return error;
   std::vector<std::string> components = SplitText(rest, "\\/");
   for (size_t k = 0; k < components.size(); ++k) {
-    error = AddComponent(components[k], k + 1 == components.size(), mode, parts);
+    std::string directory = HostPathText(*parts);
+    if (directory != look.hostPath)
+      look = DosLookAtDirectory(directory);
+    error = AddComponent(components[k], k + 1 == components.size(), mode, look, parts);
     if (error != kDosOk)
       return error;
   }
   size_t directories = parts->dos.empty() ? 0 : parts->dos.size() - 1;
   if (DosPathText(*parts, directories).size() > kDosPathMax)
     return kDosPathNotFound;
+  if (reached != nullptr) {
+    std::string directory = HostPathText(*parts);
+    *reached = directory == look.hostPath ? std::move(look) : DosLookAtDirectory(directory);
+  }
   return kDosOk;
 }
