@@ -200,20 +200,24 @@ int GraphGetPixel(int x, int y) {
   return GraphPixelAt(x, y);
 }
 
-void GraphFillRow(int y, int left, int right, uint8_t value) {
+void GraphFillRun(uint8_t* row, int left, int right, uint8_t value) {
   // Whole bytes at once between the partial bytes at either end.
-  const uint8_t repeated = static_cast<uint8_t>(value * 0x55);
+  auto put = [row, value](int x) {
+    uint8_t& byte = row[x / kPixelsPerByte];
+    const unsigned shift = GraphPixelShift(x);
+    byte = static_cast<uint8_t>((byte & ~((kMostColours - 1) << shift)) | value << shift);
+  };
   int x = left;
   for (; x <= right && x % kPixelsPerByte != 0; ++x) {
-    GraphPutPixel(x, y, value);
+    put(x);
   }
   const int wholeBytes = (right + 1 - x) / kPixelsPerByte;
   if (wholeBytes > 0) {
-    std::memset(GraphPixelByte(x, y), repeated, static_cast<size_t>(wholeBytes));
+    std::memset(row + x / kPixelsPerByte, value * 0x55, static_cast<size_t>(wholeBytes));
     x += wholeBytes * kPixelsPerByte;
   }
   for (; x <= right; ++x) {
-    GraphPutPixel(x, y, value);
+    put(x);
   }
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/console/video_memory.h"
@@ -116,9 +118,24 @@ inline void GraphPutPixel(int x, int y, uint8_t value) {
   const unsigned shift = GraphPixelShift(x);
   *byte = static_cast<uint8_t>((*byte & ~((kMostColours - 1) << shift)) | value << shift);
 }
-// Sets pixels `left` to `right` of row y (inside the frame) to a colour
-// value, without marking them changed.
-void GraphFillRow(int y, int left, int right, uint8_t value);
+// Sets pixels `left` to `right` of the packed row at `row` (the frame's, or
+// one laid out like it) to a value, without marking them changed.
+void GraphFillRun(uint8_t* row, int left, int right, uint8_t value);
+// The low bit of every pixel's two in a 64-bit word.
+constexpr uint64_t kLowPixelBits = 0x5555555555555555ull;
+// The 32 pixels whose bytes start at `bytes`, the first in the low bits (the
+// frame's 8 bytes past its end make this safe anywhere in it).
+inline uint64_t GraphLoadWord(const uint8_t* bytes) {
+  uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, bytes, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) {
+      word |= uint64_t{bytes[i]} << (8 * i);
+    }
+  }
+  return word;
+}
 
 // Sets one pixel to a colour value, clipped to the frame. Inline: shapes and
 // strokes plot pixel after pixel.

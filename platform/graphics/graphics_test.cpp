@@ -208,6 +208,53 @@ TEST_F(Graphics, FloodFillStopsAtTheBorderColourOnly) {
   EXPECT_EQ(Ink().count, before.count);
 }
 
+// The fill reaches what a walk from pixel to pixel across edges reaches, and
+// nothing else, in every frame width (runs that cross the frame's words and
+// meet its edges), filled in the border's colour or in another.
+TEST_F(Graphics, FloodFillReachesWhatAWalkAcrossEdgesReaches) {
+  struct Case {
+    int driver, mode, fill;
+  } cases[] = {{kGraphCga, 2, 3}, {kGraphCga, 2, 1}, {kGraphCga, 4, 1}, {kGraphHercules, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "driver " << c.driver << " mode " << c.mode);
+    Start(c.driver, c.mode);
+    const int w = GraphMaxX() + 1, h = GraphMaxY() + 1;
+    // Walls of colour 1 at odd steps, some touching the frame's edges, and
+    // strokes of another colour that the fill runs over.
+    for (int i = 0; i < 40; ++i) {
+      GraphSetColour(i % 3 == 0 && GraphMaxColour() > 1 ? 2 : 1);
+      GraphLine((i * 53) % w, (i * 29) % h, (i * 97 + 31) % w, (i * 61 + 7) % h);
+    }
+    GraphSetColour(1);
+    GraphRectangle(w / 4, h / 4, w - 1, h - 1);
+    std::vector<uint8_t> reached(static_cast<size_t>(w) * h);
+    std::vector<std::pair<int, int>> walk = {{0, 0}};
+    std::vector<int> before;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        before.push_back(GraphGetPixel(x, y));
+      }
+    }
+    while (!walk.empty()) {
+      auto [x, y] = walk.back();
+      walk.pop_back();
+      if (x < 0 || y < 0 || x >= w || y >= h || reached[y * w + x] || before[y * w + x] == 1) {
+        continue;
+      }
+      reached[y * w + x] = 1;
+      walk.insert(walk.end(), {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}});
+    }
+    GraphSetFillStyle(kFillSolid, c.fill);
+    GraphFloodFill(0, 0, 1);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        ASSERT_EQ(GraphGetPixel(x, y), reached[y * w + x] ? c.fill : before[y * w + x])
+            << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(Graphics, BarsFillTheirCornersInTheFillStyle) {
   GraphSetFillStyle(kFillSolid, 2);
   GraphBar(50, 40, 20, 10);

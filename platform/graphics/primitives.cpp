@@ -1,5 +1,6 @@
 // Lines, rectangles, circles, arcs, flood fill and filled bars.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -116,6 +117,81 @@ double OutlineAngle(int dx, int dy, int rx, int ry) {
   return a < 0 ? a + 360.0 : a;
 }
 
+// A flood fill's walls: pixels of the border's colour and, when the fill
+// colour is another, the pixels filled so far (`done`, laid out as the frame,
+// value 1 where filled). Found a word of 32 pixels at a time.
+struct FillArea {
+  uint8_t wall;
+  std::vector<uint8_t> done;
+};
+
+constexpr int kPixelsPerWord = 32;
+
+// The low bits of pixels 0 to n - 1 of a word (none for n <= 0).
+uint64_t PixelsBelow(int n) {
+  if (n <= 0) {
+    return 0;
+  }
+  return n >= kPixelsPerWord ? kLowPixelBits
+                             : kLowPixelBits & ((uint64_t{1} << (kBitsPerPixel * n)) - 1);
+}
+
+// The low bit of each pixel of row y from x0 (a multiple of 32) on that the
+// fill may not enter: a wall, or past the row's end.
+uint64_t Closed(const FillArea& area, int y, int x0) {
+  const int inRow = graph.mode->width - x0;
+  if (inRow <= 0) {
+    return kLowPixelBits;
+  }
+  const size_t at = static_cast<size_t>(y) * graph.rowBytes + x0 / kPixelsPerByte;
+  const uint64_t other = GraphLoadWord(graph.pixels.data() + at) ^ kLowPixelBits * area.wall;
+  uint64_t closed = ~(other | other >> 1) & kLowPixelBits;
+  if (!area.done.empty()) {
+    closed |= GraphLoadWord(area.done.data() + at) & kLowPixelBits;
+  }
+  return closed | (kLowPixelBits & ~PixelsBelow(inRow));
+}
+
+// The first open pixel of the run of row y that holds open pixel x.
+int RunLeft(const FillArea& area, int y, int x) {
+  int x0 = x & ~(kPixelsPerWord - 1);
+  uint64_t closed = Closed(area, y, x0) & PixelsBelow(x - x0);
+  while (closed == 0) {
+    if (x0 == 0) {
+      return 0;
+    }
+    x0 -= kPixelsPerWord;
+    closed = Closed(area, y, x0);
+  }
+  return x0 + (63 - std::countl_zero(closed)) / kBitsPerPixel + 1;
+}
+
+// The last open pixel of that run.
+int RunRight(const FillArea& area, int y, int x) {
+  int x0 = x & ~(kPixelsPerWord - 1);
+  uint64_t closed = Closed(area, y, x0) & ~PixelsBelow(x - x0 + 1);
+  while (closed == 0) {
+    x0 += kPixelsPerWord;
+    closed = Closed(area, y, x0);
+  }
+  return x0 + std::countr_zero(closed) / kBitsPerPixel - 1;
+}
+
+// A seed at the first pixel of each open run of row y within left..right.
+void SeedRuns(const FillArea& area, int y, int left, int right,
+              std::vector<std::pair<int, int>>& seeds) {
+  uint64_t openBefore = 0;  // the pixel before the word, as the low bit
+  for (int x0 = left & ~(kPixelsPerWord - 1); x0 <= right; x0 += kPixelsPerWord) {
+    const uint64_t inRange = PixelsBelow(right - x0 + 1) & ~PixelsBelow(left - x0);
+    const uint64_t open = ~Closed(area, y, x0) & inRange;
+    uint64_t starts = open & ~(open << kBitsPerPixel | openBefore);
+    openBefore = open >> (64 - kBitsPerPixel);
+    for (; starts != 0; starts &= starts - 1) {
+      seeds.emplace_back(x0 + std::countr_zero(starts) / kBitsPerPixel, y);
+    }
+  }
+}
+
 }  // namespace
 
 void GraphPlainLine(int x1, int y1, int x2, int y2) {
@@ -174,15 +250,13 @@ void GraphFloodFill(int x, int y, int border) {
   GraphRequireRunning();
   const int w = graph.mode->width;
   const int h = graph.mode->height;
-  const uint8_t wall = GraphColourValue(border);
+  FillArea area{GraphColourValue(border), {}};
   const uint8_t fill = graph.fillPattern == kFillEmpty ? 0 : GraphColourValue(graph.fillColour);
   // Filled in the border's colour (the usual case), a pixel once filled is
   // a wall itself; only another fill colour needs to remember what is done.
-  const bool fillIsWall = fill == wall;
-  std::vector<bool> done(fillIsWall ? 0 : static_cast<size_t>(w) * h);
-  auto open = [&](int px, int py) {
-    return GraphPixelAt(px, py) != wall && (fillIsWall || !done[static_cast<size_t>(py) * w + px]);
-  };
+  if (fill != area.wall) {
+    area.done.assign(graph.pixels.size(), 0);
+  }
   std::vector<std::pair<int, int>> seeds;
   if (x >= 0 && y >= 0 && x < w && y < h) {
     seeds.emplace_back(x, y);
@@ -192,35 +266,20 @@ void GraphFloodFill(int x, int y, int border) {
   while (!seeds.empty()) {
     auto [sx, sy] = seeds.back();
     seeds.pop_back();
-    if (!open(sx, sy)) {
+    const int wordStart = sx & ~(kPixelsPerWord - 1);
+    if (Closed(area, sy, wordStart) >> (kBitsPerPixel * (sx - wordStart)) & 1) {
       continue;
     }
-    int left = sx;
-    while (left > 0 && open(left - 1, sy)) {
-      --left;
-    }
-    int right = sx;
-    while (right + 1 < w && open(right + 1, sy)) {
-      ++right;
-    }
-    GraphFillRow(sy, left, right, fill);
-    if (!fillIsWall) {
-      const size_t row = static_cast<size_t>(sy) * w;
-      std::fill(done.begin() + static_cast<ptrdiff_t>(row + left),
-                done.begin() + static_cast<ptrdiff_t>(row + right + 1), true);
+    const int left = RunLeft(area, sy, sx);
+    const int right = RunRight(area, sy, sx);
+    GraphFillRun(GraphPixelByte(0, sy), left, right, fill);
+    if (!area.done.empty()) {
+      GraphFillRun(area.done.data() + static_cast<size_t>(sy) * graph.rowBytes, left, right, 1);
     }
     GraphMarkChanged(left, sy, right, sy);
     for (int ny : {sy - 1, sy + 1}) {
-      if (ny < 0 || ny >= h) {
-        continue;
-      }
-      bool inRun = false;
-      for (int i = left; i <= right; ++i) {
-        bool o = open(i, ny);
-        if (o && !inRun) {
-          seeds.emplace_back(i, ny);
-        }
-        inRun = o;
+      if (ny >= 0 && ny < h) {
+        SeedRuns(area, ny, left, right, seeds);
       }
     }
   }
@@ -237,7 +296,7 @@ void GraphBar(int x1, int y1, int x2, int y2) {
   const int right = std::min(std::max(x1, x2), w - 1);
   if (top <= bottom && left <= right) {
     for (int y = top; y <= bottom; ++y) {
-      GraphFillRow(y, left, right, fill);
+      GraphFillRun(GraphPixelByte(0, y), left, right, fill);
     }
     GraphMarkChanged(left, top, right, bottom);
   }

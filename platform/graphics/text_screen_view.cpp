@@ -6,8 +6,6 @@
 // the block would, so that thin strokes still show.
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
 
 #include "platform/console/picture.h"
 #include "platform/console/video_memory.h"
@@ -22,24 +20,12 @@ constexpr uint8_t kLowerHalf = 0xDC;
 constexpr uint8_t kFullBlock = 0xDB;
 constexpr uint8_t kBlankAttribute = 0x07;
 
-// The low bit of every pixel's two in a 64-bit word.
-constexpr uint64_t kLowBits = 0x5555555555555555ull;
-
 // The pixels `left` to `left + width - 1` of row y, two bits each from the
 // low end of the word: read as the bytes that hold them (a block of the
 // linked modes is at most 9 pixels wide, well inside a word).
 uint64_t BlockRow(int y, int left, int width) {
-  const uint8_t* bytes = GraphPixelByte(left, y);
-  uint64_t word = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&word, bytes, 8);
-  } else {
-    for (int i = 0; i < 8; ++i) {
-      word |= uint64_t{bytes[i]} << (8 * i);
-    }
-  }
   const uint64_t inBlock = (uint64_t{1} << (kBitsPerPixel * width)) - 1;
-  return (word >> GraphPixelShift(left)) & inBlock;
+  return (GraphLoadWord(GraphPixelByte(left, y)) >> GraphPixelShift(left)) & inBlock;
 }
 
 // The bits set in a word that has them only at even places (the low bits of
@@ -53,8 +39,8 @@ int CountLowBits(uint64_t bits) {
 // Adds the pixels of each value 1-3 among the packed pixels in `bits` to
 // `count`: value 3 has both bits set, 1 only the low one, 2 only the high.
 void CountValues(uint64_t bits, int (&count)[kMostColours]) {
-  const uint64_t low = bits & kLowBits;
-  const uint64_t high = bits >> 1 & kLowBits;
+  const uint64_t low = bits & kLowPixelBits;
+  const uint64_t high = bits >> 1 & kLowPixelBits;
   const int both = CountLowBits(low & high);
   count[1] += CountLowBits(low) - both;
   count[2] += CountLowBits(high) - both;
