@@ -80,7 +80,9 @@ struct PresenterState {
   // sgr0 sends before its SGR part) once.
   bool joined = false;
   std::string charset;
+  std::string reset;  // sgr0's parameters, "0" when it has none
   std::string rendition[256];
+  std::bitset<256> renditionsMade;
   bool plainCursorMoves = false;   // cup is xterm's: formatted here
   bool plainForwardMoves = false;  // cuf is xterm's
   bool plainRepeats = false;       // rep is xterm's
@@ -426,22 +428,33 @@ void JoinRenditions() {
     presenter.renditionChanges =
         presenter.renditionChanges && SetsOneColour(parameters, "4", "10", "48");
   }
-  for (int attr = 0; attr < 256 && presenter.joined; ++attr) {
-    bool blink = (attr & 0x80) != 0;
-    presenter.rendition[attr] = "\x1b[" + (reset.empty() ? "0" : reset) + ";" +
-                                presenter.foregroundParameters[attr & 0x0F] + ";" +
-                                presenter.backgroundParameters[(attr >> 4) & 0x07] +
-                                (blink && !on.empty() ? ";" + on : "") + "m";
-  }
+  presenter.reset = reset.empty() ? "0" : reset;
+  presenter.renditionsMade.reset();
   if (!presenter.joined) {
     presenter.renditionChanges = false;
-    for (int attr = 0; attr < 256; ++attr) {
-      presenter.rendition[attr] = presenter.plain + presenter.foreground[attr & 0x0F] +
-                                  presenter.background[(attr >> 4) & 0x07] +
-                                  ((attr & 0x80) != 0 ? presenter.blink : "");
-    }
     presenter.charset.clear();
   }
+}
+
+// The whole rendition of `attr`, made when first needed: a screen uses a
+// few of the 256.
+const std::string& Rendition(uint8_t attr) {
+  std::string& rendition = presenter.rendition[attr];
+  if (presenter.renditionsMade.test(attr)) {
+    return rendition;
+  }
+  presenter.renditionsMade.set(attr);
+  bool blink = (attr & 0x80) != 0;
+  if (presenter.joined) {
+    rendition =
+        "\x1b[" + presenter.reset + ";" + presenter.foregroundParameters[attr & 0x0F] + ";" +
+        presenter.backgroundParameters[(attr >> 4) & 0x07] +
+        (blink && !presenter.blinkParameters.empty() ? ";" + presenter.blinkParameters : "") + "m";
+  } else {
+    rendition = presenter.plain + presenter.foreground[attr & 0x0F] +
+                presenter.background[(attr >> 4) & 0x07] + (blink ? presenter.blink : "");
+  }
+  return rendition;
 }
 
 // Where cells may be written one after another with the result curses
@@ -700,7 +713,7 @@ void AppendRendition(std::string& out, int previous, uint8_t attr) {
   }
   bool blinkEnds = (previous & 0x80) != 0 && (attr & 0x80) == 0;
   if (previous < 0 || !presenter.renditionChanges || blinkEnds) {
-    out += presenter.rendition[attr];
+    out += Rendition(attr);
     return;
   }
   const size_t start = out.size();
@@ -907,7 +920,7 @@ std::string BlackScreenSequence(int rows, uint8_t clear) {
   if (tigetflag("am") > 0) {
     AppendCapability(out, "smam");
   }
-  out += presenter.charset + presenter.rendition[clear];
+  out += presenter.charset + Rendition(clear);
   AppendCapability(out, "clear");
   out += presenter.plain + presenter.cursorShown;
   return out;
