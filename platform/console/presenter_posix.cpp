@@ -19,6 +19,7 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/console/child_terminal.h"
 #include "platform/console/console_host.h"
 #include "platform/console/cp437.h"
 #include "platform/console/sgr_compactor.h"
@@ -86,6 +87,9 @@ struct PresenterState {
   bool plainCursorMoves = false;   // cup is xterm's: formatted here
   bool plainForwardMoves = false;  // cuf is xterm's
   bool plainRepeats = false;       // rep is xterm's
+  // In our own child terminal, whose interpreter repeats any character; a
+  // description's rep is made for a character of one byte.
+  bool repeatsAnyGlyph = false;
   // Where each colour is one parameter that sets that colour alone, a change
   // of attribute sends only the colours and blink that changed (a reset
   // only where blink ends): the parameters of each.
@@ -491,6 +495,9 @@ bool WritesCellsDirectly() {
   presenter.repeat = rep != nullptr && rep != reinterpret_cast<char*>(-1) ? rep : nullptr;
   presenter.plainRepeats =
       presenter.repeat != nullptr && std::strcmp(presenter.repeat, "%p1%c\x1b[%p2%{1}%-%db") == 0;
+  const char* inChildTerminal = std::getenv(kChildTerminalVariable);
+  presenter.repeatsAnyGlyph = presenter.plainRepeats && inChildTerminal != nullptr &&
+                              std::strcmp(inChildTerminal, "1") == 0;
   presenter.plainCursorMoves = std::strcmp(tigetstr("cup"), "\x1b[%i%p1%d;%p2%dH") == 0;
   char* cuf = tigetstr("cuf");
   presenter.plainForwardMoves =
@@ -759,6 +766,14 @@ const uint8_t* CellOf(const Shown& now, int row, int column) {
   return now.cells + (row * kScreenColumns + column) * 2;
 }
 
+// Whether `glyph` and a repeat of it `count` - 1 times cost fewer bytes
+// than `count` glyphs.
+bool RepeatIsShorter(char32_t glyph, int count) {
+  const size_t bytes = Utf8Length(glyph);
+  const size_t digits = count - 1 >= 100 ? 3 : count - 1 >= 10 ? 2 : 1;
+  return bytes + 3 + digits < bytes * static_cast<size_t>(count);
+}
+
 // Cells `from` up to `to` of a row, the cursor standing at the first, the
 // rendition `previous`; a run of cells alike (blanks mostly) is sent as one
 // and a repeat.
@@ -773,13 +788,22 @@ void AppendCells(std::string& out, const Shown& now, int row, int from, int to, 
     while (c + same < to && std::memcmp(cell, cell + same * 2, 2) == 0) {
       ++same;
     }
-    if (same >= kRepeatedAtLeast && glyph < 0x80 && presenter.plainRepeats) {
-      out += static_cast<char>(glyph);
+    // A repeat that leaves the cursor on the last column is taken by
+    // libvterm for one past it, and the next character wraps: there the
+    // repeat stops a cell short.
+    if (same > 1 && c + same == kScreenColumns - 1) {
+      --same;
+    }
+    bool ascii = glyph < 0x80;
+    bool repeated = ascii ? same >= kRepeatedAtLeast
+                          : presenter.repeatsAnyGlyph && RepeatIsShorter(glyph, same);
+    if (repeated && presenter.plainRepeats) {
+      AppendUtf8(out, glyph);
       out += "\x1b[";
       AppendNumber(out, same - 1);
       out += 'b';
       c += same - 1;
-    } else if (same >= kRepeatedAtLeast && glyph < 0x80 && presenter.repeat != nullptr) {
+    } else if (repeated && ascii && presenter.repeat != nullptr) {
       out += tiparm(presenter.repeat, static_cast<int>(glyph), same);
       c += same - 1;
     } else {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/child_terminal.h"
 #include "platform/console/video_memory.h"
 
 namespace {
@@ -282,6 +283,10 @@ void PaintFinalScreen(uint8_t* cells) {
   run(20, 0, kScreenColumns, ' ', 0x1E);
   run(21, 10, 30, 'x', 0x4F);
   run(21, 50, 7, 0xDB, 0x0A);
+  run(22, 60, 19, 0xCD, 0x1E);  // up to the last column but one
+  run(23, 61, 18, 'y', 0x1E);
+  VideoMemory()[(22 * kScreenColumns + 79) * 2] = 'z';
+  VideoMemory()[(23 * kScreenColumns + 79) * 2] = 0xCD;
   std::copy_n(VideoMemory(), kVideoBytes, cells);
 }
 
@@ -323,20 +328,28 @@ TEST_F(PresenterTest, AWholeNewScreenShowsAsCursesDrawsIt) {
     return shown;
   };
   // Eight colours, after sixteen: curses must write them (intensity is bold).
+  // In our own child terminal, runs of any character are repeated.
   for (const char* type : {"xterm-256color", "xterm"}) {
     SCOPED_TRACE(type);
     term = type;
     std::vector<std::vector<std::string>> byCurses = screens(Way::kByCurses);
-    for (Way way : {Way::kFirst, Way::kAfterAnother}) {
-      SCOPED_TRACE(way == Way::kFirst ? "the first screen" : "after another");
-      std::vector<std::vector<std::string>> written = screens(way);
-      ASSERT_EQ(written.size(), byCurses.size());
-      for (size_t frame = 0; frame < written.size(); ++frame) {
-        for (size_t row = 0; row < written[frame].size(); ++row) {
-          EXPECT_EQ(written[frame][row], byCurses[frame][row])
-              << "frame " << frame << ", row " << row;
+    for (bool inChildTerminal : {false, true}) {
+      SCOPED_TRACE(inChildTerminal ? "in the child terminal" : "on a terminal");
+      if (inChildTerminal) {
+        setenv(kChildTerminalVariable, "1", 1);
+      }
+      for (Way way : {Way::kFirst, Way::kAfterAnother}) {
+        SCOPED_TRACE(way == Way::kFirst ? "the first screen" : "after another");
+        std::vector<std::vector<std::string>> written = screens(way);
+        ASSERT_EQ(written.size(), byCurses.size());
+        for (size_t frame = 0; frame < written.size(); ++frame) {
+          for (size_t row = 0; row < written[frame].size(); ++row) {
+            EXPECT_EQ(written[frame][row], byCurses[frame][row])
+                << "frame " << frame << ", row " << row;
+          }
         }
       }
+      unsetenv(kChildTerminalVariable);
     }
   }
 }
