@@ -67,6 +67,8 @@ void drawGraphicTitle(std::string_view version, std::string_view year) {
   const bool cga = title.driver == kGraphCga;
   auto size = [cga](int onCga, int otherwise) { return cga ? onCga : otherwise; };
 
+  // The cells are worked out once, from the whole title.
+  GraphHoldTextScreen();
   GraphClear();
   GraphSetColour(kWhite);
   GraphSetBackground(kBlack);
@@ -92,4 +94,5 @@ void drawGraphicTitle(std::string_view version, std::string_view year) {
   GraphTextAt(1, h - 2, (LongText("Version ") + version + "   " + year).view());
 
   drawLogo(l);
+  GraphReleaseTextScreen();
 }

@@ -152,6 +152,7 @@ void GraphStart(int driver, int mode, std::string_view /*driverDirectory*/) {
   graph.rowBytes = (graph.mode->width + kPixelsPerByte - 1) / kPixelsPerByte;
   graph.pixels.assign(static_cast<size_t>(graph.rowBytes) * graph.mode->height + 8, 0);
   GraphLayOutCells();
+  graph.textScreenHeld = false;
   graph.running = true;
   if (graph.mode->biosMode != 0) {
     BiosSetVideoMode(graph.mode->biosMode);

@@ -145,6 +145,15 @@ void GraphFloodFill(int x, int y, int border);
 // A filled rectangle in the fill style, without outline.
 void GraphBar(int x1, int y1, int x2, int y2);
 
+// Holds the text screen back while a picture is drawn in many calls: until
+// GraphReleaseTextScreen, drawing calls leave the cells as they are; the
+// release works out each cell over what they changed once, where each call
+// would work out again the cells it shares with the calls before it. The
+// console shows the screen only when the program waits, so a hold over calls
+// made one after another changes nothing that is seen. GraphStart ends a hold.
+void GraphHoldTextScreen();
+void GraphReleaseTextScreen();
+
 // Writes the frame as a PNG image in the colours the text screen shows;
 // false when graphics are not running or the file cannot be written.
 bool GraphWritePng(std::string_view path);

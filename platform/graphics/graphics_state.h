@@ -67,6 +67,7 @@ struct GraphState {
   int dirtyTop = kScreenRows;
   int dirtyBottom = -1;
   int shownBackground = -1;
+  bool textScreenHeld = false;  // GraphHoldTextScreen
   // Whether the frame also goes over the cells as a picture: asked once a
   // start, as neither the terminal nor the settings change while it runs.
   bool takesPictures = false;
@@ -153,7 +154,8 @@ inline void GraphPlot(int x, int y, uint8_t value) {
 // no cell counts as changed.
 void GraphLayOutCells();
 // Shows the frame buffer in text video memory: the cells over changed pixels,
-// or all of them after a new mode or background.
+// or all of them after a new mode or background; nothing while the text
+// screen is held.
 void GraphShowOnTextScreen();
 // The same for a frame whose every pixel holds colour value 0 (just started
 // or cleared): all cells show the background, with nothing to count.

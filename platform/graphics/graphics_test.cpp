@@ -515,6 +515,43 @@ TEST_F(Graphics, SmallDrawingsLeaveTheTextScreenAsAWholeRedrawWould) {
   }
 }
 
+// A held text screen keeps its cells through the calls, and its release
+// shows what the same calls would have shown one after another, a new
+// background included; GraphStart ends a hold.
+TEST_F(Graphics, AHeldTextScreenShowsOnItsReleaseWhatTheCallsWould) {
+  auto shown = [] { return std::vector<uint8_t>(VideoMemory(), VideoMemory() + kVideoBytes); };
+  auto draw = [] {
+    GraphSetFillStyle(kFillSolid, 2);
+    GraphBar(30, 20, 90, 60);
+    GraphSetColour(3);
+    GraphCircle(60, 40, 25);  // over the bar: its cells are changed twice
+    GraphFloodFill(60, 40, 3);
+    GraphSetBackground(1);
+    GraphSetColour(1);
+    GraphSetTextStyle(kFontTriplex, kTextHorizontal, 4);
+    GraphTextAt(40, 150, "Zarn");
+  };
+  for (auto [driver, mode] : {std::pair(kGraphCga, 2), std::pair(kGraphHercules, 0)}) {
+    SCOPED_TRACE(driver);
+    Start(driver, mode);
+    draw();
+    const std::vector<uint8_t> oneByOne = shown();
+
+    Start(driver, mode);
+    const std::vector<uint8_t> blank = shown();
+    GraphHoldTextScreen();
+    draw();
+    EXPECT_EQ(shown(), blank);
+    GraphReleaseTextScreen();
+    EXPECT_EQ(shown(), oneByOne);
+
+    GraphHoldTextScreen();
+    Start(driver, mode);
+    GraphLine(0, 0, 40, 0);
+    EXPECT_NE(shown(), blank);
+  }
+}
+
 // The cells follow their rule from the pixels alone, in every geometry of
 // block (4 x 4, 8 x 4, 9 x 6 or 7 pixels): a block of one colour shows it;
 // any other shows its most frequent lit colour (the lowest value on a tie)

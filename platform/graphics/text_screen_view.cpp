@@ -146,7 +146,21 @@ void GraphMarkChanged(int left, int top, int right, int bottom) {
   graph.dirtyBottom = std::max(graph.dirtyBottom, lastRow);
 }
 
+void GraphHoldTextScreen() {
+  GraphRequireRunning();
+  graph.textScreenHeld = true;
+}
+
+void GraphReleaseTextScreen() {
+  GraphRequireRunning();
+  graph.textScreenHeld = false;
+  GraphShowOnTextScreen();
+}
+
 void GraphShowOnTextScreen() {
+  if (graph.textScreenHeld) {
+    return;
+  }
   // Drawing calls come by the dozen and most change a small part of the
   // frame: only the cells over the pixels they wrote are worked out again,
   // all of them after a new mode or background.
