@@ -412,7 +412,10 @@ bool AliasRememberNew(const AliasDirectory& directory, const DosNamedEntry* entr
 
 bool AliasDirectoryKnown(const AliasDirectory& directory) {
   uint32_t free = 0;
-  return Usable(directory) != nullptr && FindDirectory(*directory.table, directory, &free) != 0;
+  // Until a directory is known the index is not looked at: its pages stay
+  // unread in every program that reads a directory of plain names.
+  return Usable(directory) != nullptr && directory.table->directories != 0 &&
+         FindDirectory(*directory.table, directory, &free) != 0;
 }
 
 bool LooksLikeAlias(std::string_view dosName) {

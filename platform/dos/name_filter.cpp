@@ -32,14 +32,15 @@ struct SmallBody {
 
 }  // namespace
 
+// The counts of writes and the small pool's heads lie together at the start,
+// so a lookup in a directory that has no filter reads a page or two, and one
+// that has one reads a body more.
 struct NameFilters {
   uint64_t writes = 0;
-  LargeSlot slots[kNameFilterSlots];
   uint64_t smallWrites = 0;
-  // The small pool's heads lie together, so a lookup reads a page or two of
-  // them and then one body.
   FilterHead smallHeads[kSmallFilterSlots];
   SmallBody small[kSmallFilterSlots];
+  LargeSlot slots[kNameFilterSlots];
 };
 
 size_t NameFiltersBytes() {
