@@ -12,6 +12,7 @@
 #include <dirent.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,9 @@
 // `take` runs on several threads at once when the directory is listed in
 // slices (each batch is one thread's), so it must be safe for that. False
 // (errno set) when the directory cannot be listed, or `take` refused a batch
-// (errno then 0); what was taken before stays taken.
+// (errno then 0); what was taken before stays taken. knownSize is the
+// directory's size from a status call the caller has just made, which sizes
+// the buffer and spares another call; -1 when unknown.
 using ListedBatch = std::function<bool(const dirent64* const* entries, size_t count)>;
-bool ListHostDirectory(const std::string& hostPath, const ListedBatch& take);
+bool ListHostDirectory(const std::string& hostPath, const ListedBatch& take,
+                       int64_t knownSize = -1);

@@ -17,6 +17,10 @@
 namespace {
 
 constexpr size_t kBufferBytes = 64 * 1024;
+// A small directory's names fit a buffer of twice its size (a listed record
+// is at most about twice the one stored) that the heap has at hand, where a
+// large buffer would grow the heap and touch fresh pages at both its ends.
+constexpr size_t kLeastBufferBytes = 4096;
 // The smallest record the host lists (8-aligned, with a name of one byte).
 constexpr size_t kSmallestRecord = 24;
 constexpr long kExt4Magic = 0xEF53;
@@ -30,9 +34,17 @@ constexpr off_t kBytesPerSlice = 256 * 1024;
 constexpr unsigned kMostSlices = 8;
 
 struct Buffer {
-  std::unique_ptr<char[]> bytes{new char[kBufferBytes]};
+  explicit Buffer(size_t n = kBufferBytes) : size(n), bytes(new char[n]) {}
+  size_t size;
+  std::unique_ptr<char[]> bytes;
   ssize_t filled = 0;
 };
+
+size_t FirstBufferBytes(int64_t knownSize) {
+  if (knownSize < 0)
+    return kBufferBytes;
+  return std::clamp(2 * static_cast<size_t>(knownSize), kLeastBufferBytes, kBufferBytes);
+}
 
 bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -47,7 +59,7 @@ bool ListUpTo(int fd, uint64_t position, uint64_t end, Buffer& buffer, const Lis
   std::vector<const dirent64*> batch;
   for (;;) {
     if (buffer.filled == 0) {
-      buffer.filled = getdents64(fd, buffer.bytes.get(), kBufferBytes);
+      buffer.filled = getdents64(fd, buffer.bytes.get(), buffer.size);
       if (buffer.filled <= 0)
         return buffer.filled == 0;
     }
@@ -79,16 +91,20 @@ bool ListUpTo(int fd, uint64_t position, uint64_t end, Buffer& buffer, const Lis
 // it is a large indexed ext4 directory, whose first records show positions
 // that are hashes. The size comes first: most directories are too small for
 // a second slice, and need neither the file system's kind nor the count of
-// processors.
-unsigned SlicesOf(int fd, const Buffer& first) {
+// processors. A size known already spares the status call.
+unsigned SlicesOf(int fd, const Buffer& first, int64_t knownSize) {
   struct statfs fs;
   struct stat st;
-  if (fstat(fd, &st) != 0 || st.st_size / kBytesPerSlice <= 1 || fstatfs(fd, &fs) != 0 ||
-      fs.f_type != kExt4Magic)
+  if (knownSize < 0) {
+    if (fstat(fd, &st) != 0)
+      return 1;
+    knownSize = st.st_size;
+  }
+  if (knownSize / kBytesPerSlice <= 1 || fstatfs(fd, &fs) != 0 || fs.f_type != kExt4Magic)
     return 1;
   static const unsigned processors = std::thread::hardware_concurrency();
   unsigned slices = static_cast<unsigned>(
-      std::min<off_t>({kMostSlices, processors, st.st_size / kBytesPerSlice}));
+      std::min<int64_t>({kMostSlices, processors, knownSize / kBytesPerSlice}));
   if (slices <= 1)
     return 1;
   for (ssize_t at = 0; at < first.filled;) {
@@ -157,17 +173,17 @@ bool ListInSlices(int fd, unsigned slices, Buffer& first, const ListedBatch& tak
 
 }  // namespace
 
-bool ListHostDirectory(const std::string& hostPath, const ListedBatch& take) {
+bool ListHostDirectory(const std::string& hostPath, const ListedBatch& take, int64_t knownSize) {
   // Opened as a directory stream, read by the descriptor into buffers of ours.
   DIR* dir = opendir(hostPath.c_str());
   if (dir == nullptr)
     return false;
   int fd = dirfd(dir);
-  Buffer first;
-  first.filled = getdents64(fd, first.bytes.get(), kBufferBytes);
+  Buffer first(FirstBufferBytes(knownSize));
+  first.filled = getdents64(fd, first.bytes.get(), first.size);
   bool listed = first.filled >= 0;
   if (listed) {
-    unsigned slices = SlicesOf(fd, first);
+    unsigned slices = SlicesOf(fd, first, knownSize);
     listed =
         slices > 1 ? ListInSlices(fd, slices, first, take) : ListUpTo(fd, 0, kEnd, first, take);
   }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,7 +18,8 @@ namespace {
 
 // Every name exactly once, whichever way the directory is listed: a large
 // directory on ext4 is listed in slices on several threads, whose bounds
-// must neither drop nor repeat a name.
+// must neither drop nor repeat a name; a size known from a status call (or
+// one the directory has outgrown since) only sizes the buffer.
 TEST(DirectoryListing, EveryNameOnceInDirectoriesSmallAndLarge) {
   ScratchDir dir("zarn-listing");
   for (int files : {0, 3, 40000}) {
@@ -30,20 +32,27 @@ TEST(DirectoryListing, EveryNameOnceInDirectoriesSmallAndLarge) {
       ASSERT_GE(fd, 0);
       close(fd);
     }
-    std::mutex lock;
-    std::map<std::string, int> seen;
-    std::set<std::thread::id> threads;
-    ASSERT_TRUE(ListHostDirectory(path, [&](const dirent64* const* entries, size_t count) {
-      std::lock_guard<std::mutex> hold(lock);
-      threads.insert(std::this_thread::get_id());
-      for (size_t i = 0; i < count; ++i)
-        ++seen[entries[i]->d_name];
-      return true;
-    }));
-    ASSERT_EQ(seen.size(), static_cast<size_t>(files));
-    for (int i = 0; i < files; ++i)
-      ASSERT_EQ(seen["n" + std::to_string(i) + ".t"], 1) << i;
-    RecordProperty("threads" + std::to_string(files), static_cast<int>(threads.size()));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    for (int64_t knownSize : {int64_t{-1}, int64_t{st.st_size}, int64_t{0}}) {
+      SCOPED_TRACE(knownSize);
+      std::mutex lock;
+      std::map<std::string, int> seen;
+      std::set<std::thread::id> threads;
+      auto take = [&](const dirent64* const* entries, size_t count) {
+        std::lock_guard<std::mutex> hold(lock);
+        threads.insert(std::this_thread::get_id());
+        for (size_t i = 0; i < count; ++i)
+          ++seen[entries[i]->d_name];
+        return true;
+      };
+      ASSERT_TRUE(ListHostDirectory(path, take, knownSize));
+      ASSERT_EQ(seen.size(), static_cast<size_t>(files));
+      for (int i = 0; i < files; ++i)
+        ASSERT_EQ(seen["n" + std::to_string(i) + ".t"], 1) << i;
+      if (knownSize < 0)
+        RecordProperty("threads" + std::to_string(files), static_cast<int>(threads.size()));
+    }
   }
 }
 

@@ -238,9 +238,10 @@ std::shared_ptr<DirectoryTable> Read(const std::string& hostPath, const Director
   table->hostPath = hostPath;
   table->modified = ModifiedOf(stamp);
   Taking taking{*table, {}, true};
-  if (!ListHostDirectory(hostPath, [&taking](const dirent64* const* listed, size_t count) {
-        return Take(taking, listed, count);
-      })) {
+  auto take = [&taking](const dirent64* const* listed, size_t count) {
+    return Take(taking, listed, count);
+  };
+  if (!ListHostDirectory(hostPath, take, stamp.size)) {
     *error = !taking.room ? kDosNotEnoughMemory : DosErrorOfErrno(errno, false);
     return nullptr;
   }
