@@ -8,11 +8,7 @@
 // bytes per character for codes 0..127, the top row first, bit 7 leftmost.
 #pragma once
 
-#include <cstddef>
-
-extern const unsigned char kTriplexStrokes[];
-extern const size_t kTriplexStrokesBytes;
-extern const unsigned char kSimplexStrokes[];
-extern const size_t kSimplexStrokesBytes;
-extern const unsigned char kFont8x8[];
-extern const size_t kFont8x8Bytes;
+// The arrays are constants in this header (kTriplexStrokes and
+// kTriplexStrokesBytes, kSimplexStrokes..., kFont8x8...), so that the stroke
+// fonts' glyph tables are read from them while compiling.
+#include "platform/graphics/embedded_font_data.h"

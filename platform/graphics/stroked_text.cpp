@@ -33,26 +33,16 @@ struct Glyph {
   uint32_t count = 0;
 };
 
-constexpr size_t kNoRecord = SIZE_MAX;
+// A coordinate is a character's distance from 'R' (or kPenUp): a byte holds it.
+using Point = std::pair<int8_t, int8_t>;
 
-// A font's glyphs, each read from its record the first time it is drawn or
-// measured (a title uses a fifth of them), their points in one array. A
-// coordinate is a character's distance from 'R' (or kPenUp): a byte holds it.
-struct GlyphTable {
-  const unsigned char* strokes = nullptr;    // the font text indexed, nullptr before
-  std::array<size_t, kGlyphCount> record{};  // where each record starts, or kNoRecord
-  std::array<bool, kGlyphCount> read{};
-  std::array<Glyph, kGlyphCount> glyphs{};
-  std::vector<std::pair<int8_t, int8_t>> points;
-};
-
-bool IsLineEnd(unsigned char c) {
+constexpr bool IsLineEnd(unsigned char c) {
   return c == '\n' || c == '\r';
 }
 
 // The pairs of a record, its left and right edge included, from columns 5
 // to 7 of its header.
-int PairsAt(const unsigned char* text, size_t at) {
+constexpr int PairsAt(const unsigned char* text, size_t at) {
   int pairs = 0;
   for (size_t k = at + 5; k < at + 8; ++k) {
     pairs = text[k] == ' ' ? pairs : pairs * 10 + (text[k] - '0');
@@ -61,95 +51,152 @@ int PairsAt(const unsigned char* text, size_t at) {
 }
 
 // Just past the `count` characters from `at` that are no line ends: a
-// record's pairs may run on to the next line, though in the linked fonts
-// none does, so one look for a line end among them mostly settles it.
-size_t PastCharacters(const unsigned char* text, size_t bytes, size_t at, size_t count) {
-  if (at + count <= bytes && std::memchr(text + at, '\n', count) == nullptr &&
-      std::memchr(text + at, '\r', count) == nullptr) {
-    return at + count;
-  }
+// record's pairs may run on to the next line.
+constexpr size_t PastCharacters(const unsigned char* text, size_t bytes, size_t at, size_t count) {
   for (; count > 0 && at < bytes; ++at) {
     count -= IsLineEnd(text[at]) ? 0 : 1;
   }
   return at;
 }
 
-// Where each record starts: after the line ends before it; after its eight
-// columns of header and two characters a pair, the rest of its last line
-// is no part of any record.
-void IndexRecords(const GraphFont& font, GlyphTable& table) {
-  const unsigned char* text = font.strokes;
-  const size_t bytes = font.strokeBytes;
-  table.record.fill(kNoRecord);
+// Reads a font's text record after record, for the glyphs 32..127 in order:
+// sink.glyph(k, left, right) opens glyph k and sink.point(x, y) adds a point
+// to it. A record starts after the line ends before it; after its eight
+// columns of header and two characters a pair, the rest of its last line is
+// no part of any record. A record cut short by the font's end reads as 'R'
+// (0) from there on; glyphs past the last record are left to the sink.
+template <typename Sink>
+constexpr void ReadRecords(const unsigned char* text, size_t bytes, Sink& sink) {
   size_t i = 0;
   for (int k = 0; k < kGlyphCount; ++k) {
     while (i < bytes && IsLineEnd(text[i])) {
       ++i;
     }
     if (i + 8 > bytes) {
-      break;
+      return;
     }
-    table.record[k] = i;
-    i = PastCharacters(text, bytes, i + 8, 2 * static_cast<size_t>(std::max(PairsAt(text, i), 1)));
-    const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(text + i, '\n', bytes - i));
-    i = lineEnd == nullptr ? bytes : static_cast<size_t>(lineEnd - text);
-  }
-  table.strokes = font.strokes;
-}
-
-// Reads glyph k from its record; a record cut short by the font's end reads
-// as 'R' (0) from there on.
-void ReadGlyph(const GraphFont& font, GlyphTable& table, int k) {
-  table.read[k] = true;
-  const size_t at = table.record[k];
-  if (at == kNoRecord) {
-    return;
-  }
-  const unsigned char* text = font.strokes;
-  const size_t bytes = font.strokeBytes;
-  size_t i = at + 8;
-  auto next = [&]() -> int {
-    while (i < bytes && IsLineEnd(text[i])) {
+    const int pairs = PairsAt(text, i);
+    size_t at = i + 8;
+    auto next = [&]() -> int {
+      while (at < bytes && IsLineEnd(text[at])) {
+        ++at;
+      }
+      return at < bytes ? text[at++] : 'R';
+    };
+    const int left = next() - 'R';
+    const int right = next() - 'R';
+    sink.glyph(k, left, right);
+    for (int p = 1; p < pairs; ++p) {
+      const int x = next();
+      const int y = next();
+      sink.point(static_cast<int8_t>(x == ' ' ? kPenUp : x - 'R'), static_cast<int8_t>(y - 'R'));
+    }
+    i = PastCharacters(text, bytes, i + 8, 2 * static_cast<size_t>(std::max(pairs, 1)));
+    while (i < bytes && text[i] != '\n') {
       ++i;
     }
-    return i < bytes ? text[i++] : 'R';
-  };
-  const int pairs = PairsAt(text, at);
-  Glyph& g = table.glyphs[k];
-  g.left = next() - 'R';
-  g.right = next() - 'R';
-  g.first = static_cast<uint32_t>(table.points.size());
-  for (int p = 1; p < pairs; ++p) {
-    int x = next();
-    int y = next();
-    table.points.emplace_back(static_cast<int8_t>(x == ' ' ? kPenUp : x - 'R'),
-                              static_cast<int8_t>(y - 'R'));
   }
-  g.count = static_cast<uint32_t>(table.points.size()) - g.first;
 }
 
-// The table of the font registered under its number; another font
-// registered there later gets a table of its own.
-GlyphTable& Glyphs(const GraphFont& font) {
-  static GlyphTable tables[3];
-  GlyphTable& t = tables[font.number];
+// A font's glyphs, their points in one array.
+struct GlyphTable {
+  const Glyph* glyphs;
+  const Point* points;
+};
+
+// The points of a font's records, counted.
+struct PointCount {
+  size_t points = 0;
+  constexpr void glyph(int, int, int) {}
+  constexpr void point(int8_t, int8_t) { ++points; }
+};
+
+constexpr size_t CountPoints(const unsigned char* text, size_t bytes) {
+  PointCount count;
+  ReadRecords(text, bytes, count);
+  return count.points;
+}
+
+// The glyphs of a linked font, read while compiling: a start reads nothing.
+template <size_t kPoints>
+struct LinkedGlyphs {
+  std::array<Glyph, kGlyphCount> glyphs{};
+  std::array<Point, kPoints> points{};
+  size_t used = 0;
+  int open = -1;
+  constexpr void glyph(int k, int left, int right) {
+    close();
+    glyphs[k].left = left;
+    glyphs[k].right = right;
+    glyphs[k].first = static_cast<uint32_t>(used);
+    open = k;
+  }
+  constexpr void point(int8_t x, int8_t y) { points[used++] = Point{x, y}; }
+  constexpr void close() {
+    if (open >= 0) {
+      glyphs[open].count = static_cast<uint32_t>(used) - glyphs[open].first;
+    }
+  }
+};
+
+template <size_t kPoints>
+constexpr LinkedGlyphs<kPoints> ReadLinked(const unsigned char* text, size_t bytes) {
+  LinkedGlyphs<kPoints> table;
+  ReadRecords(text, bytes, table);
+  table.close();
+  return table;
+}
+
+constexpr auto kTriplexGlyphs = ReadLinked<CountPoints(kTriplexStrokes, kTriplexStrokesBytes)>(
+    kTriplexStrokes, kTriplexStrokesBytes);
+constexpr auto kSimplexGlyphs = ReadLinked<CountPoints(kSimplexStrokes, kSimplexStrokesBytes)>(
+    kSimplexStrokes, kSimplexStrokesBytes);
+
+// The glyphs of a font registered from another text, read whole the first
+// time it is drawn or measured.
+struct ReadGlyphs {
+  const unsigned char* strokes = nullptr;  // the text read, nullptr before
+  std::array<Glyph, kGlyphCount> glyphs{};
+  std::vector<Point> points;
+  int open = -1;
+  void glyph(int k, int left, int right) {
+    close();
+    glyphs[k] = Glyph{left, right, static_cast<uint32_t>(points.size()), 0};
+    open = k;
+  }
+  void point(int8_t x, int8_t y) { points.emplace_back(x, y); }
+  void close() {
+    if (open >= 0) {
+      glyphs[open].count = static_cast<uint32_t>(points.size()) - glyphs[open].first;
+    }
+  }
+};
+
+GlyphTable Glyphs(const GraphFont& font) {
+  if (font.strokes == kTriplexStrokes) {
+    return {kTriplexGlyphs.glyphs.data(), kTriplexGlyphs.points.data()};
+  }
+  if (font.strokes == kSimplexStrokes) {
+    return {kSimplexGlyphs.glyphs.data(), kSimplexGlyphs.points.data()};
+  }
+  // Another font registered under the number later gets a table of its own.
+  static ReadGlyphs tables[3];
+  ReadGlyphs& t = tables[font.number];
   if (t.strokes != font.strokes) {
-    t = GlyphTable{};
-    IndexRecords(font, t);
+    t = ReadGlyphs{};
+    ReadRecords(font.strokes, font.strokeBytes, t);
+    t.close();
+    t.strokes = font.strokes;
   }
-  return t;
+  return {t.glyphs.data(), t.points.data()};
 }
 
-const Glyph* GlyphOf(const GraphFont& font, GlyphTable& table, char c) {
+const Glyph* GlyphOf(const GlyphTable& table, char c) {
   int code = static_cast<unsigned char>(c);
   if (code < kFirstGlyph || code >= kFirstGlyph + kGlyphCount) {
     return nullptr;
   }
-  const int k = code - kFirstGlyph;
-  if (!table.read[k]) {
-    ReadGlyph(font, table, k);
-  }
-  return &table.glyphs[k];
+  return &table.glyphs[code - kFirstGlyph];
 }
 
 const GraphFont* StrokedFont() {
@@ -162,9 +209,9 @@ double Scale(const GraphFont& font) {
 
 int WidthUnits(const GraphFont& font, std::string_view text) {
   int units = 0;
-  GlyphTable& table = Glyphs(font);
+  const GlyphTable table = Glyphs(font);
   for (char c : text) {
-    if (const Glyph* g = GlyphOf(font, table, c)) {
+    if (const Glyph* g = GlyphOf(table, c)) {
       units += g->right - g->left;
     }
   }
@@ -210,9 +257,9 @@ Placement Place(int x, int y, std::string_view text) {
 void DrawStroked(const GraphFont& font, const Placement& at, std::string_view text) {
   double scale = Scale(font);
   double pen = 0;
-  GlyphTable& table = Glyphs(font);
+  const GlyphTable table = Glyphs(font);
   for (char c : text) {
-    const Glyph* g = GlyphOf(font, table, c);
+    const Glyph* g = GlyphOf(table, c);
     if (g == nullptr) {
       continue;
     }
