@@ -55,10 +55,37 @@ constexpr auto kBoxes = [] {
   return t;
 }();
 
+// Every glyph in UTF-8, for the screens written out cell by cell.
+struct Utf8Glyph {
+  char bytes[3];  // every glyph of 437 is in the first plane
+  uint8_t length;
+};
+constexpr auto kUtf8Glyphs = [] {
+  std::array<Utf8Glyph, 256> t{};
+  for (int i = 0; i < 256; ++i) {
+    char32_t c = kGlyphs[i];
+    Utf8Glyph& g = t[i];
+    if (c < 0x80) {
+      g = {{static_cast<char>(c), 0, 0}, 1};
+    } else if (c < 0x800) {
+      g = {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
+    } else {
+      g = {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))},
+           3};
+    }
+  }
+  return t;
+}();
+
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t code) {
   return kGlyphs[code];
+}
+
+std::string_view Cp437Utf8(uint8_t code) {
+  return {kUtf8Glyphs[code].bytes, kUtf8Glyphs[code].length};
 }
 
 int Cp437UpperFromUnicode(char32_t glyph) {

@@ -8,6 +8,8 @@
 #include <string_view>
 
 char32_t Cp437ToUnicode(uint8_t code);
+// The same glyph in UTF-8, as a terminal is sent it.
+std::string_view Cp437Utf8(uint8_t code);
 // The code 80-FF whose glyph is `glyph`, or -1. Glyphs of the codes below 80
 // are left out on purpose: typed or pasted text never turns into control codes.
 int Cp437UpperFromUnicode(char32_t glyph);

@@ -30,6 +30,14 @@ TEST(Cp437Test, AppendUtf8EncodesEachLength) {
 
 namespace {
 
+TEST(Cp437Test, EveryGlyphsUtf8FormIsItsEncoding) {
+  for (int code = 0; code <= 0xFF; ++code) {
+    std::string encoded;
+    AppendUtf8(encoded, Cp437ToUnicode(static_cast<uint8_t>(code)));
+    EXPECT_EQ(Cp437Utf8(static_cast<uint8_t>(code)), encoded) << code;
+  }
+}
+
 TEST(Cp437Test, UpperHalfGlyphsLeadBackToTheirCodes) {
   for (int code = 0x80; code <= 0xFF; ++code)
     EXPECT_EQ(Cp437UpperFromUnicode(Cp437ToUnicode(static_cast<uint8_t>(code))), code) << code;

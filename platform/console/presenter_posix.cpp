@@ -685,18 +685,20 @@ bool CellsWrittenDirectly(const Shown& now) {
 // costs more than writing them, and has no characters beyond code page 437
 // (curses knows which it can print).
 bool ChangedInManyCells(const Shown& now) {
-  const bool extras = VideoAnyExtraGlyph();
-  int changed = 0;
-  for (int r = 0; r < kScreenRows; ++r) {
-    for (int c = 0; c < kScreenColumns; ++c) {
-      int width = 1;
-      if (extras && VideoExtraGlyphAt(r, c, &width) != 0) {
-        return false;
+  if (VideoAnyExtraGlyph()) {
+    for (int r = 0; r < kScreenRows; ++r) {
+      for (int c = 0; c < kScreenColumns; ++c) {
+        int width = 1;
+        if (VideoExtraGlyphAt(r, c, &width) != 0) {
+          return false;
+        }
       }
-      const int at = (r * kScreenColumns + c) * 2;
-      changed += now.cells[at] != presenter.shown.cells[at] ||
-                 now.cells[at + 1] != presenter.shown.cells[at + 1];
     }
+  }
+  int changed = 0;
+  for (int at = 0; at < kVideoBytes; at += 2) {
+    changed += static_cast<int>((now.cells[at] ^ presenter.shown.cells[at]) |
+                                (now.cells[at + 1] ^ presenter.shown.cells[at + 1])) != 0;
   }
   return changed * 4 >= kScreenRows * kScreenColumns;
 }
@@ -753,13 +755,10 @@ size_t RenditionLength(int previous, uint8_t attr) {
   return change.size();
 }
 
-// The character a cell is written with: a blank where its colours are alike.
-char32_t GlyphOf(const uint8_t* cell) {
-  return (cell[1] & 0x0F) == ((cell[1] >> 4) & 0x07) ? U' ' : Cp437ToUnicode(cell[0]);
-}
-
-size_t Utf8Length(char32_t c) {
-  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+// The character a cell is written with, in UTF-8: a blank where its colours
+// are alike.
+std::string_view GlyphOf(const uint8_t* cell) {
+  return Cp437Utf8((cell[1] & 0x0F) == ((cell[1] >> 4) & 0x07) ? ' ' : cell[0]);
 }
 
 const uint8_t* CellOf(const Shown& now, int row, int column) {
@@ -768,8 +767,8 @@ const uint8_t* CellOf(const Shown& now, int row, int column) {
 
 // Whether `glyph` and a repeat of it `count` - 1 times cost fewer bytes
 // than `count` glyphs.
-bool RepeatIsShorter(char32_t glyph, int count) {
-  const size_t bytes = Utf8Length(glyph);
+bool RepeatIsShorter(std::string_view glyph, int count) {
+  const size_t bytes = glyph.size();
   const size_t digits = count - 1 >= 100 ? 3 : count - 1 >= 10 ? 2 : 1;
   return bytes + 3 + digits < bytes * static_cast<size_t>(count);
 }
@@ -783,7 +782,7 @@ void AppendCells(std::string& out, const Shown& now, int row, int from, int to, 
     const uint8_t* cell = CellOf(now, row, c);
     AppendRendition(out, *previous, cell[1]);
     *previous = cell[1];
-    char32_t glyph = GlyphOf(cell);
+    std::string_view glyph = GlyphOf(cell);
     int same = 1;  // cells from here alike, up to `to`
     while (c + same < to && std::memcmp(cell, cell + same * 2, 2) == 0) {
       ++same;
@@ -794,20 +793,20 @@ void AppendCells(std::string& out, const Shown& now, int row, int from, int to, 
     if (same > 1 && c + same == kScreenColumns - 1) {
       --same;
     }
-    bool ascii = glyph < 0x80;
+    bool ascii = glyph.size() == 1;
     bool repeated = ascii ? same >= kRepeatedAtLeast
                           : presenter.repeatsAnyGlyph && RepeatIsShorter(glyph, same);
     if (repeated && presenter.plainRepeats) {
-      AppendUtf8(out, glyph);
+      out += glyph;
       out += "\x1b[";
       AppendNumber(out, same - 1);
       out += 'b';
       c += same - 1;
     } else if (repeated && ascii && presenter.repeat != nullptr) {
-      out += tiparm(presenter.repeat, static_cast<int>(glyph), same);
+      out += tiparm(presenter.repeat, static_cast<int>(glyph[0]), same);
       c += same - 1;
     } else {
-      AppendUtf8(out, glyph);
+      out += glyph;
     }
   }
 }
@@ -827,7 +826,7 @@ bool CheaperRewritten(const Shown& now, int row, int from, int to) {
   size_t rewritten = 0;
   for (int c = from; c < to; ++c) {
     const uint8_t* cell = CellOf(now, row, c);
-    rewritten += RenditionLength(previous, cell[1]) + Utf8Length(GlyphOf(cell));
+    rewritten += RenditionLength(previous, cell[1]) + GlyphOf(cell).size();
     previous = cell[1];
   }
   rewritten += RenditionLength(previous, next);
