@@ -461,6 +461,28 @@ const std::string& Rendition(uint8_t attr) {
   return rendition;
 }
 
+// What the description's setaf or setab (`capability`) sends for one of the
+// sixteen colours; xterm's is formatted here: `normal` and the colour below
+// 8, `bright` and the colour less 8 above.
+std::string ColourSequence(const char* capability, char normal, const char* bright, int colour) {
+  const std::string_view xterm =
+      normal == '3' ? "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m"
+                    : "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+  if (capability != xterm) {
+    return tiparm(capability, colour);
+  }
+  std::string out = "\x1b[";
+  if (colour < 8) {
+    out += normal;
+  } else {
+    out += bright;
+    colour -= 8;
+  }
+  out += static_cast<char>('0' + colour);
+  out += 'm';
+  return out;
+}
+
 // Where cells may be written one after another with the result curses
 // would give: sixteen colours set by SGR sequences (curses' own choice of
 // sequence for each colour), and a terminal that does not scroll when its
@@ -482,10 +504,10 @@ bool WritesCellsDirectly() {
     return false;
   }
   for (int fg = 0; fg < 16; ++fg) {
-    presenter.foreground[fg] = tiparm(setaf, kCursesColour[fg & 7] + (fg & 8));
+    presenter.foreground[fg] = ColourSequence(setaf, '3', "9", kCursesColour[fg & 7] + (fg & 8));
   }
   for (int bg = 0; bg < 8; ++bg) {
-    presenter.background[bg] = tiparm(setab, kCursesColour[bg]);
+    presenter.background[bg] = ColourSequence(setab, '4', "10", kCursesColour[bg]);
   }
   presenter.blink = Capability("blink");
   presenter.plain = Capability("sgr0");
@@ -749,10 +771,49 @@ void AppendRendition(std::string& out, int previous, uint8_t attr) {
   }
 }
 
+size_t DigitCount(int n) {
+  size_t digits = 1;
+  for (; n >= 10; n /= 10) {
+    ++digits;
+  }
+  return digits;
+}
+
+// The length of what AppendRendition appends.
 size_t RenditionLength(int previous, uint8_t attr) {
-  std::string change;
-  AppendRendition(change, previous, attr);
-  return change.size();
+  if (previous == attr) {
+    return 0;
+  }
+  bool blinkEnds = (previous & 0x80) != 0 && (attr & 0x80) == 0;
+  if (previous < 0 || !presenter.renditionChanges || blinkEnds) {
+    return Rendition(attr).size();
+  }
+  size_t length = 0;
+  size_t parts = 0;
+  auto part = [&length, &parts](const std::string& parameters) {
+    length += parameters.size();
+    ++parts;
+  };
+  if (((previous ^ attr) & 0x0F) != 0) {
+    part(presenter.foregroundParameters[attr & 0x0F]);
+  }
+  if (((previous ^ attr) & 0x70) != 0) {
+    part(presenter.backgroundParameters[(attr >> 4) & 0x07]);
+  }
+  if ((attr & 0x80) != 0 && (previous & 0x80) == 0 && !presenter.blinkParameters.empty()) {
+    part(presenter.blinkParameters);
+  }
+  return parts == 0 ? 0 : 3 + length + (parts - 1);
+}
+
+// The length of what AppendCursorForward appends.
+size_t CursorForwardLength(int row, int column, int count) {
+  if (presenter.plainForwardMoves) {
+    return count > 1 ? 3 + DigitCount(count) : 3;
+  }
+  std::string move;
+  AppendCursorForward(move, row, column, count);
+  return move.size();
 }
 
 // The character a cell is written with, in UTF-8: a blank where its colours
@@ -769,8 +830,7 @@ const uint8_t* CellOf(const Shown& now, int row, int column) {
 // than `count` glyphs.
 bool RepeatIsShorter(std::string_view glyph, int count) {
   const size_t bytes = glyph.size();
-  const size_t digits = count - 1 >= 100 ? 3 : count - 1 >= 10 ? 2 : 1;
-  return bytes + 3 + digits < bytes * static_cast<size_t>(count);
+  return bytes + 3 + DigitCount(count - 1) < bytes * static_cast<size_t>(count);
 }
 
 // Cells `from` up to `to` of a row, the cursor standing at the first, the
@@ -820,9 +880,7 @@ bool CheaperRewritten(const Shown& now, int row, int from, int to) {
   }
   const uint8_t next = CellOf(now, row, to)[1];
   int previous = CellOf(now, row, from - 1)[1];
-  std::string move;
-  AppendCursorForward(move, row, to, to - from);
-  size_t moved = move.size() + RenditionLength(previous, next);
+  size_t moved = CursorForwardLength(row, to, to - from) + RenditionLength(previous, next);
   size_t rewritten = 0;
   for (int c = from; c < to; ++c) {
     const uint8_t* cell = CellOf(now, row, c);
