@@ -168,7 +168,10 @@ int OnSetPenAttr(VTermAttr attr, VTermValue* value, void*) {
 void EnterAlternateScreen() {
   if (!terminal.alternate) {
     std::memcpy(terminal.primary.data(), VideoMemory(), kVideoBytes);
-    std::copy_n(VideoExtraGlyphs(), terminal.primaryExtra.size(), terminal.primaryExtra.begin());
+    terminal.primaryHasExtra = VideoAnyExtraGlyph();
+    if (terminal.primaryHasExtra) {
+      std::copy_n(VideoExtraGlyphs(), terminal.primaryExtra.size(), terminal.primaryExtra.begin());
+    }
     BiosGetCursorPosition(&terminal.primaryRow, &terminal.primaryColumn);
     terminal.alternate = true;
   }
@@ -178,8 +181,14 @@ void LeaveAlternateScreen() {
   if (terminal.alternate) {
     CellsChanged(0, 0, kScreenRows, kScreenColumns);
     std::memcpy(VideoMemory(), terminal.primary.data(), kVideoBytes);
-    std::copy(terminal.primaryExtra.begin(), terminal.primaryExtra.end(), VideoExtraGlyphs());
-    VideoExtraChanged();
+    if (terminal.primaryHasExtra) {
+      std::copy(terminal.primaryExtra.begin(), terminal.primaryExtra.end(), VideoExtraGlyphs());
+      VideoExtraChanged();
+    } else {
+      for (int r = 0; r < kScreenRows; ++r) {
+        VideoClearExtraGlyphs(r, 0, kScreenColumns);
+      }
+    }
     terminal.alternate = false;
   }
 }

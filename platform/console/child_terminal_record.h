@@ -32,6 +32,7 @@ struct ChildTerminalRecord {
   bool alternate = false;
   std::array<uint8_t, kVideoBytes> primary{};
   std::array<VideoExtraGlyph, kScreenRows * kScreenColumns> primaryExtra{};
+  bool primaryHasExtra = false;  // else `primaryExtra` is not kept
   uint8_t primaryRow = 0;
   uint8_t primaryColumn = 0;
   // An escape sequence held back until it is known whether it needs mending.

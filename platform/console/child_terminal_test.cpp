@@ -415,6 +415,11 @@ TEST_F(ChildTerminalTest, CharactersBeyondCodePage437AreKeptBesideTheirCells) {
   EXPECT_EQ(VideoExtraGlyphAt(2, 0, &width), 0u);
   Feed("\x1B[1;1H\xE2\x82\xAC\x1B[2J");
   EXPECT_EQ(VideoExtraGlyphAt(0, 0, &width), 0u);
+  // The primary screen had none: one written on the alternate screen goes
+  // with it, even over a cell that looks the same.
+  Feed("\x1B[1;1H?\x1B[?1049h\x1B[1;1H\xE2\x82\xAC\x1B[?1049l");
+  EXPECT_EQ(CharAt(0, 0), '?');
+  EXPECT_EQ(VideoExtraGlyphAt(0, 0, &width), 0u);
 }
 
 namespace {
