@@ -964,17 +964,20 @@ void ShownBlack(uint8_t attr = 0x00) {
   presenter.valid = true;
 }
 
-// The attribute of most of the screen's blanks, none blinking: erased in
-// it, they need not be written. An erased cell takes the clear's colours
-// as a blank written in them would; blink it does not take.
+// The attribute of most of the screen's blanks of a grey foreground (black
+// where there are none): erased in it, they need not be written. An erased
+// cell takes the clear's colours as a blank written in them would, but
+// neither blink nor, in ZARN's own child terminal, a foreground other than
+// grey.
 uint8_t MostBlanksAttribute(const Shown& now) {
-  int count[128] = {};
+  int count[8] = {};
   for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
-    if (now.cells[i * 2] == ' ' && (now.cells[i * 2 + 1] & 0x80) == 0) {
-      ++count[now.cells[i * 2 + 1]];
+    if (now.cells[i * 2] == ' ' && (now.cells[i * 2 + 1] & 0x8F) == 0x07) {
+      ++count[now.cells[i * 2 + 1] >> 4];
     }
   }
-  return static_cast<uint8_t>(std::max_element(std::begin(count), std::end(count)) - count);
+  auto most = std::max_element(std::begin(count), std::end(count));
+  return *most == 0 ? 0x00 : static_cast<uint8_t>((most - count) << 4 | 0x07);
 }
 
 void ShowBlackScreen() {

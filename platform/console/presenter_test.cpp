@@ -380,7 +380,7 @@ TEST_F(PresenterTest, AFirstScreenWrittenBeforeCursesStartsShowsAsCursesDrawsIt)
       "\x1b[10;79Hwrapped";  // continues on the next row when wrapping
   for (const Case& c : cases) {
     // Most blanks black, or of another attribute, which the screen may be cleared in.
-    for (uint8_t blanks : {0x00, 0x1E}) {
+    for (uint8_t blanks : {0x00, 0x17}) {
       SCOPED_TRACE(std::string(c.term) + (c.mode == ConsoleMode::kMonochrome ? " monochrome" : "") +
                    " blanks " + std::to_string(blanks));
       std::vector<std::string> sent;
@@ -434,6 +434,54 @@ TEST_F(PresenterTest, AFirstScreenWrittenBeforeCursesStartsShowsAsCursesDrawsIt)
         }
       }
     }
+  }
+}
+
+// The cells a program's output gives in ZARN's own child terminal.
+std::vector<uint8_t> Relayed(const std::string& bytes) {
+  BiosSetVideoMode(3);
+  ChildTerminalBegin([](const char*, size_t, void*) {}, nullptr);
+  ChildTerminalFeed(bytes.data(), bytes.size());
+  std::vector<uint8_t> cells(VideoMemory(), VideoMemory() + kVideoBytes);
+  ChildTerminalEnd();
+  return cells;
+}
+
+// Relayed by ZARN's child terminal, a first screen written directly gives
+// its own cells (hidden text as blanks), whatever the child terminal makes
+// of an erased cell: runs of any character are repeated there, and the
+// screen is cleared in the attribute of its grey blanks, not of the more
+// numerous ones of another colour.
+TEST_F(PresenterTest, AFirstScreenRelayedByTheChildTerminalGivesItsCells) {
+  setenv(kChildTerminalVariable, "1", 1);
+  BiosSetVideoMode(3);
+  uint8_t final[kVideoBytes];
+  PaintFinalScreen(final);
+  auto blanks = [&final](int row, int from, int to, uint8_t attr) {
+    for (int c = from; c < to; ++c) {
+      final[(row * kScreenColumns + c) * 2] = ' ';
+      final[(row * kScreenColumns + c) * 2 + 1] = attr;
+    }
+  };
+  for (int row = 14; row < 18; ++row) {
+    blanks(row, 0, kScreenColumns, 0x1E);
+  }
+  blanks(3, 20, 60, 0x00);
+  blanks(18, 5, 45, 0x07);
+  std::copy_n(final, kVideoBytes, VideoMemory());
+  EXPECT_TRUE(OpenShowingFirst(ConsoleMode::kColour, kChildTerminalType));
+  std::string sent = Present();
+  Close();
+  unsetenv(kChildTerminalVariable);
+  std::vector<uint8_t> relayed = Relayed(sent);
+  for (int i = 0; i < kVideoBytes; i += 2) {  // hidden text shows as blanks
+    final[i] = (final[i + 1] & 0x0F) == ((final[i + 1] >> 4) & 0x07) ? ' ' : final[i];
+  }
+  for (int row = 0; row < kScreenRows; ++row) {
+    const uint8_t* expected = final + row * kScreenColumns * 2;
+    EXPECT_TRUE(std::equal(expected, expected + kScreenColumns * 2,
+                           relayed.begin() + row * kScreenColumns * 2))
+        << "row " << row;
   }
 }
 
