@@ -5,17 +5,12 @@
 #pragma once
 
 // std::lround: the nearest integer, halves away from zero (|x| < 2^52).
-// Inline: text strokes round every point they pass.
+// Inline and without branches: text strokes round every point they pass,
+// and which way a point's fraction goes is no pattern to predict.
 inline long RoundToNearest(double x) {
   long whole = static_cast<long>(x);                 // toward zero
   double fraction = x - static_cast<double>(whole);  // exact
-  if (fraction >= 0.5) {
-    return whole + 1;
-  }
-  if (fraction <= -0.5) {
-    return whole - 1;
-  }
-  return whole;
+  return whole + static_cast<long>(fraction >= 0.5) - static_cast<long>(fraction <= -0.5);
 }
 // std::atan2 for finite arguments, within a few units in the last place,
 // exact where the point lies on an axis or a diagonal.

@@ -32,15 +32,14 @@ void PatternLine(int x1, int y1, int x2, int y2, uint8_t value, uint16_t pattern
     if (x1 == x2 && y1 == y2) {
       return;
     }
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y1 += sy;
-    }
+    // Selected, not branched on: which way a step goes follows the slope
+    // in no pattern a predictor learns within one stroke.
+    const int e2 = 2 * err;
+    const bool stepX = e2 >= dy;
+    const bool stepY = e2 <= dx;
+    err += (stepX ? dy : 0) + (stepY ? dx : 0);
+    x1 += stepX ? sx : 0;
+    y1 += stepY ? sy : 0;
   }
 }
 
