@@ -451,6 +451,41 @@ void FeedInPieces(const std::string& bytes, size_t piece) {
 
 }  // namespace
 
+// However a child's output is divided among reads, the screen, the cursor
+// and the modes come out the same: text, sequences that pass as they are and
+// ones the interpreter acts on itself, one cut short by the next.
+TEST_F(ChildTerminalTest, TheScreenDoesNotDependOnHowTheOutputIsRead) {
+  const std::string output =
+      "ab\x1B[1;31mcd\x1B[?2004h\x1B=ef\x1B[?1049h\x1B[3;4Hgh\xE2\x96\x88\x1B[5b"
+      "\x1B[?1049l\x1B[Kij\x1B[\x1B[32mkl\x1B>\x1B[2;70H\xE2\x82\xAC\x1B[?25l\x1B"
+      "cmn\x1B[?1;2004h\x1B[7mop\x1B[?1049h";
+  auto read = [&output, this](size_t piece) {
+    FillPattern();
+    Begin(4, 2);
+    FeedInPieces(output, piece);
+    std::string seen(reinterpret_cast<const char*>(VideoMemory()), kVideoBytes);
+    for (int r = 0; r < kScreenRows; ++r) {
+      for (int c = 0; c < kScreenColumns; ++c) {
+        int width = 0;
+        seen += std::to_string(VideoExtraGlyphAt(r, c, &width)) + ",";
+      }
+    }
+    uint8_t row = 0;
+    uint8_t column = 0;
+    BiosGetCursorPosition(&row, &column);
+    seen += std::to_string(row) + "," + std::to_string(column) + ChildTerminalTerminalModes();
+    replies.clear();
+    ChildTerminalKey({0, 0x48});  // Up, in the cursor key mode the child set
+    seen += replies;
+    ChildTerminalEnd();
+    return seen;
+  };
+  const std::string whole = read(output.size());
+  for (size_t piece : {1, 2, 3, 5, 8}) {
+    EXPECT_EQ(read(piece), whole) << "read " << piece << " bytes at a time";
+  }
+}
+
 TEST_F(ChildTerminalTest, AChildsPictureShowsUntilItsCellsChange) {
   Begin();
   FeedInPieces("ab" + EncodePictureFrame(ChildFrame()) + "cd", 7);
