@@ -24,6 +24,7 @@
 #include "platform/console/cp437.h"
 #include "platform/console/sgr_compactor.h"
 #include "platform/console/stop_signals_posix.h"
+#include "platform/console/terminal_description.h"
 #include "platform/console/video_memory.h"
 #include "platform/console/write_all_posix.h"
 
@@ -99,8 +100,14 @@ struct PresenterState {
   std::string blinkParameters;
   bool resumed = false;  // LeaveTheInitialState done
   Shown shown{};
-  // The description PresenterProbe loaded, for PresenterShowFirst.
-  TERMINAL* described = nullptr;
+  // The description PresenterProbe read, for PresenterShowFirst; asked
+  // instead of curses' while `describedInUse` (curses has none yet then).
+  TerminalDescription described;
+  bool describedRead = false;
+  bool describedInUse = false;
+  // Curses' reading of it, where ours found none (a description curses
+  // finds elsewhere, as in a termcap file).
+  TERMINAL* describedByCurses = nullptr;
   // PresenterShowFirst wrote `shown` on a terminal of this size: curses is
   // told as it opens. The first update's picture is still owed then.
   bool shownFirst = false;
@@ -110,6 +117,24 @@ struct PresenterState {
 };
 
 PresenterState presenter;
+
+// The capabilities of the terminal: as the probe read them before curses'
+// screen exists, curses' own after.
+bool OwnDescriptionInUse() {
+  return presenter.describedInUse && presenter.describedRead;
+}
+
+const char* DescribedString(const char* name) {
+  return OwnDescriptionInUse() ? DescriptionString(presenter.described, name) : tigetstr(name);
+}
+
+int DescribedNumber(const char* name) {
+  return OwnDescriptionInUse() ? DescriptionNumber(presenter.described, name) : tigetnum(name);
+}
+
+int DescribedFlag(const char* name) {
+  return OwnDescriptionInUse() ? DescriptionFlag(presenter.described, name) : tigetflag(name);
+}
 
 // The locale decides how curses encodes wide characters; the glyphs need
 // UTF-8 whatever the environment says.
@@ -309,7 +334,7 @@ void PaintNotice() {
 }
 
 void AppendCapability(std::string& out, const char* name) {
-  char* value = tigetstr(name);
+  const char* value = DescribedString(name);
   if (value != nullptr && value != reinterpret_cast<char*>(-1)) {
     out += value;
   }
@@ -346,7 +371,7 @@ void AppendCursorTo(std::string& out, int row, int column) {
     out += 'H';
     return;
   }
-  char* cup = tigetstr("cup");
+  const char* cup = DescribedString("cup");
   if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
     return;
   }
@@ -495,9 +520,9 @@ bool WritesCellsDirectly() {
   presenter.directCells = false;
   presenter.plainCursorMoves = false;
   presenter.plainForwardMoves = false;
-  char* setaf = tigetstr("setaf");
-  char* setab = tigetstr("setab");
-  bool scrollsAtTheEnd = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  const char* setaf = DescribedString("setaf");
+  const char* setab = DescribedString("setab");
+  bool scrollsAtTheEnd = DescribedFlag("am") > 0 && DescribedFlag("xenl") <= 0;
   if (presenter.palette != Palette::kSixteen || !presenter.compact || scrollsAtTheEnd ||
       setaf == nullptr || setaf == reinterpret_cast<char*>(-1) || setab == nullptr ||
       setab == reinterpret_cast<char*>(-1) || CursorTo(0, 0).empty()) {
@@ -513,15 +538,15 @@ bool WritesCellsDirectly() {
   presenter.plain = Capability("sgr0");
   presenter.cursorHidden = Capability("civis");
   presenter.cursorShown = Capability("cnorm");
-  char* rep = tigetstr("rep");
+  const char* rep = DescribedString("rep");
   presenter.repeat = rep != nullptr && rep != reinterpret_cast<char*>(-1) ? rep : nullptr;
   presenter.plainRepeats =
       presenter.repeat != nullptr && std::strcmp(presenter.repeat, "%p1%c\x1b[%p2%{1}%-%db") == 0;
   const char* inChildTerminal = std::getenv(kChildTerminalVariable);
   presenter.repeatsAnyGlyph = presenter.plainRepeats && inChildTerminal != nullptr &&
                               std::strcmp(inChildTerminal, "1") == 0;
-  presenter.plainCursorMoves = std::strcmp(tigetstr("cup"), "\x1b[%i%p1%d;%p2%dH") == 0;
-  char* cuf = tigetstr("cuf");
+  presenter.plainCursorMoves = std::strcmp(DescribedString("cup"), "\x1b[%i%p1%d;%p2%dH") == 0;
+  const char* cuf = DescribedString("cuf");
   presenter.plainForwardMoves =
       cuf != nullptr && cuf != reinterpret_cast<char*>(-1) && std::strcmp(cuf, "\x1b[%p1%dC") == 0;
   JoinRenditions();
@@ -596,7 +621,7 @@ void CloseCursesOut() {
 // Whether attributes are ECMA-48 SGR sequences, which may be joined.
 bool SpeaksSgr() {
   for (const char* name : {"setaf", "setab", "sgr0"}) {
-    char* value = tigetstr(name);
+    const char* value = DescribedString(name);
     if (value == nullptr || value == reinterpret_cast<char*>(-1) ||
         (std::strncmp(value, "\x1b[", 2) != 0 && std::strncmp(value, "\x1b(B\x1b[", 5) != 0)) {
       return false;
@@ -644,7 +669,7 @@ SCREEN* NewTermOfSize(const char* term, FILE* in, int rows, int columns) {
 // ends, whatever it was before. The loaded description is the screen's own
 // copy.
 void LeaveTheKeypadAlone() {
-  char* value = tigetstr("rmkx");
+  char* value = tigetstr("rmkx");  // curses' own: emptied in place
   if (value != nullptr && value != reinterpret_cast<char*>(-1)) {
     value[0] = '\0';
   }
@@ -663,7 +688,7 @@ void LeaveTheInitialState() {
     return;
   }
   presenter.resumed = true;
-  char* resetPalette = tigetstr("oc");
+  char* resetPalette = tigetstr("oc");  // curses' own: emptied in place
   if (resetPalette != nullptr && resetPalette != reinterpret_cast<char*>(-1)) {
     resetPalette[0] = '\0';
   }
@@ -673,14 +698,14 @@ void LeaveTheInitialState() {
 }
 
 bool Describes(const char* name) {
-  char* value = tigetstr(name);
+  const char* value = DescribedString(name);
   return value != nullptr && value != reinterpret_cast<char*>(-1);
 }
 
 // What has_colors finds, from the description alone: has_colors itself
 // answers false until curses' screen is set up.
 bool DescribesColours() {
-  return tigetnum("colors") >= 0 && tigetnum("pairs") >= 0 &&
+  return DescribedNumber("colors") >= 0 && DescribedNumber("pairs") >= 0 &&
          ((Describes("setf") && Describes("setb")) || (Describes("setaf") && Describes("setab")) ||
           Describes("scp"));
 }
@@ -689,7 +714,7 @@ bool DescribesColours() {
 // not call: the description of the current terminal is asked.
 uint8_t VideoModeOf(ConsoleMode mode) {
   if (mode == ConsoleMode::kMonochrome ||
-      (mode == ConsoleMode::kAuto && (!DescribesColours() || tigetnum("colors") < 8))) {
+      (mode == ConsoleMode::kAuto && (!DescribesColours() || DescribedNumber("colors") < 8))) {
     return kMonochromeMode;
   }
   return kColourMode;
@@ -995,13 +1020,13 @@ void ShowBlackScreen() {
 // screen's, which curses would leave black.
 std::string BlackScreenSequence(int rows, uint8_t clear) {
   std::string out = Capability("smcup");
-  char* csr = tigetstr("csr");
+  const char* csr = DescribedString("csr");
   if (csr != nullptr && csr != reinterpret_cast<char*>(-1)) {
     out += tiparm(csr, 0, rows - 1);
   }
   out += presenter.plain;
   AppendCapability(out, "rmir");
-  if (tigetflag("am") > 0) {
+  if (DescribedFlag("am") > 0) {
     AppendCapability(out, "smam");
   }
   out += presenter.charset + Rendition(clear);
@@ -1028,48 +1053,21 @@ void TellCursesTheScreen(const Shown& now) {
   lseek(fileno(presenter.cursesOut), 0, SEEK_SET);
 }
 
-}  // namespace
-
-void ForgetDescribed() {
-  if (presenter.described != nullptr) {
-    del_curterm(presenter.described);
-    presenter.described = nullptr;
-  }
-}
-
-uint8_t PresenterProbe(const char* term, ConsoleMode mode) {
-  ForgetDescribed();
-  TERMINAL* saved = cur_term;
-  int error = 0;
-  uint8_t videoMode = 0;
-  if (setupterm(term, STDOUT_FILENO, &error) == OK) {
-    presenter.described = cur_term;
-    videoMode = VideoModeOf(mode);
-    set_curterm(saved);
-  } else {
-    set_curterm(saved);
-  }
-  return videoMode;
-}
-
-bool PresenterShowFirst(FILE* out, ConsoleMode mode, int rows, int columns) {
-  presenter.shownFirst = false;
-  if (presenter.screen != nullptr || presenter.described == nullptr) {
-    return false;
-  }
-  set_curterm(presenter.described);
+// PresenterShowFirst with the probed description in use.
+bool ShowFirstFromDescription(FILE* out, ConsoleMode mode, int rows, int columns) {
   TerminalSize(fileno(out), &rows, &columns);
   Shown now = CurrentVideo();
   // As SetUpPalette and CellsWrittenDirectly would find on this terminal.
-  presenter.palette = DescribesColours() && tigetnum("colors") >= 16 && tigetnum("pairs") > 128
-                          ? Palette::kSixteen
-                          : Palette::kNone;
+  presenter.palette =
+      DescribesColours() && DescribedNumber("colors") >= 16 && DescribedNumber("pairs") > 128
+          ? Palette::kSixteen
+          : Palette::kNone;
   presenter.compact = SpeaksSgr();
   presenter.directCellsKnown = false;
   ShownBlack();
   presenter.valid = false;
   bool qualifies = VideoModeOf(mode) == kColourMode && now.mode != kMonochromeMode &&
-                   rows >= kScreenRows && columns >= kScreenColumns && tigetflag("bce") > 0 &&
+                   rows >= kScreenRows && columns >= kScreenColumns && DescribedFlag("bce") > 0 &&
                    WritesCellsDirectly() && ChangedInManyCells(now);
   if (!qualifies) {
     presenter.directCellsKnown = false;
@@ -1090,6 +1088,56 @@ bool PresenterShowFirst(FILE* out, ConsoleMode mode, int rows, int columns) {
   presenter.firstRows = rows;
   presenter.firstColumns = columns;
   return true;
+}
+
+}  // namespace
+
+void ForgetDescribed() {
+  presenter.described = TerminalDescription{};
+  presenter.describedRead = false;
+  if (presenter.describedByCurses != nullptr) {
+    del_curterm(presenter.describedByCurses);
+    presenter.describedByCurses = nullptr;
+  }
+}
+
+uint8_t PresenterProbe(const char* term, ConsoleMode mode) {
+  ForgetDescribed();
+  // Curses refuses these descriptions: too little for a screen.
+  presenter.describedRead = ReadTerminalDescription(term, &presenter.described) &&
+                            DescriptionFlag(presenter.described, "gn") <= 0 &&
+                            DescriptionFlag(presenter.described, "hc") <= 0;
+  uint8_t videoMode = 0;
+  if (presenter.describedRead) {
+    presenter.describedInUse = true;
+    videoMode = VideoModeOf(mode);
+    presenter.describedInUse = false;
+    return videoMode;
+  }
+  presenter.described = TerminalDescription{};
+  TERMINAL* saved = cur_term;
+  int error = 0;
+  if (setupterm(term, STDOUT_FILENO, &error) == OK) {
+    presenter.describedByCurses = cur_term;
+    videoMode = VideoModeOf(mode);
+  }
+  set_curterm(saved);
+  return videoMode;
+}
+
+bool PresenterShowFirst(FILE* out, ConsoleMode mode, int rows, int columns) {
+  presenter.shownFirst = false;
+  if (presenter.screen != nullptr ||
+      (!presenter.describedRead && presenter.describedByCurses == nullptr)) {
+    return false;
+  }
+  if (!presenter.describedRead) {
+    set_curterm(presenter.describedByCurses);
+  }
+  presenter.describedInUse = true;
+  bool shown = ShowFirstFromDescription(out, mode, rows, columns);
+  presenter.describedInUse = false;
+  return shown;
 }
 
 uint8_t PresenterOpen(FILE* out, FILE* in, const char* term, ConsoleMode mode, int rows,
