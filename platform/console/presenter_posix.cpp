@@ -760,26 +760,16 @@ bool CellChanged(const Shown& now, int row, int column) {
          now.cells[at + 1] != presenter.shown.cells[at + 1];
 }
 
-// From attribute `previous` (-1: unknown) to `attr`: the whole rendition,
-// or only what changed where the colours are set one by one. Blink ending
-// needs the reset.
-void AppendRendition(std::string& out, int previous, uint8_t attr) {
-  if (previous == attr) {
-    return;
-  }
+// From attribute `previous` (-1: unknown) to a different `attr`: false
+// where the whole rendition is needed (the colours are not set one by one,
+// or blink ends, which needs the reset); otherwise true, with `part` called
+// for the parameters of each colour and of blink that changed.
+template <typename Part>
+bool RenditionChanges(int previous, uint8_t attr, Part part) {
   bool blinkEnds = (previous & 0x80) != 0 && (attr & 0x80) == 0;
   if (previous < 0 || !presenter.renditionChanges || blinkEnds) {
-    out += Rendition(attr);
-    return;
+    return false;
   }
-  const size_t start = out.size();
-  out += "\x1b[";
-  auto part = [&out, start](const std::string& parameters) {
-    if (out.size() > start + 2) {
-      out += ';';
-    }
-    out += parameters;
-  };
   if (((previous ^ attr) & 0x0F) != 0) {
     part(presenter.foregroundParameters[attr & 0x0F]);
   }
@@ -789,11 +779,41 @@ void AppendRendition(std::string& out, int previous, uint8_t attr) {
   if ((attr & 0x80) != 0 && (previous & 0x80) == 0 && !presenter.blinkParameters.empty()) {
     part(presenter.blinkParameters);
   }
-  if (out.size() == start + 2) {
-    out.resize(start);  // nothing the terminal shows differs
-  } else {
+  return true;
+}
+
+// The sequence from attribute `previous` to `attr`: nothing where nothing
+// the terminal shows differs.
+void AppendRendition(std::string& out, int previous, uint8_t attr) {
+  if (previous == attr) {
+    return;
+  }
+  std::string_view separator = "\x1b[";
+  bool changes = RenditionChanges(previous, attr, [&out, &separator](const std::string& p) {
+    out += separator;
+    out += p;
+    separator = ";";
+  });
+  if (!changes) {
+    out += Rendition(attr);
+  } else if (separator == ";") {
     out += 'm';
   }
+}
+
+// The length of what AppendRendition appends.
+size_t RenditionLength(int previous, uint8_t attr) {
+  if (previous == attr) {
+    return 0;
+  }
+  size_t length = 0;
+  bool changes = RenditionChanges(previous, attr, [&length](const std::string& p) {
+    length += p.size() + 1;  // with "ESC [" or ";" before it
+  });
+  if (!changes) {
+    return Rendition(attr).size();
+  }
+  return length == 0 ? 0 : length + 2;  // the first part's ESC, and "m"
 }
 
 size_t DigitCount(int n) {
@@ -802,33 +822,6 @@ size_t DigitCount(int n) {
     ++digits;
   }
   return digits;
-}
-
-// The length of what AppendRendition appends.
-size_t RenditionLength(int previous, uint8_t attr) {
-  if (previous == attr) {
-    return 0;
-  }
-  bool blinkEnds = (previous & 0x80) != 0 && (attr & 0x80) == 0;
-  if (previous < 0 || !presenter.renditionChanges || blinkEnds) {
-    return Rendition(attr).size();
-  }
-  size_t length = 0;
-  size_t parts = 0;
-  auto part = [&length, &parts](const std::string& parameters) {
-    length += parameters.size();
-    ++parts;
-  };
-  if (((previous ^ attr) & 0x0F) != 0) {
-    part(presenter.foregroundParameters[attr & 0x0F]);
-  }
-  if (((previous ^ attr) & 0x70) != 0) {
-    part(presenter.backgroundParameters[(attr >> 4) & 0x07]);
-  }
-  if ((attr & 0x80) != 0 && (previous & 0x80) == 0 && !presenter.blinkParameters.empty()) {
-    part(presenter.blinkParameters);
-  }
-  return parts == 0 ? 0 : 3 + length + (parts - 1);
 }
 
 // The length of what AppendCursorForward appends.
