@@ -174,11 +174,11 @@ bool ListInSlices(int fd, unsigned slices, Buffer& first, const ListedBatch& tak
 }  // namespace
 
 bool ListHostDirectory(const std::string& hostPath, const ListedBatch& take, int64_t knownSize) {
-  // Opened as a directory stream, read by the descriptor into buffers of ours.
-  DIR* dir = opendir(hostPath.c_str());
-  if (dir == nullptr)
+  // Read by the descriptor into buffers of ours: a directory stream would
+  // add a status call and a buffer of its own that nothing reads.
+  int fd = openat(AT_FDCWD, hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
     return false;
-  int fd = dirfd(dir);
   Buffer first(FirstBufferBytes(knownSize));
   first.filled = getdents64(fd, first.bytes.get(), first.size);
   bool listed = first.filled >= 0;
@@ -188,7 +188,7 @@ bool ListHostDirectory(const std::string& hostPath, const ListedBatch& take, int
         slices > 1 ? ListInSlices(fd, slices, first, take) : ListUpTo(fd, 0, kEnd, first, take);
   }
   int error = errno;
-  closedir(dir);
+  close(fd);
   errno = error;
   return listed;
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdarg>
 
 #include <cstdio>
 #include <map>
@@ -36,15 +37,26 @@ extern "C" int fstatat(int directory, const char* path, struct stat* buffer, int
   ++statusCalls;
   return static_cast<int>(syscall(SYS_newfstatat, directory, path, buffer, flags));
 }
-// And so is every reading of a directory, and apart of one named "large"
-// or "small".
+// And so is every reading of a directory (a directory opened by its path
+// to be listed, or as a stream), and apart of one named "large" or "small".
 std::atomic<int> directoryReads{0};
 std::atomic<int> anyDirectoryReads{0};
-extern "C" DIR* opendir(const char* path) {
-  std::string_view name(path);
+void CountReading(std::string_view name) {
   ++anyDirectoryReads;
   if (name.ends_with("/large") || name.ends_with("/small"))
     ++directoryReads;
+}
+extern "C" int openat(int directory, const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(rest, mode_t) : 0;
+  va_end(rest);
+  if (directory == AT_FDCWD && (flags & O_DIRECTORY) != 0)
+    CountReading(path);
+  return static_cast<int>(syscall(SYS_openat, directory, path, flags, mode));
+}
+extern "C" DIR* opendir(const char* path) {
+  CountReading(path);
   int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   return fd < 0 ? nullptr : fdopendir(fd);
 }
