@@ -133,8 +133,14 @@ void VideoExtraChanged() {
 }
 
 void BiosSetVideoMode(uint8_t mode) {
-  std::fill(std::begin(video.extra), std::end(video.extra), VideoExtraGlyph{});
+  // The table lies in the program's data: a process that never set an
+  // entry would copy its pages only to write zeros over zeros.
+  if (VideoAnyExtraGlyph()) {
+    std::fill(std::begin(video.extra), std::end(video.extra), VideoExtraGlyph{});
+  }
   ++video.extraGeneration;
+  video.scannedGeneration = video.extraGeneration;
+  video.anyExtra = false;
   video.mode = mode;
   video.cursorShape = mode == kMonochromeMode ? kMonochromeCursor : kColourCursor;
   video.cursorRow = 0;

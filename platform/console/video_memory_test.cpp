@@ -103,4 +103,24 @@ TEST(BiosVideoModeTest, SettingTheModeClearsAndResetsTheCursor) {
   EXPECT_EQ(BiosGetCursorShape(), 0x0607);
 }
 
+// The characters beyond code page 437 go with the mode: set one by one or
+// written into the table and announced, none is left after a new mode, and
+// the table's change shows in its generation.
+TEST(BiosVideoModeTest, SettingTheModeDropsTheExtraGlyphs) {
+  BiosSetVideoMode(3);
+  EXPECT_FALSE(VideoAnyExtraGlyph());
+  VideoSetExtraGlyph(2, 4, U'\u20AC', 1);
+  VideoExtraGlyphs()[10 * kScreenColumns + 7] = VideoExtraGlyph{U'\u4E2D', 2, 'x', 0x07};
+  VideoExtraChanged();
+  ASSERT_TRUE(VideoAnyExtraGlyph());
+  const uint32_t before = VideoExtraGeneration();
+  BiosSetVideoMode(3);
+  EXPECT_NE(VideoExtraGeneration(), before);
+  EXPECT_FALSE(VideoAnyExtraGlyph());
+  int width = 0;
+  EXPECT_EQ(VideoExtraGlyphAt(2, 4, &width), 0u);
+  EXPECT_EQ(VideoExtraGlyphAt(10, 7, &width), 0u);
+  EXPECT_EQ(VideoExtraGlyphs()[10 * kScreenColumns + 7].code, 0);
+}
+
 }  // namespace
