@@ -118,12 +118,16 @@ int OnMoveRect(VTermRect dest, VTermRect src, void*) {
 int OnErase(VTermRect rect, int, void*) {
   CellsChanged(rect.start_row, rect.start_col, rect.end_row, rect.end_col);
   uint8_t attribute = ChildTerminalEraseAttribute(terminal.pen, Monochrome());
+  // One row's blanks, copied into each row: a whole screen is erased twice
+  // as a program takes the alternate screen and clears it.
+  uint8_t blanks[kScreenColumns * 2];
+  const int columns = rect.end_col - rect.start_col;
+  for (int c = 0; c < columns; ++c) {
+    blanks[c * 2] = ' ';
+    blanks[c * 2 + 1] = attribute;
+  }
   for (int r = rect.start_row; r < rect.end_row; ++r) {
-    uint8_t* cell = CellAt(r, rect.start_col);
-    for (int c = rect.start_col; c < rect.end_col; ++c, cell += 2) {
-      cell[0] = ' ';
-      cell[1] = attribute;
-    }
+    std::memcpy(CellAt(r, rect.start_col), blanks, static_cast<size_t>(columns) * 2);
     VideoClearExtraGlyphs(r, rect.start_col, rect.end_col);
   }
   return 1;
