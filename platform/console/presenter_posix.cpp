@@ -99,6 +99,8 @@ struct PresenterState {
   std::string backgroundParameters[8];
   std::string blinkParameters;
   bool resumed = false;  // LeaveTheInitialState done
+  // What WriteChangedCells sends, kept with the room it took for the next.
+  std::string cellsOut;
   Shown shown{};
   // The description PresenterProbe read, for PresenterShowFirst; asked
   // instead of curses' while `describedInUse` (curses has none yet then).
@@ -950,9 +952,10 @@ void AppendChangedRow(std::string& out, const Shown& now, int row, int* previous
 // The cells of `now` that differ from the ones shown, the rendition and the
 // cursor, as curses would leave them on the terminal, in one write after
 // `before`.
-void WriteChangedCells(const Shown& now, std::string before = {}) {
-  std::string out = std::move(before);
+void WriteChangedCells(const Shown& now, std::string_view before = {}) {
+  std::string& out = presenter.cellsOut;
   out.reserve(16384);
+  out.assign(before);
   int previous = -1;
   out += presenter.charset;
   for (int r = 0; r < kScreenRows; ++r) {
