@@ -124,11 +124,6 @@ bool ReadOutput(int master) {
     if (got > 0) {
       ChildTerminalFeed(buffer, static_cast<size_t>(got));
       taken += static_cast<size_t>(got);
-      if (static_cast<size_t>(got) < sizeof buffer) {
-        // All there was: what comes next wakes the loop's poll, which
-        // also notices a tty closed meanwhile.
-        return true;
-      }
     } else if (got < 0 && errno == EINTR) {
       continue;
     } else {
