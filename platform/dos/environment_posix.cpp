@@ -2,6 +2,7 @@
 #include "platform/dos/environment.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <strings.h>
@@ -169,14 +170,23 @@ bool MayHoldAutoexec() {
       return false;
     root = DosShared().drives[2].hostRoot;
   }
-  DIR* dir = opendir(root.c_str());
-  if (dir == nullptr)
+  int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
     return true;  // the lookup says why not
+  // Read into a buffer of our own: a directory stream would take 32 KB of
+  // heap for a root of a few names.
+  alignas(dirent64) char buffer[4096];
+  ssize_t got = 0;
   bool found = false;
-  while (const dirent* entry = readdir(dir))
-    found = found || strcasecmp(entry->d_name, "autoexec.bat") == 0;
-  closedir(dir);
-  return found;
+  while (!found && (got = getdents64(fd, buffer, sizeof buffer)) > 0) {
+    for (ssize_t at = 0; at < got && !found;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      found = strcasecmp(entry->d_name, "autoexec.bat") == 0;
+      at += entry->d_reclen;
+    }
+  }
+  close(fd);
+  return found || got < 0;
 }
 
 }  // namespace
