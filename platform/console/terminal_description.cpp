@@ -26,20 +26,21 @@ struct Known {
   int index;
 };
 
-// The capabilities a first screen asks about, by their standard index (a
-// test checks each against curses' own name tables); any other name is
-// looked up in those tables.
+// The capabilities a probe and a first screen ask about, by their standard
+// index (a test checks each against curses' own name tables); any other
+// name is looked up in those tables, whose names lie spread over pages a
+// start would otherwise not touch.
 constexpr Known kKnown[] = {
-    {"am", Kind::kFlag, 1},        {"xenl", Kind::kFlag, 4},     {"bce", Kind::kFlag, 28},
-    {"cols", Kind::kNumber, 0},    {"lines", Kind::kNumber, 2},  {"colors", Kind::kNumber, 13},
-    {"pairs", Kind::kNumber, 14},  {"csr", Kind::kString, 3},    {"clear", Kind::kString, 5},
-    {"el", Kind::kString, 6},      {"cup", Kind::kString, 10},   {"civis", Kind::kString, 13},
-    {"cnorm", Kind::kString, 16},  {"blink", Kind::kString, 26}, {"smcup", Kind::kString, 28},
-    {"sgr0", Kind::kString, 39},   {"rmcup", Kind::kString, 40}, {"rmir", Kind::kString, 42},
-    {"rmkx", Kind::kString, 88},   {"cuf", Kind::kString, 112},  {"rep", Kind::kString, 121},
-    {"smam", Kind::kString, 151},  {"oc", Kind::kString, 298},   {"scp", Kind::kString, 301},
-    {"setf", Kind::kString, 302},  {"setb", Kind::kString, 303}, {"setaf", Kind::kString, 359},
-    {"setab", Kind::kString, 360},
+    {"am", Kind::kFlag, 1},       {"xenl", Kind::kFlag, 4},      {"gn", Kind::kFlag, 6},
+    {"hc", Kind::kFlag, 7},       {"bce", Kind::kFlag, 28},      {"cols", Kind::kNumber, 0},
+    {"lines", Kind::kNumber, 2},  {"colors", Kind::kNumber, 13}, {"pairs", Kind::kNumber, 14},
+    {"csr", Kind::kString, 3},    {"clear", Kind::kString, 5},   {"el", Kind::kString, 6},
+    {"cup", Kind::kString, 10},   {"civis", Kind::kString, 13},  {"cnorm", Kind::kString, 16},
+    {"blink", Kind::kString, 26}, {"smcup", Kind::kString, 28},  {"sgr0", Kind::kString, 39},
+    {"rmcup", Kind::kString, 40}, {"rmir", Kind::kString, 42},   {"rmkx", Kind::kString, 88},
+    {"cuf", Kind::kString, 112},  {"rep", Kind::kString, 121},   {"smam", Kind::kString, 151},
+    {"oc", Kind::kString, 298},   {"scp", Kind::kString, 301},   {"setf", Kind::kString, 302},
+    {"setb", Kind::kString, 303}, {"setaf", Kind::kString, 359}, {"setab", Kind::kString, 360},
 };
 
 // The index of `name` among the standard capabilities of `kind`, or -1.
