@@ -13,7 +13,9 @@
 #include "platform/console/video_memory.h"
 
 ChildTerminalRecord& ChildTerminalState() {
-  static ChildTerminalRecord terminal;
+  // Constant-initialised: no code clears its 20 KB at start-up; their pages
+  // are touched only when the screens they keep are used.
+  static constinit ChildTerminalRecord terminal;
   return terminal;
 }
 
