@@ -2,7 +2,7 @@
 // the loop that carries output to the interpreter and keys to the child.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -202,6 +202,40 @@ void CarryInput(ToChild& to) {
   WritePending(to);
 }
 
+// A pseudo-terminal of the PC's screen size: the master non-blocking, both
+// ends closed on exec, each made so as it is opened rather than changed
+// after (fewer calls on the way to a child's start).
+bool OpenTerminalPair(int* master, int* slave) {
+  *slave = -1;
+  *master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (*master < 0) {
+    return false;
+  }
+  if (unlockpt(*master) == 0) {
+    *slave = ioctl(*master, TIOCGPTPEER, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (*slave < 0) {
+      // A kernel older than the peer request: the slave by its name.
+      char name[64];
+      if (ptsname_r(*master, name, sizeof name) == 0) {
+        *slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+      }
+    }
+  }
+  struct winsize size {};
+  size.ws_row = kScreenRows;
+  size.ws_col = kScreenColumns;
+  if (*slave < 0 || ioctl(*slave, TIOCSWINSZ, &size) != 0) {
+    int error = errno;
+    close(*master);
+    if (*slave >= 0) {
+      close(*slave);
+    }
+    errno = error;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ChildTerminalAdjustEnvironment(std::vector<std::string>& environment) {
@@ -216,15 +250,9 @@ void ChildTerminalAdjustEnvironment(std::vector<std::string>& environment) {
 int ChildTerminalRun(ChildTerminalStart start, void* context, int* pid, int* waitStatus) {
   int master = -1;
   int slave = -1;
-  struct winsize size {};
-  size.ws_row = kScreenRows;
-  size.ws_col = kScreenColumns;
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+  if (!OpenTerminalPair(&master, &slave)) {
     return errno;
   }
-  fcntl(master, F_SETFD, FD_CLOEXEC);
-  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  fcntl(slave, F_SETFD, FD_CLOEXEC);
   // DOS has no job control: Ctrl-Z reaches the child as the character it is.
   struct termios modes {};
   if (tcgetattr(slave, &modes) == 0) {
