@@ -730,6 +730,9 @@ SECTIONS
     *libplatform_graphics.a:text_screen_view.cpp.o(.text._Z21GraphShowOnTextScreenv.part.0)
     *libplatform_graphics.a:text_screen_view.cpp.o(.text._Z19GraphHoldTextScreenv)
     *libplatform_graphics.a:text_screen_view.cpp.o(.text._Z22GraphReleaseTextScreenv)
+    *libplatform_console.a:presenter_posix.cpp.o(.text._ZN12_GLOBAL__N_111AppendCellsERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_5ShownEiiiPi.constprop.0)
+    *libplatform_console.a:presenter_posix.cpp.o(.text._ZN12_GLOBAL__N_117WriteChangedCellsERKNS_5ShownESt17basic_string_viewIcSt11char_traitsIcEE)
+    *libc.a:openat64.o(.text)
   }
 }
 INSERT BEFORE .text;
