@@ -13,9 +13,7 @@
 #include "platform/console/video_memory.h"
 
 ChildTerminalRecord& ChildTerminalState() {
-  // Constant-initialised: no code clears its 20 KB at start-up; their pages
-  // are touched only when the screens they keep are used.
-  static constinit ChildTerminalRecord terminal;
+  static ChildTerminalRecord terminal;
   return terminal;
 }
 
