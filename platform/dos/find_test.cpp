@@ -102,6 +102,28 @@ class FindTest : public DosSessionTest {
     ASSERT_EQ(symlink("nothing", Host("c/work/broken").c_str()), 0);
     BootOnC();
   }
+
+  // Dates the host directory long past, so that a reading of it is trusted.
+  void MakeOld(const std::string& dir) {
+    timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Host(dir).c_str(), old, 0), 0);
+  }
+
+  // The directory `dir` of `files` files named stem0.com, stem1.com...
+  void MakeNumberedFiles(const std::string& dir, const std::string& stem, int files) {
+    MakeDir(dir);
+    for (int i = 0; i < files; ++i)
+      MakeFile(dir + "/" + stem + std::to_string(i) + ".com");
+  }
+
+  // Lists the old directory `dir` (DOS path `dos`) once, then forgets this
+  // program's tables, as a program started next would begin.
+  void ListedByAnotherProgram(const std::string& dir, const std::string& dos) {
+    MakeOld(dir);
+    DosFindRecord record{};
+    ASSERT_EQ(DosFindFirst(dos + "*.*", 0, &record), kDosOk);
+    DosForgetAllDirectories();
+  }
 };
 
 TEST_F(FindTest, TheMaskAddsHiddenSystemAndDirectoryEntries) {
@@ -362,14 +384,9 @@ TEST_F(FindTest, TheSessionKnowsWhichNamesADirectoryLacks) {
     SCOPED_TRACE(name);
     std::string dir = std::string("c/") + name;
     std::string dos = std::string("C:\\") + name + "\\";
-    MakeDir(dir);
-    for (int i = 0; i < files; ++i)
-      MakeFile(dir + "/Prog" + std::to_string(i) + ".com");
-    timespec old[2] = {{1000000000, 0}, {1000000000, 0}};  // long past: to be trusted
-    ASSERT_EQ(utimensat(AT_FDCWD, Host(dir).c_str(), old, 0), 0);
+    MakeNumberedFiles(dir, "Prog", files);
+    ListedByAnotherProgram(dir, dos);
     DosFindRecord record{};
-    ASSERT_EQ(DosFindFirst(dos + "*.*", 0, &record), kDosOk);
-    DosForgetAllDirectories();  // as a program started next would begin
     int before = directoryReads;
     std::string beyond = "PROG" + std::to_string(files) + ".COM";
     for (const std::string& file :
@@ -397,10 +414,9 @@ TEST_F(FindTest, TheTablesOfAPathWalkStayCached) {
     MakeDir("c/p" + std::to_string(i) + "/bin");
     paths.push_back("C:\\P" + std::to_string(i) + "\\BIN");
   }
-  timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   for (int i = 0; i < 12; ++i)
-    ASSERT_EQ(utimensat(AT_FDCWD, Host("c/p" + std::to_string(i)).c_str(), old, 0), 0);
-  ASSERT_EQ(utimensat(AT_FDCWD, Host("c").c_str(), old, 0), 0);
+    MakeOld("c/p" + std::to_string(i));
+  MakeOld("c");
   DosForgetAllDirectories();
   for (int walk = 0; walk < 2; ++walk) {
     int before = anyDirectoryReads;
@@ -425,19 +441,14 @@ TEST_F(FindTest, APathThroughADirectoryIsResolvedWithoutReadingIt) {
     SCOPED_TRACE(name);
     std::string dir = std::string("c/") + name;
     std::string dos = std::string("C:\\") + name + "\\";
-    MakeDir(dir);
-    for (int i = 0; i < files; ++i)
-      MakeFile(dir + "/prog" + std::to_string(i) + ".com");
+    MakeNumberedFiles(dir, "prog", files);
     MakeDir(dir + "/Sub");
     MakeFile(dir + "/Sub/in.txt", "inside");
     MakeFile(dir + "/README");
     MakeFile(dir + "/Readme");
     MakeFile(dir + "/mIxEd.txt", "12345");
-    timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, Host(dir).c_str(), old, 0), 0);
+    ListedByAnotherProgram(dir, dos);
     DosFindRecord record{};
-    ASSERT_EQ(DosFindFirst(dos + "*.*", 0, &record), kDosOk);
-    DosForgetAllDirectories();
     int before = directoryReads;
     struct Case {
       std::string path;
