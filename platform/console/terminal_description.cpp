@@ -144,21 +144,21 @@ bool ReadEntry(const std::string& directory, std::string_view term, TerminalDesc
   return got == 0 && out->file.size() < kLargestEntry && Parse(out);
 }
 
-// The environment counts where it is the user's own, as curses has it.
-const char* Variable(const char* name) {
-  bool own = getuid() == geteuid() && getgid() == getegid();
-  return own ? std::getenv(name) : nullptr;
-}
-
+// The directories to look in. The variables count only where the program
+// runs with its user's own rights, as curses has it.
 std::vector<std::string> SearchDirectories() {
+  bool own = getuid() == geteuid() && getgid() == getegid();
+  auto variable = [own](const char* name) { return own ? std::getenv(name) : nullptr; };
   std::vector<std::string> directories;
-  if (const char* terminfo = Variable("TERMINFO"); terminfo != nullptr && *terminfo != '\0') {
+  if (const char* terminfo = variable("TERMINFO"); terminfo != nullptr && *terminfo != '\0') {
     directories.emplace_back(terminfo);
   }
-  if (const char* home = Variable("HOME"); home != nullptr && *home != '\0') {
+  if (const char* home = variable("HOME"); home != nullptr && *home != '\0') {
     directories.push_back(std::string(home) + "/.terminfo");
   }
-  if (const char* list = Variable("TERMINFO_DIRS"); list != nullptr && *list != '\0') {
+  if (const char* list = variable("TERMINFO_DIRS"); list != nullptr && *list != '\0') {
+    // An empty entry stands for the default directory, so the pieces are
+    // cut here rather than by SplitText, which drops empty ones.
     std::string_view rest = list;
     for (;;) {
       size_t colon = rest.find(':');
