@@ -104,8 +104,7 @@ struct PresenterState {
   Shown shown{};
   // The description PresenterProbe read, for PresenterShowFirst; asked
   // instead of curses' while `describedInUse` (curses has none yet then).
-  TerminalDescription described;
-  bool describedRead = false;
+  TerminalDescription described;  // empty when it found none
   bool describedInUse = false;
   // Curses' reading of it, where ours found none (a description curses
   // finds elsewhere, as in a termcap file).
@@ -120,10 +119,14 @@ struct PresenterState {
 
 PresenterState presenter;
 
+bool DescriptionRead() {
+  return !presenter.described.file.empty();
+}
+
 // The capabilities of the terminal: as the probe read them before curses'
 // screen exists, curses' own after.
 bool OwnDescriptionInUse() {
-  return presenter.describedInUse && presenter.describedRead;
+  return presenter.describedInUse && DescriptionRead();
 }
 
 const char* DescribedString(const char* name) {
@@ -1090,7 +1093,6 @@ bool ShowFirstFromDescription(FILE* out, ConsoleMode mode, int rows, int columns
 
 void ForgetDescribed() {
   presenter.described = TerminalDescription{};
-  presenter.describedRead = false;
   if (presenter.describedByCurses != nullptr) {
     del_curterm(presenter.describedByCurses);
     presenter.describedByCurses = nullptr;
@@ -1100,11 +1102,11 @@ void ForgetDescribed() {
 uint8_t PresenterProbe(const char* term, ConsoleMode mode) {
   ForgetDescribed();
   // Curses refuses these descriptions: too little for a screen.
-  presenter.describedRead = ReadTerminalDescription(term, &presenter.described) &&
-                            DescriptionFlag(presenter.described, "gn") <= 0 &&
-                            DescriptionFlag(presenter.described, "hc") <= 0;
+  bool usable = ReadTerminalDescription(term, &presenter.described) &&
+                DescriptionFlag(presenter.described, "gn") <= 0 &&
+                DescriptionFlag(presenter.described, "hc") <= 0;
   uint8_t videoMode = 0;
-  if (presenter.describedRead) {
+  if (usable) {
     presenter.describedInUse = true;
     videoMode = VideoModeOf(mode);
     presenter.describedInUse = false;
@@ -1124,10 +1126,10 @@ uint8_t PresenterProbe(const char* term, ConsoleMode mode) {
 bool PresenterShowFirst(FILE* out, ConsoleMode mode, int rows, int columns) {
   presenter.shownFirst = false;
   if (presenter.screen != nullptr ||
-      (!presenter.describedRead && presenter.describedByCurses == nullptr)) {
+      (!DescriptionRead() && presenter.describedByCurses == nullptr)) {
     return false;
   }
-  if (!presenter.describedRead) {
+  if (!DescriptionRead()) {
     set_curterm(presenter.describedByCurses);
   }
   presenter.describedInUse = true;
