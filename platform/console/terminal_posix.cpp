@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #include "platform/console/console_host.h"
 #include "platform/console/presenter.h"
@@ -235,24 +234,12 @@ void TakeSignalUnlessIgnored(int signal, const struct sigaction& action,
   }
 }
 
-// Blocks `signals`; returns the mask to give back.
-sigset_t BlockSignals(std::initializer_list<int> signals) {
-  sigset_t blocked;
-  sigset_t previous;
-  sigemptyset(&blocked);
-  for (int signal : signals) {
-    sigaddset(&blocked, signal);
-  }
-  sigprocmask(SIG_BLOCK, &blocked, &previous);
-  return previous;
-}
-
 void InstallSignalHandlers() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnFatalSignal;
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  sigset_t previous = BlockSignals({SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE});
+  sigset_t previous = HoldSignals({SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE});
   for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
     TakeSignalUnlessIgnored(kFatalSignals[i], action, &terminal.previousFatal[i]);
   }
@@ -260,7 +247,7 @@ void InstallSignalHandlers() {
   sigemptyset(&resize.sa_mask);
   resize.sa_handler = OnResize;
   sigaction(SIGWINCH, &resize, &terminal.previousResize);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  ReleaseSignals(previous);
 }
 
 // Only once the terminal is taken and the sequences are prepared: before,
